@@ -314,6 +314,136 @@ TEST_P(LumikoSchoolyardPages, MoreNewsComeOnceEachAndAPageThatDidNotComeCanBeAsk
   app.Shot(fmt::format("lumiko-school-trends-more-{}", GetParam().name));
 }
 
+// The news left for the members and come back to while a further page is on its way: the page
+// that comes is of the list left, and the news are listed anew from their first page.
+TEST_P(LumikoSchoolyardPages, NewsComeBackToWhileAFurtherPageIsOnItsWayStartFromTheFirst) {
+  App& app = PassAgeQuestion(Start(ClientSettings(lumiko_, GetParam().touch)));
+  Use<gui::Screen>().Resize({GetParam().width, GetParam().height});
+  lumiko_->Sql(
+      "INSERT INTO schools(name, category, provinceCode, cityCode, districtCode, level, createdAt) "
+      "VALUES ('东城实验小学', 1, 110000, 110100, 110101, 3, 'now')");
+  SignInBySession(app, lumiko_, "13900002224", "school-23", "小雪");
+  lumiko_->Sql(
+      "INSERT INTO schoolMembers(schoolId, userId, joinedAt) SELECT 1, id, 'now' FROM users");
+  for (int i = 1; i <= 45; ++i) Happen(i);
+  auto& school = Use<lumiko::Schoolyard>();
+
+  host::ApplyFilters("Mod.Lumiko.HUD.ClickSchoolyard");
+  app.UntilPage("Schoolyard");
+  app.Until("东城实验小学");
+  app.Click("group_tab_3");
+  app.Until("完成了第45节课");
+  ASSERT_EQ(school.trends_table.size(), 20u);
+
+  const local::RequestFilter further{"GET", "/schools/dynamics?page=2"};
+  lumiko_->AddFault({.on = further, .kind = local::Fault::Kind::Hold});
+  app.Click("more_trends");
+  app.Until([&] { return lumiko_->Requests(further).size() == 1; });
+  app.Click("group_tab_2");
+  app.Click("group_tab_3");
+  lumiko_->ReleaseHeld();
+  app.Until("完成了第45节课");
+  app.Advance(2s);
+  ASSERT_EQ(school.trends_table.size(), 20u);
+  EXPECT_EQ(school.trends_table[0]["action_text"], Value("完成了第45节课"));
+  EXPECT_EQ(school.trends_table[19]["action_text"], Value("完成了第26节课"));
+  app.Shot(fmt::format("lumiko-school-trends-back-{}", GetParam().name));
+
+  app.Click("more_trends");
+  app.Until([&] { return school.trends_table.size() == 40u; });
+  EXPECT_EQ(school.trends_table[39]["action_text"], Value("完成了第6节课"));
+}
+
+// The join page's 更多 adds the next schools found, each once; then more members of the school
+// come page by page, each once, and a page that did not come leaves the members shown and the
+// button.
+TEST_P(LumikoSchoolyardPages, MoreMembersAndMoreSchoolsComeOnceEach) {
+  App& app = PassAgeQuestion(Start(ClientSettings(lumiko_, GetParam().touch)));
+  Use<gui::Screen>().Resize({GetParam().width, GetParam().height});
+  for (int i = 0; i <= 60; ++i) {
+    lumiko_->Sql(
+        "INSERT INTO schools(name, category, provinceCode, cityCode, districtCode, level, "
+        "createdAt) VALUES (?, 1, 110000, 110100, 110101, 3, 'now')",
+        {i == 0 ? std::string("东城实验小学") : fmt::format("东城第{}小学", i)});
+  }
+  SignInBySession(app, lumiko_, "13900002224", "school-22", "小新");
+  for (int i = 1; i <= 19; ++i) {
+    lumiko_->Sql("INSERT INTO users(no, nickname, createdAt) VALUES (?, ?, 'now')",
+                 {fmt::format("9{:05}", i), fmt::format("同学{}", i)});
+  }
+  auto& school = Use<lumiko::Schoolyard>();
+  const auto unique = [](const List& rows, const char* field) {
+    std::vector<std::string> keys;
+    for (const Value& row : rows) keys.push_back(row[field].ToString());
+    std::ranges::sort(keys);
+    return std::ranges::adjacent_find(keys) == keys.end();
+  };
+  const auto told = [&] {
+    return std::ranges::count(app.notices, std::string(lumiko::api::kUnreachableNotice));
+  };
+
+  // The join page: the type chooser, and the schools found after the first fifty.
+  host::ApplyFilters("Mod.Lumiko.HUD.ClickSchoolyard");
+  app.UntilPage("Schoolyard");
+  app.Click("show_join");
+  app.UntilPage("JoinSchoolyard");
+  app.Click("pick_school");
+  app.UntilPage("SelectLocation");
+  app.Shot(fmt::format("lumiko-school-types-{}", GetParam().name));
+  app.Click("choose_1");
+  app.UntilClosed("SelectLocation");
+  app.Type("search_content", "东城");
+  app.Click("group_search");
+  app.Until([&] { return school.search_result.size() == 50; });
+  app.Until("更多");
+  lumiko_.Stop();
+  app.Click("more_results");
+  app.Advance(2s);
+  EXPECT_EQ(school.search_result.size(), 50u);
+  lumiko_.Restart();
+  app.Click("more_results");
+  app.Click("more_results");
+  app.Until([&] { return school.search_result.size() >= 61; });
+  app.Advance(2s);
+  EXPECT_EQ(school.search_result.size(), 61u);
+  EXPECT_TRUE(unique(school.search_result, "id")) << "a school listed twice";
+  app.Shot(fmt::format("lumiko-school-join-more-{}", GetParam().name));
+  app.Click("join_close");
+  app.UntilClosed("JoinSchoolyard");
+  app.Click("group_close");
+  app.UntilClosed("Schoolyard");
+
+  // Once in the school, its members.
+  lumiko_->Sql(
+      "INSERT INTO schoolMembers(schoolId, userId, joinedAt) SELECT 1, id, 'now' FROM users");
+  host::ApplyFilters("Mod.Lumiko.HUD.ClickSchoolyard");
+  app.UntilPage("Schoolyard");
+  app.Until("东城实验小学");
+  app.Click("group_tab_2");
+  app.Until([&] { return school.members_table.size() == 15; });
+  app.Until("更多成员");
+  app.Shot(fmt::format("lumiko-school-members-{}", GetParam().name));
+
+  lumiko_.Stop();
+  const auto before = told();
+  app.Click("more_members");
+  app.Until([&] { return told() > before; });
+  app.Advance(1s);
+  EXPECT_EQ(school.members_table.size(), 15u);
+  app.Until("更多成员");
+  app.Shot(fmt::format("lumiko-school-members-away-{}", GetParam().name));
+
+  lumiko_.Restart();
+  app.Click("more_members");
+  app.Click("more_members");
+  app.Until([&] { return school.members_table.size() >= 20; });
+  app.Advance(2s);
+  EXPECT_EQ(school.members_table.size(), 20u);
+  EXPECT_TRUE(unique(school.members_table, "user_id")) << "a member listed twice";
+  EXPECT_FALSE(app.Shows("更多成员"));
+  app.Shot(fmt::format("lumiko-school-members-more-{}", GetParam().name));
+}
+
 INSTANTIATE_TEST_SUITE_P(Profiles, LumikoSchoolyardPages, kEveryProfile, ProfileName);
 
 }  // namespace

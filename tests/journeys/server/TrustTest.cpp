@@ -818,27 +818,6 @@ TEST_F(TrustTest, ATokenIsRefusedAtAnotherWorkerWhenTheControlServerStartsAnewWi
   EXPECT_EQ(bob.Login("Bob", {{"worldId", "8"}, {"password", Token("5", "Bob")}})["result"], "ok");
 }
 
-// A login that came while the control server was away asked about its token again when the worker
-// linked back, 10 s later; a control server started anew without its data folder then held every
-// claim for 20 s more, and the login was refused as unanswered 25 s after it came.
-TEST_F(TrustTest, APlayerWhoLogsInWhileTheControlServerIsAwayIsLetInThoughItStartsAnewWithoutData) {
-  std::optional<ServerProcess> control(std::in_place, Control());
-  ASSERT_TRUE(control->WaitUntilLinked()) << control->Errors();
-  workerServer_.emplace(Worker(workerPort_));
-  ASSERT_TRUE(workerServer_->WaitUntilLinked());
-  ASSERT_TRUE(AwaitServers(2));
-  TestPlayer& ann = players_.emplace_back(workerPort_.Text(), "WorkerThread1");
-  ASSERT_EQ(ann.Login("Ann", {{"worldId", "7"}, {"password", Token("42", "Ann")}})["result"], "ok");
-
-  control->Signal(SIGKILL);
-  (void)control->Wait();
-  TestPlayer& bob = players_.emplace_back(workerPort_.Text(), "WorkerThread2");
-  bob.SendPacket(kLogin, {{"username", "Bob"}, {"worldId", "8"}, {"password", Token("5", "Bob")}});
-  control.emplace(Control());
-  ASSERT_TRUE(RunUntil([&] { return LoginAnswers(bob) > 0; }, 60s)) << control->Errors();
-  EXPECT_EQ(bob.AwaitPacket(kLogin)["result"], "ok") << control->Errors();
-}
-
 // In the usual layout the control server is a worker too. Started anew without its data folder,
 // it answered the claims of its own fresh worker before any server said that it had been linked
 // before: a token that another worker had admitted, replayed there in the seconds before that
@@ -910,6 +889,27 @@ TEST_F(TrustTest, ATokenIsRefusedAtAnotherWorkerWhenTheControlServerStartsAnewTw
   const Value answer = thief.AwaitPacket(kLogin);
   EXPECT_EQ(answer["result"], "failed") << answer << control->Errors();
   EXPECT_EQ(answer["errmsg"], ruz::NetServerHandler::kUsedElsewhere);
+}
+
+// A login with a fresh token while the control server restarts waits for its claim to be answered.
+// The 25 s that it waited counted the worker's 10 s before it linked again too, so where the
+// control server then held claims for 20 s (it had started anew without its data folder, and heard
+// from the worker that it was linked before) the login was refused as unanswered.
+TEST_F(TrustTest, ALoginDuringARestartOfTheControlServerIsAnsweredOnceClaimsAreAnsweredAgain) {
+  std::optional<ServerProcess> control(std::in_place, Control());
+  ASSERT_TRUE(control->WaitUntilLinked()) << control->Errors();
+  ServerProcess worker(Worker(workerPort_));
+  ASSERT_TRUE(worker.WaitUntilLinked());
+  ASSERT_TRUE(AwaitServers(2));
+
+  control->Signal(SIGKILL);
+  (void)control->Wait();
+  TestPlayer& bob = players_.emplace_back(workerPort_.Text(), "WorkerThread1");
+  bob.SendPacket(kLogin, {{"username", "Bob"}, {"worldId", "8"}, {"password", Token("5", "Bob")}});
+  control.emplace(Control());
+  ASSERT_TRUE(RunUntil([&] { return LoginAnswers(bob) > 0; }, 50s)) << worker.Errors();
+  const Value answer = bob.AwaitPacket(kLogin);
+  EXPECT_EQ(answer["result"], "ok") << answer << worker.Errors();
 }
 
 // The control server's way told anyone whether a lesson ran under a code: asked for

@@ -68,19 +68,6 @@ class ControlServer : public HandlingConnection {
   bool AnswerClaim(const Value& data);
 
   ServerRegistry& registry_ = Use<ServerRegistry>();
-  /// What a control server that has started anew cannot know: the tokens that the servers not yet
-  /// back admitted before, whether its record of servers named them or not (the record may be
-  /// lost, or written before they were back). A token issued before it started is answered only
-  /// once it has waited for the servers as long as it would wait for those that it knew. One that
-  /// lost its record learns so from the first server to say that it was linked before, and then
-  /// answers no claim at all for as long.
-  struct ClaimHold {
-    explicit ClaimHold(Runtime&) {}
-    /// When the first server linked, near enough to when this control server started.
-    std::int64_t firstLink = UnixTime();
-    std::int64_t until = 0;
-  };
-  ClaimHold& claimHold_ = Runtime::Current().Shared<ClaimHold>();
   /// Judged once, so that a stranger is logged once.
   std::optional<bool> isTrustedAddress_;
   std::optional<std::string> challenge_;

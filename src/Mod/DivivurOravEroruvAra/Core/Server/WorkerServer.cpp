@@ -115,10 +115,11 @@ void WorkerServer::ReportAll() {
   if (!tokens.empty()) Report(report::kUsedTokens, Record{{"tokens", std::move(tokens)}});
   // A control server that has started anew sends nobody to a new copy before this.
   Report(report::kAllReported, Record{{"linkedBefore", linkedBefore}});
-  // Asked anew, each waits as long as one asked of this control server first: one that has just
-  // started may hold them for its servers to come back.
+  // Asked anew, each has its whole time again: a control server that has started anew may hold
+  // claims for as long as it waits for the others, and the wait for this link is not its doing.
+  const Instant now = Now();
   for (auto& [id, claim] : claims_) {
-    claim.since = Now();
+    claim.since = now;
     SendClaim(id, claim);
   }
 }

@@ -35,8 +35,8 @@ class WorkerServer : public NetHandler {
   /// Asks the control server whether a play token that this server is about to admit for the
   /// first time has been admitted by another server of the cluster. The answer goes to the
   /// NetServerHandler of `nid` in this state, as OnTokenClaim(`id`, granted, answered); without one
-  /// within kClaimTimeout of its asking the claim is refused, unanswered. A claim is asked again
-  /// of each new link, and timed from then.
+  /// within kClaimTimeout the claim is refused, unanswered. The time begins again when the claim is
+  /// sent again, to a control server linked anew.
   void ClaimToken(const std::string& token, std::int64_t expires, const std::string& nid,
                   std::uint64_t id);
   /// Longer than a restarted control server may hold a claim: one that lost its record of servers
