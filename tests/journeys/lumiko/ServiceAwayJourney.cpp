@@ -9,6 +9,7 @@
 #include "Mod/Lumiko/cellar/Common/TouchMiniButtons/Main.h"
 #include "Mod/Lumiko/cellar/GUI/ProfileAnswer.h"
 #include "engine/gui/Screen.h"
+#include "engine/runtime/Time.h"
 #include "host/core/Filters.h"
 #include "host/ui/PageManager.h"
 #include "host/world/Game.h"
@@ -684,6 +685,58 @@ TEST_P(LumikoServiceAway, ADayPressedWhileTheServiceIsAwayStaysToSignAndIsPaidOn
   EXPECT_EQ(wallet[0]["amount"], Value(50));
 }
 
+// The month's sign-in that the service made where the page did not hear of it (an answer lost, a
+// day signed on another device) shows the day signed and the HUD its coins, once the service
+// answers; a second press signs nothing.
+TEST_P(LumikoServiceAway, AMonthSignInThatThePageDidNotHearOfShowsOnceTheServiceAnswers) {
+  App& app = InTheHall();
+  const auto served = [&] {
+    const List rows = lumiko_->Sql(
+        "SELECT amount FROM wallets WHERE currencyId = 1 AND userId = (SELECT id FROM users WHERE "
+        "mobile = ?)",
+        {kMobile});
+    return rows.empty() ? 0 : rows[0]["amount"].ToInteger().value_or(0);
+  };
+  struct Case {
+    const char* name;
+    bool lost;
+  };
+  for (const Case c : {Case{"answer-lost", true}, Case{"signed-elsewhere", false}}) {
+    SCOPED_TRACE(c.name);
+    lumiko_->Sql("DELETE FROM monthlySigns");
+    app.Until([] { return !host::ApplyFilters("SignInActivity.GetDataModel").IsNil(); });
+    app.Click("ClickNewYearSignin");
+    app.UntilPage("SignInActivity_day");
+    app.Click("open_month");
+    app.UntilPage("SignInPage");
+    app.Until("本月已签到0天");
+    const auto before = served();
+    if (c.lost) {
+      lumiko_->AddFault({.on = {"POST", "/sign-in"}, .kind = local::Fault::Kind::LoseAnswer});
+      PressAndHearTheNotice(app, "sign_today");
+    } else {
+      lumiko_->Sql(
+          "INSERT INTO monthlySigns(userId, signDate) SELECT id, ? FROM users WHERE mobile = ?",
+          {FormatTime("%Y-%m-%d", ToLocalTime(UnixTime())), std::string(kMobile)});
+      app.Click("sign_today");
+      app.Until("这一天已经签到过了");
+    }
+    app.Until([&] {
+      app.Advance(1s);
+      return app.Shows("本月已签到1天");
+    });
+    EXPECT_FALSE(app.GetDriver().Find("sign_today").has_value()) << "today is signed";
+    if (c.lost) {
+      EXPECT_GT(served(), before);
+      app.Until([&] { return Wallet(1) == served(); });
+    }
+    Shot(app, fmt::format("month-sign-in-{}", c.name));
+    app.Click("close_signin");
+    app.UntilClosed("SignInPage");
+    host::ClosePage("SignInActivity_day");
+  }
+}
+
 // The older personal centre opened while the service is away says that the pupil's record, her
 // subject levels and her backpack did not come, instead of a wallet of noughts, an empty join date,
 // every subject at its first level and an empty backpack, and offers no prop to use; it fetches
@@ -724,6 +777,64 @@ TEST_P(LumikoServiceAway,
   Shot(app, "older-profile-back");
   app.Click("userinfo_close");
   app.UntilClosed("UserInfo");
+}
+
+// A prop of the older centre's backpack is said to be used only once the service has used it: a
+// use that found no service, or that the service refused, leaves the count and says so.
+TEST_P(LumikoServiceAway, APropIsSaidToBeUsedOnlyOnceTheServiceHasUsedIt) {
+  App& app = InTheHall();
+  lumiko_->Sql(
+      "INSERT INTO userProps(userId, propId, num) SELECT id, 3, 2 FROM users WHERE mobile = ?",
+      {kMobile});
+  const auto held = [&] {
+    return lumiko_->Sql("SELECT num FROM userProps WHERE propId = 3")[0]["num"];
+  };
+  host::ApplyFilters("Mod.Lumiko.UserInfoPage.ShowPage");
+  app.UntilPage("UserInfo");
+  app.Until("补签卡");
+  app.Until("x2");
+  const auto use = [&] {
+    app.Click("item_1");
+    app.Click("use_item");
+    app.UntilPage("BackpackConfirm");
+    app.Click("confirm_use");
+    app.UntilClosed("BackpackConfirm");
+  };
+
+  struct Case {
+    const char* name;
+    std::function<void()> before;
+    std::string told;
+  };
+  for (const Case& c : {Case{"away", [&] { lumiko_.Stop(); }, lumiko::api::kUnreachableNotice},
+                        Case{"refused",
+                             [&] {
+                               lumiko_.Restart();
+                               lumiko_->Sql("UPDATE userProps SET num = 0 WHERE propId = 3");
+                             },
+                             "道具数量不足"}}) {
+    SCOPED_TRACE(c.name);
+    c.before();
+    const auto told = app.notices.size();
+    use();
+    app.Until([&] { return app.notices.size() > told; });
+    app.Advance(2s);
+    EXPECT_FALSE(host::FindPage("BackpackFinish")) << "a use that did not happen is said done";
+    EXPECT_THAT(
+        std::vector(app.notices.begin() + static_cast<std::ptrdiff_t>(told), app.notices.end()),
+        testing::Contains(c.told));
+    EXPECT_TRUE(app.Shows("x2"));
+    Shot(app, fmt::format("older-prop-{}", c.name));
+  }
+
+  lumiko_->Sql("UPDATE userProps SET num = 2 WHERE propId = 3");
+  use();
+  app.UntilPage("BackpackFinish");
+  app.Until("已使用【补签卡】");
+  EXPECT_EQ(held(), Value(1));
+  app.Click("finish_ok");
+  app.UntilClosed("BackpackFinish");
+  app.Until("x1");
 }
 
 // A figure worn in the older avatar chooser while the service is away is worn at once and kept:
