@@ -779,6 +779,64 @@ TEST_P(LumikoServiceAway,
   app.UntilClosed("UserInfo");
 }
 
+// A prop of the older centre's backpack is said to be used only once the service has used it: a
+// use that found no service, or that the service refused, leaves the count and says so.
+TEST_P(LumikoServiceAway, APropIsSaidToBeUsedOnlyOnceTheServiceHasUsedIt) {
+  App& app = InTheHall();
+  lumiko_->Sql(
+      "INSERT INTO userProps(userId, propId, num) SELECT id, 3, 2 FROM users WHERE mobile = ?",
+      {kMobile});
+  const auto held = [&] {
+    return lumiko_->Sql("SELECT num FROM userProps WHERE propId = 3")[0]["num"];
+  };
+  host::ApplyFilters("Mod.Lumiko.UserInfoPage.ShowPage");
+  app.UntilPage("UserInfo");
+  app.Until("补签卡");
+  app.Until("x2");
+  const auto use = [&] {
+    app.Click("item_1");
+    app.Click("use_item");
+    app.UntilPage("BackpackConfirm");
+    app.Click("confirm_use");
+    app.UntilClosed("BackpackConfirm");
+  };
+
+  struct Case {
+    const char* name;
+    std::function<void()> before;
+    std::string told;
+  };
+  for (const Case& c : {Case{"away", [&] { lumiko_.Stop(); }, lumiko::api::kUnreachableNotice},
+                        Case{"refused",
+                             [&] {
+                               lumiko_.Restart();
+                               lumiko_->Sql("UPDATE userProps SET num = 0 WHERE propId = 3");
+                             },
+                             "道具数量不足"}}) {
+    SCOPED_TRACE(c.name);
+    c.before();
+    const auto told = app.notices.size();
+    use();
+    app.Until([&] { return app.notices.size() > told; });
+    app.Advance(2s);
+    EXPECT_FALSE(host::FindPage("BackpackFinish")) << "a use that did not happen is said done";
+    EXPECT_THAT(
+        std::vector(app.notices.begin() + static_cast<std::ptrdiff_t>(told), app.notices.end()),
+        testing::Contains(c.told));
+    EXPECT_TRUE(app.Shows("x2"));
+    Shot(app, fmt::format("older-prop-{}", c.name));
+  }
+
+  lumiko_->Sql("UPDATE userProps SET num = 2 WHERE propId = 3");
+  use();
+  app.UntilPage("BackpackFinish");
+  app.Until("已使用【补签卡】");
+  EXPECT_EQ(held(), Value(1));
+  app.Click("finish_ok");
+  app.UntilClosed("BackpackFinish");
+  app.Until("x1");
+}
+
 // A figure worn in the older avatar chooser while the service is away is worn at once and kept:
 // the service has it once it is back.
 TEST_P(LumikoServiceAway, AFigureWornWhileTheServiceIsAwayIsKeptOnceItIsBack) {
