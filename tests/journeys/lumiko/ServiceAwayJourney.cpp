@@ -9,6 +9,7 @@
 #include "Mod/Lumiko/cellar/Common/TouchMiniButtons/Main.h"
 #include "Mod/Lumiko/cellar/GUI/ProfileAnswer.h"
 #include "engine/gui/Screen.h"
+#include "engine/runtime/Time.h"
 #include "host/core/Filters.h"
 #include "host/ui/PageManager.h"
 #include "host/world/Game.h"
@@ -682,6 +683,58 @@ TEST_P(LumikoServiceAway, ADayPressedWhileTheServiceIsAwayStaysToSignAndIsPaidOn
       {kMobile});
   ASSERT_EQ(wallet.size(), 1U);
   EXPECT_EQ(wallet[0]["amount"], Value(50));
+}
+
+// The month's sign-in that the service made where the page did not hear of it (an answer lost, a
+// day signed on another device) shows the day signed and the HUD its coins, once the service
+// answers; a second press signs nothing.
+TEST_P(LumikoServiceAway, AMonthSignInThatThePageDidNotHearOfShowsOnceTheServiceAnswers) {
+  App& app = InTheHall();
+  const auto served = [&] {
+    const List rows = lumiko_->Sql(
+        "SELECT amount FROM wallets WHERE currencyId = 1 AND userId = (SELECT id FROM users WHERE "
+        "mobile = ?)",
+        {kMobile});
+    return rows.empty() ? 0 : rows[0]["amount"].ToInteger().value_or(0);
+  };
+  struct Case {
+    const char* name;
+    bool lost;
+  };
+  for (const Case c : {Case{"answer-lost", true}, Case{"signed-elsewhere", false}}) {
+    SCOPED_TRACE(c.name);
+    lumiko_->Sql("DELETE FROM monthlySigns");
+    app.Until([] { return !host::ApplyFilters("SignInActivity.GetDataModel").IsNil(); });
+    app.Click("ClickNewYearSignin");
+    app.UntilPage("SignInActivity_day");
+    app.Click("open_month");
+    app.UntilPage("SignInPage");
+    app.Until("本月已签到0天");
+    const auto before = served();
+    if (c.lost) {
+      lumiko_->AddFault({.on = {"POST", "/sign-in"}, .kind = local::Fault::Kind::LoseAnswer});
+      PressAndHearTheNotice(app, "sign_today");
+    } else {
+      lumiko_->Sql(
+          "INSERT INTO monthlySigns(userId, signDate) SELECT id, ? FROM users WHERE mobile = ?",
+          {FormatTime("%Y-%m-%d", ToLocalTime(UnixTime())), std::string(kMobile)});
+      app.Click("sign_today");
+      app.Until("这一天已经签到过了");
+    }
+    app.Until([&] {
+      app.Advance(1s);
+      return app.Shows("本月已签到1天");
+    });
+    EXPECT_FALSE(app.GetDriver().Find("sign_today").has_value()) << "today is signed";
+    if (c.lost) {
+      EXPECT_GT(served(), before);
+      app.Until([&] { return Wallet(1) == served(); });
+    }
+    Shot(app, fmt::format("month-sign-in-{}", c.name));
+    app.Click("close_signin");
+    app.UntilClosed("SignInPage");
+    host::ClosePage("SignInActivity_day");
+  }
 }
 
 // The older personal centre opened while the service is away says that the pupil's record, her
