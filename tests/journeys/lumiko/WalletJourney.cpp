@@ -193,6 +193,25 @@ TEST_P(LumikoWallet, AWalletAnswerForAChildWhoSignedOutStaysOffTheNextChildsBar)
          app.Until("※花费800澜苔币解锁");
          app.Click("pet_unlock");
        }},
+      {"a family created",
+       {"POST", "/schools/registration"},
+       [this](App& app) {
+         // The pet bought before took the vouchers that a family costs.
+         lumiko_->Sql(
+             "UPDATE wallets SET amount = amount + 500 WHERE currencyId = 2 AND userId = "
+             "(SELECT id FROM users WHERE mobile = ?)",
+             {kPupil.mobile});
+         lumiko_->AddFault(
+             {.on = {"POST", "/schools/registration"}, .kind = local::Fault::Kind::Hold});
+         app.Click("ClickFriend");
+         app.UntilPage("NewFriendView");
+         app.Click("show_guild");
+         app.UntilPage("Guild");
+         app.Click("show_register");
+         app.UntilPage("GuildRegister");
+         app.Type("register_name", "钱钱家族");
+         app.Click("register_submit");
+       }},
   };
   App& app = Started();
   lumiko_->Sql(
@@ -238,6 +257,8 @@ TEST_P(LumikoWallet, AWalletAnswerForAChildWhoSignedOutStaysOffTheNextChildsBar)
     EXPECT_EQ(Wallet(1), kSister.coins);
     EXPECT_FALSE(host::FindPage("MailReward"));
     EXPECT_FALSE(app.Shows("解锁成功"));
+    EXPECT_FALSE(app.Shows("家族创建成功！"));
+    EXPECT_FALSE(host::FindPage("Guild"));
     Shot(app, fmt::format("next-child-{}", &road - roads));
     signInAs(kPupil);
   }
