@@ -84,6 +84,7 @@ TEST_P(LumikoFamily, APupilRegistersAFamilyTheOtherJoinsAndIsRemoved) {
   ann.Until("家族名称不能为空");
   ann.Type("register_name", "星星家族");
   Shot(ann, "family-register");
+  EXPECT_THAT(ann.LayoutFaults(), testing::IsEmpty());
   ann.Click("register_submit");
   ann.Until("家族创建成功！");
   ann.Until("星星家族");
@@ -103,6 +104,7 @@ TEST_P(LumikoFamily, APupilRegistersAFamilyTheOtherJoinsAndIsRemoved) {
   bo.Until("星星家族");
   bo.Advance(200ms);
   Shot(bo, "family-join");
+  EXPECT_THAT(bo.LayoutFaults(), testing::IsEmpty());
   const Value family = lumiko_->Sql("SELECT id FROM schools")[0]["id"];
   bo.Click(fmt::format("join_{}", family.TextOr()));
   bo.Until("恭喜您！成功加入星星家族！");
@@ -183,6 +185,7 @@ TEST_P(LumikoSchoolyard, APupilFindsASchoolByItsDistrictAndJoinsIt) {
   EXPECT_FALSE(app.Shows("西城第一中学"));
   app.Advance(200ms);
   shot("school-join");
+  EXPECT_THAT(app.LayoutFaults(), testing::IsEmpty());
   app.Click("join_1");
   app.Until("恭喜您！成功加入东城实验小学！");
   app.Until("北京市北京市东城区");
@@ -209,6 +212,7 @@ TEST_P(LumikoSchoolyard, APupilFindsASchoolByItsDistrictAndJoinsIt) {
   }
   app.Type("register_name", "朝阳新星小学");
   shot("school-register");
+  EXPECT_THAT(app.LayoutFaults(), testing::IsEmpty());
   app.Click("register_submit");
   app.Until("学校信息提交成功，我们会尽快回复您！");
   EXPECT_EQ(lumiko_->Sql(
@@ -408,6 +412,7 @@ TEST_P(LumikoSchoolyardPages, MoreMembersAndMoreSchoolsComeOnceEach) {
   EXPECT_EQ(school.search_result.size(), 61u);
   EXPECT_TRUE(unique(school.search_result, "id")) << "a school listed twice";
   app.Shot(fmt::format("lumiko-school-join-more-{}", GetParam().name));
+  EXPECT_THAT(app.LayoutFaults(), testing::IsEmpty());
   app.Click("join_close");
   app.UntilClosed("JoinSchoolyard");
   app.Click("group_close");
@@ -432,6 +437,7 @@ TEST_P(LumikoSchoolyardPages, MoreMembersAndMoreSchoolsComeOnceEach) {
   EXPECT_EQ(school.members_table.size(), 15u);
   app.Until("更多成员");
   app.Shot(fmt::format("lumiko-school-members-away-{}", GetParam().name));
+  EXPECT_THAT(app.LayoutFaults(), testing::IsEmpty());
 
   lumiko_.Restart();
   app.Click("more_members");
@@ -442,6 +448,7 @@ TEST_P(LumikoSchoolyardPages, MoreMembersAndMoreSchoolsComeOnceEach) {
   EXPECT_TRUE(unique(school.members_table, "user_id")) << "a member listed twice";
   EXPECT_FALSE(app.Shows("更多成员"));
   app.Shot(fmt::format("lumiko-school-members-more-{}", GetParam().name));
+  EXPECT_THAT(app.LayoutFaults(), testing::IsEmpty());
 }
 
 // The schools found are those of the search shown: a further page of an earlier search that comes

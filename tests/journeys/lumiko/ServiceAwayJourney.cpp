@@ -825,6 +825,7 @@ TEST_P(LumikoServiceAway, APropIsSaidToBeUsedOnlyOnceTheServiceHasUsedIt) {
         testing::Contains(c.told));
     EXPECT_TRUE(app.Shows("x2"));
     Shot(app, fmt::format("older-prop-{}", c.name));
+    EXPECT_THAT(app.LayoutFaults(), testing::IsEmpty());
   }
 
   lumiko_->Sql("UPDATE userProps SET num = 2 WHERE propId = 3");

@@ -42,6 +42,17 @@ constexpr char kBacking[] = "Mod/Lumiko/cellar/GUI/Profile/EditNameEmptyPage.htm
 constexpr char kDefaultAvatar[] = "/img/default_avatar/0714/20180714163534.png";
 constexpr char kRegisterPlaceholder[] = "#a35229";
 
+/// The empty page under a pop-up with text input: it takes the presses beside the pop-up, which
+/// dims the screen itself.
+const ShowRecord& Backing() {
+  static const ShowRecord backing = [] {
+    ShowRecord record = ShowRecord::FullCanvas({}, 0, {});
+    record.backdrop = true;
+    return record;
+  }();
+  return backing;
+}
+
 void Toast(std::string_view text, const char* color) { Utils::Toast(std::string(text), color); }
 void Green(std::string_view text) { Toast(text, host::kNoticeGreen); }
 void Red(std::string_view text) { Toast(text, host::kNoticeRed); }
@@ -559,7 +570,7 @@ void SchoolGroup::ShowPage() {
 
 AdaptWindow SchoolGroup::ShowJoinPage() {
   FollowUser();
-  Open(joinBack_ui, kBacking, 21, "JoinBacking");
+  Open(joinBack_ui, kBacking, 21, "JoinBacking", &Backing());
   const ShowRecord place{
       .alignment = "_ct", .left = -656, .top = -416, .width = 1312, .height = 832};
   AdaptWindow window = Open(join_ui, std::string(Files().join), 22,
@@ -657,7 +668,7 @@ void SchoolGroup::ShowRegisterPage() {
   host::EditBoxStyle& editBoxes = Use<host::EditBoxStyle>();
   if (!placeholderBefore_) placeholderBefore_ = editBoxes.placeholder;
   editBoxes.SetPlaceholderColour(kRegisterPlaceholder);
-  if (!IsFamily()) Open(registerBack_ui, kBacking, 23, "RegisterBacking");
+  if (!IsFamily()) Open(registerBack_ui, kBacking, 23, "RegisterBacking", &Backing());
   const Pages& files = Files();
   const AdaptWindow window = Open(register_ui, std::string(files.registration), 24,
                                   files.registerPlace.name, &files.registerPlace);
