@@ -314,6 +314,46 @@ TEST_P(LumikoSchoolyardPages, MoreNewsComeOnceEachAndAPageThatDidNotComeCanBeAsk
   app.Shot(fmt::format("lumiko-school-trends-more-{}", GetParam().name));
 }
 
+// The news left for the members and come back to while a further page is on its way: the page
+// that comes is of the list left, and the news are listed anew from their first page.
+TEST_P(LumikoSchoolyardPages, NewsComeBackToWhileAFurtherPageIsOnItsWayStartFromTheFirst) {
+  App& app = PassAgeQuestion(Start(ClientSettings(lumiko_, GetParam().touch)));
+  Use<gui::Screen>().Resize({GetParam().width, GetParam().height});
+  lumiko_->Sql(
+      "INSERT INTO schools(name, category, provinceCode, cityCode, districtCode, level, createdAt) "
+      "VALUES ('东城实验小学', 1, 110000, 110100, 110101, 3, 'now')");
+  SignInBySession(app, lumiko_, "13900002224", "school-23", "小雪");
+  lumiko_->Sql(
+      "INSERT INTO schoolMembers(schoolId, userId, joinedAt) SELECT 1, id, 'now' FROM users");
+  for (int i = 1; i <= 45; ++i) Happen(i);
+  auto& school = Use<lumiko::Schoolyard>();
+
+  host::ApplyFilters("Mod.Lumiko.HUD.ClickSchoolyard");
+  app.UntilPage("Schoolyard");
+  app.Until("东城实验小学");
+  app.Click("group_tab_3");
+  app.Until("完成了第45节课");
+  ASSERT_EQ(school.trends_table.size(), 20u);
+
+  const local::RequestFilter further{"GET", "/schools/dynamics?page=2"};
+  lumiko_->AddFault({.on = further, .kind = local::Fault::Kind::Hold});
+  app.Click("more_trends");
+  app.Until([&] { return lumiko_->Requests(further).size() == 1; });
+  app.Click("group_tab_2");
+  app.Click("group_tab_3");
+  lumiko_->ReleaseHeld();
+  app.Until("完成了第45节课");
+  app.Advance(2s);
+  ASSERT_EQ(school.trends_table.size(), 20u);
+  EXPECT_EQ(school.trends_table[0]["action_text"], Value("完成了第45节课"));
+  EXPECT_EQ(school.trends_table[19]["action_text"], Value("完成了第26节课"));
+  app.Shot(fmt::format("lumiko-school-trends-back-{}", GetParam().name));
+
+  app.Click("more_trends");
+  app.Until([&] { return school.trends_table.size() == 40u; });
+  EXPECT_EQ(school.trends_table[39]["action_text"], Value("完成了第6节课"));
+}
+
 INSTANTIATE_TEST_SUITE_P(Profiles, LumikoSchoolyardPages, kEveryProfile, ProfileName);
 
 }  // namespace

@@ -14,6 +14,7 @@
 #include "host/world/Game.h"
 #include "tests/journeys/lumiko/AgeQuestion.h"
 #include "tests/journeys/lumiko/Hall.h"
+#include "tests/journeys/lumiko/Shots.h"
 #include "tests/journeys/lumiko/SignedIn.h"
 #include "tests/journeys/lumiko/TouchProfile.h"
 #include "tests/support/app/Journey.h"
@@ -833,6 +834,7 @@ TEST_P(LumikoServiceAway, AMailBoxWhoseListDidNotComeSaysSoAndFillsOnceTheServic
   for (const char* untrue : {"当前有0封待处理的邮件", "暂无邮件"}) {
     EXPECT_FALSE(app.Shows(untrue)) << untrue;
   }
+  EXPECT_EQ(TimesShown(app, "邮件暂时获取不到，请稍后再试"), 1) << "said once";
   // Deleting the read ones and claiming all act on the service's mails, which she has not seen.
   for (const char* control : {"delete_all", "receive_all"}) {
     EXPECT_FALSE(app.GetDriver().Find(control).has_value()) << control;
@@ -849,6 +851,14 @@ TEST_P(LumikoServiceAway, AMailBoxWhoseListDidNotComeSaysSoAndFillsOnceTheServic
   EXPECT_FALSE(app.Shows("邮件暂时获取不到，请稍后再试"));
   for (const char* control : {"delete_all", "receive_all"}) {
     EXPECT_TRUE(app.GetDriver().Find(control).has_value()) << control << " is back";
+  }
+  // A mail without a reward has nothing to claim, and its 领取 does not look as if it had.
+  const std::optional<gui::Control> claim = ShownControl(app, "receive_one");
+  ASSERT_TRUE(claim.has_value());
+  EXPECT_FALSE(claim->enabled);
+  const gui::Color drawn = DrawnAtItsMiddle(app, *claim);
+  for (const std::uint32_t live : {0x2fb344U, 0x37c94fU}) {
+    EXPECT_NE(drawn, gui::Color::Rgb(live)) << "drawn as a live button";
   }
   Shot(app, "mail-back");
 }

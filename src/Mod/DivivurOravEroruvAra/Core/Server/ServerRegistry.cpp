@@ -212,17 +212,27 @@ void ServerRegistry::SaveKnownServers() const {
 }
 
 bool ServerRegistry::IsRebuilt() {
-  if (!awaited_.empty() && UnixTime() >= rebuildUntil_) {
+  const std::int64_t now = UnixTime();
+  if (!awaited_.empty() && now >= rebuildUntil_) {
     Use<RUZ>().WARN.Format("{} servers that were linked before have not come back",
                            awaited_.size());
     awaited_.clear();
   }
-  return awaited_.empty();
+  return awaited_.empty() && now >= unnamedUntil_;
 }
 
-void ServerRegistry::MarkReported(const std::string& nid) {
+void ServerRegistry::MarkReported(const std::string& nid, bool linkedBefore) {
   const auto server = servers_.find(nid);
   if (server == servers_.end()) return;
+  const std::int64_t now = UnixTime();
+  const std::int64_t window = kRebuildDuration.count();
+  if (linkedBefore && unnamedUntil_ == 0 && now - startedAt_ < window && IsRebuilt()) {
+    unnamedUntil_ = now + window;
+    Use<RUZ>().WARN.Format(
+        "{} was linked to this cluster before, and none is known to wait for: the record of the "
+        "servers is lost, and new copies and token claims wait {} s for those that may come back",
+        Identity(server->second).value_or(nid), window);
+  }
   const auto identity = Identity(server->second);
   if (identity) awaited_.erase(*identity);
   // Its copies that were to merge have done so at their reports; the others are no more.

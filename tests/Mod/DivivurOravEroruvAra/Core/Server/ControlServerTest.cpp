@@ -456,6 +456,47 @@ TEST_F(RoutingTest, ARestartWaitsForTheServersThatWereLinkedBefore) {
   }
 }
 
+// Without its list a restarted control server waited for none: the world of a worker that had not
+// linked back yet got a second copy. A server that says it was linked before, soon after the start,
+// has it wait as long as for those it knew; later, or where some are known to wait, it changes
+// nothing.
+TEST_F(RoutingTest, AServerLinkedBeforeHasARestartWithoutItsListWaitForThoseUnnamed) {
+  const test::TempFolder folder;
+  const std::string file = (folder.Path() / "servers.json").string();
+  const ServerReport worker{.isWorkerServer = true, .outerIp = "10.0.0.1", .outerPort = 9001};
+  const ServerReport other{.isWorkerServer = true, .outerIp = "10.0.0.2", .outerPort = 9001};
+
+  // Each with a list of its own, which none has kept yet.
+  ServerRegistry lost((folder.Path() / "lost.json").string());
+  lost.StoreServerInfo("new", worker);
+  lost.MarkReported("new");
+  EXPECT_TRUE(lost.IsRebuilt()) << "a server that is new to the cluster";
+  Advance(ServerRegistry::kRebuildDuration - 1s);
+  lost.StoreServerInfo("B", other);
+  lost.MarkReported("B", /*linkedBefore=*/true);
+  EXPECT_FALSE(lost.IsRebuilt());
+  EXPECT_FALSE(lost.SelectWorldServerByWorldIdAndName("7", "1", false));
+  Advance(ServerRegistry::kRebuildDuration - 1s);
+  EXPECT_FALSE(lost.IsRebuilt());
+  Advance(1s);
+  EXPECT_TRUE(lost.IsRebuilt());
+  // Once only.
+  lost.MarkReported("B", /*linkedBefore=*/true);
+  EXPECT_TRUE(lost.IsRebuilt());
+
+  ServerRegistry late((folder.Path() / "late.json").string());
+  Advance(ServerRegistry::kRebuildDuration);
+  late.StoreServerInfo("B", other);
+  late.MarkReported("B", /*linkedBefore=*/true);
+  EXPECT_TRUE(late.IsRebuilt()) << "a link cut long after the start";
+
+  ServerRegistry(file).StoreServerInfo("A", worker);
+  ServerRegistry kept(file);
+  kept.StoreServerInfo("A again", worker);
+  kept.MarkReported("A again", /*linkedBefore=*/true);
+  EXPECT_TRUE(kept.IsRebuilt()) << "every server that it knew is back";
+}
+
 // The old link of a server may not have been seen to close when the server is back.
 TEST_F(RoutingTest, AServerBackUnderANewLinkReplacesItsOldRecordAndKeepsItsCopies) {
   const ServerReport a{.isWorkerServer = true, .outerIp = "A", .outerPort = 9001, .threadCount = 2};

@@ -436,20 +436,24 @@ void SchoolGroup::SortMembers(const Value& data) {
 
 void SchoolGroup::GetMembers(const Value& current_page, std::optional<AdaptWindow> page) {
   FollowUser();
+  const std::string number = current_page.IsNil() ? "1" : current_page.TextOr("1");
+  if (number == "1") ++membersListing_;
   if (membersLoading_) return;
   membersLoading_ = true;
-  const std::string number = current_page.IsNil() ? "1" : current_page.TextOr("1");
+  const std::uint64_t listing = membersListing_;
   Ask(
       alive_, {.url = "/schools/members?per_page=15&page=" + url::Encode(number)},
-      [this, page](const Value& body) {
+      [this, page, listing](const Value& body) {
+        membersLoading_ = false;
+        if (listing != membersListing_) return GetMembers(1, page);
         membersMissing_ = false;
         members_pages = Paging::Of(body["pages"]);
         SortMembers(body["data"]);
         RefreshNow(page);
-        membersLoading_ = false;
       },
-      [this, page](const Value&) {
+      [this, page, listing](const Value&) {
         membersLoading_ = false;
+        if (listing != membersListing_) return GetMembers(1, page);
         membersMissing_ = members_table.empty();
         RefreshNow(page);
       });
@@ -457,12 +461,16 @@ void SchoolGroup::GetMembers(const Value& current_page, std::optional<AdaptWindo
 
 void SchoolGroup::GetTrends(const Value& current_page, std::optional<AdaptWindow> page) {
   FollowUser();
+  const std::string number = current_page.IsNil() ? "1" : current_page.TextOr("1");
+  if (number == "1") ++trendsListing_;
   if (trendsLoading_) return;
   trendsLoading_ = true;
-  const std::string number = current_page.IsNil() ? "1" : current_page.TextOr("1");
+  const std::uint64_t listing = trendsListing_;
   Ask(
       alive_, {.url = "/schools/dynamics?page=" + url::Encode(number)},
-      [this, page](const Value& body) {
+      [this, page, listing](const Value& body) {
+        trendsLoading_ = false;
+        if (listing != trendsListing_) return GetTrends(1, page);
         trends_table_pages = Paging::Of(body["pages"]);
         for (Value row : body["data"].Items()) {
           if (Listed(trends_table, row, "id")) continue;
@@ -474,10 +482,10 @@ void SchoolGroup::GetTrends(const Value& current_page, std::optional<AdaptWindow
         }
         trendsMissing_ = false;
         RefreshNow(page);
-        trendsLoading_ = false;
       },
-      [this, page](const Value&) {
+      [this, page, listing](const Value&) {
         trendsLoading_ = false;
+        if (listing != trendsListing_) return GetTrends(1, page);
         trendsMissing_ = trends_table.empty();
         RefreshNow(page);
       });

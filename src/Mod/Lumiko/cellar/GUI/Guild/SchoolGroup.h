@@ -148,6 +148,10 @@ class SchoolGroup {
   Kind kind_;
   bool membersLoading_ = false;
   bool trendsLoading_ = false;
+  /// Counts the first pages asked for: each starts the list anew, and a page asked for before it
+  /// belongs to the list that was emptied, so its answer asks for the first page in its place.
+  std::uint64_t membersListing_ = 0;
+  std::uint64_t trendsListing_ = 0;
   bool joining_ = false;
   bool registering_ = false;
   /// The last lookup of the user's group did not come: without a group held, none is known.
