@@ -129,6 +129,10 @@ TEST_P(LumikoRanks, TwoPupilsSeeEachOtherRankedSwitchTabsAndSendFeedback) {
   redApp.Click("choose_total");
   redApp.Until("9.8w+");
   Shot(redApp, "rank-schoolyard");
+  // Back to the subjects, at the first subject again.
+  redApp.Click("show_rank_1");
+  redApp.Until("学科排行");
+  redApp.Until([] { return host::FindPage("RankPage")->GetValue("page_key") == Value("subject"); });
   redApp.Click("show_stand_to_end");
   redApp.UntilPage("StandToEnd");
   redApp.Until("今天还没有人闯关，快去挑战吧");

@@ -246,6 +246,14 @@ bool ControlServer::AnswerClaim(const Value& data) {
   const auto expires = data["expires"].ToInteger();
   if (!token || !expires) return true;
   if (!registry_.IsRebuilt()) return false;
+  // The record of servers may be short of one still away, which may have admitted a token issued
+  // before this control server started.
+  const std::int64_t issued =
+      *expires - std::chrono::duration_cast<std::chrono::seconds>(play_token::kLifetime).count();
+  if (issued < registry_.StartedAt() &&
+      UnixTime() < registry_.StartedAt() + ServerRegistry::kRebuildDuration.count()) {
+    return false;
+  }
   const bool granted = registry_.ClaimToken(*token, *expires, GetNid());
   if (!granted) {
     Use<RUZ>().WARN.Format("a play token that {} admitted has been used at another server",

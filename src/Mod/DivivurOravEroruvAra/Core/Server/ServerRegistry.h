@@ -112,6 +112,8 @@ class ServerRegistry {
   /// record of the servers was lost with the data folder: the others may be on their way back too,
   /// unnamed, so the registry waits kRebuildDuration from now as it would for those it knew.
   void MarkReported(const std::string& nid, bool linkedBefore = false);
+  /// When this registry was made, near enough to when this control server started.
+  std::int64_t StartedAt() const { return startedAt_; }
   /// Two copies of a world that are to become one: the server (peer id) and key of the copy that
   /// goes, and the way to the one that stays.
   struct Merge {

@@ -429,7 +429,8 @@ void Mail::ClickReceive(const Value& id) {
     each.annex_status = MailRecord::kClaimed;
   }
   if (defaultValue && defaultValue->user_mail_id == id) defaultValue = *Find(id);
-  RefreshPage();
+  // Its 领取 greys at once, and the count of mails to see to leaves it out.
+  AfterChange();
   Change({.method = "POST", .url = fmt::format("/mails/receive/{}", id.TextOr()), .data = Record{}},
          [this, before](const api::Response& answer) {
            // A refused claim must not show as received.
@@ -481,6 +482,8 @@ void Mail::ReceiveAll() {
     mail->status = MailRecord::kRead;
     if (defaultValue && defaultValue->user_mail_id == mark.id) defaultValue = *mail;
   }
+  // As for a single claim: the mail shown takes no claim while they are on their way.
+  AfterChange();
   Change({.method = "POST", .url = "/mails/receive-all", .data = Record{}},
          [this, before, merged](const api::Response& answer) {
            if (!Succeeded(answer.status)) return Refused(answer, before);

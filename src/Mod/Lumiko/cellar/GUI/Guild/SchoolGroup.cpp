@@ -173,6 +173,8 @@ std::string SchoolGroup::GetImagePath(std::string_view index) const {
 void SchoolGroup::ClearData() {
   search_result.clear();
   search_result_pages = {};
+  // A search still on its way fills no list emptied since.
+  ++searchListing_;
   selected_province = {};
   selected_city = {};
   selected_area = {};
@@ -316,12 +318,26 @@ void SchoolGroup::GetSearchSchoolResult(const Value& params, std::optional<Adapt
     path += name + url::Encode(value.TextOr());
   }
   const Value& current = params["current_page"];
+  const bool further = !current.IsNil() && current.TextOr() != "1";
+  // Each first page is a new search: the pages of one made before are of schools no longer
+  // sought, and the further pages go on with the search shown, whatever is typed since.
+  if (!further) {
+    ++searchListing_;
+    searched_ = params;
+  }
+  const std::uint64_t listing = searchListing_;
   path += "&page=" + (current.IsNil() ? std::string("1") : url::Encode(current.TextOr()));
   Ask(
       alive_, {.url = std::move(path)},
-      [this, page](const Value& body) {
+      [this, page, further, listing](const Value& body) {
         get_search_result = false;
+        if (listing != searchListing_) return;
         const Value& rows = body["data"];
+        if (rows.Items().empty() && further) {
+          // Schools gone since the first page leave a later one empty: those found stay.
+          search_result_pages = Paging::Of(body["pages"]);
+          return RefreshNow(page);
+        }
         if (rows.Items().empty()) {
           Red(IsFamily() ? host::L("未搜索到该家族，请输入更精确的搜索内容，或手动筛选！")
                          : host::L("未搜索到该学校，请输入更精确的搜索内容，或手动筛选！"));
@@ -816,10 +832,9 @@ void SchoolGroup::Bind(const std::shared_ptr<host::Page>& page) {
     search_result_pages = {};
     GetSearchSchoolResult(SearchParams(*shown), join_ui);
   });
-  page->On("more_results", [this, weak] {
-    const auto shown = weak.lock();
-    if (!shown || !search_result_pages.HasMore()) return;
-    Record params = SearchParams(*shown);
+  page->On("more_results", [this] {
+    if (!search_result_pages.HasMore()) return;
+    Value params = searched_;
     params.Set("current_page", search_result_pages.current_page + 1);
     GetSearchSchoolResult(params, join_ui);
   });

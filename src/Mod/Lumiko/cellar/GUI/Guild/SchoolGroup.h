@@ -152,6 +152,9 @@ class SchoolGroup {
   /// belongs to the list that was emptied, so its answer asks for the first page in its place.
   std::uint64_t membersListing_ = 0;
   std::uint64_t trendsListing_ = 0;
+  /// The same for searches, with the query of the search shown.
+  std::uint64_t searchListing_ = 0;
+  Value searched_;
   bool joining_ = false;
   bool registering_ = false;
   /// The last lookup of the user's group did not come: without a group held, none is known.
