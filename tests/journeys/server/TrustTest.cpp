@@ -513,6 +513,37 @@ TEST_F(TrustTest, ALessonsWorldIsOfTheDefaultKindWhateverItsFirstLoginDeclares) 
   }
 }
 
+// One who was not of the room but knew its code made the lesson's world first, as a kind that
+// holds 12; the teacher's login made it the lesson's as it stood, and the 13th of the class was
+// sent to a copy without the others.
+TEST_F(TrustTest, ALessonsWorldIsOfTheDefaultKindThoughAStrangerMadeItFirstAsAnother) {
+  ASSERT_NO_FATAL_FAILURE(StartControlAndWorker());
+  TestPlayer& stranger = players_.emplace_back(workerPort_.Text(), "WorkerThread1");
+  stranger.Join("Mallory", {{"worldId", kLesson},
+                            {"worldName", kCode},
+                            {"worldType", "AutoRoom"},
+                            {"password", Token("66", "Mallory")}});
+  ASSERT_FALSE(stranger.WorldKey().empty()) << workerServer_->Errors();
+  // The control server hears of that copy before the teacher asks the way.
+  (void)RunUntil([] { return false; }, 1s);
+  const std::string claim = LessonClaim("101", kCode, /*employee=*/true, 20);
+  const std::string lesson =
+      JoinAt(AskTheWay(kLesson, kCode, claim), "t101", kLesson, kCode, claim).WorldKey();
+  ASSERT_FALSE(lesson.empty()) << workerServer_->Errors();
+  ASSERT_TRUE(RunUntil([&] {
+    return AskTheWay(kLesson, kCode, LessonClaim("102", kCode, false, 20))["worldKey"].TextOr() ==
+           lesson;
+  })) << controlServer_->Errors();
+  for (int pupil = 103; pupil <= 115; ++pupil) {
+    const std::string token = LessonClaim(std::to_string(pupil), kCode, false, 20);
+    EXPECT_EQ(
+        JoinAt(AskTheWay(kLesson, kCode, token), "p" + std::to_string(pupil), kLesson, kCode, token)
+            .WorldKey(),
+        lesson)
+        << "pupil " << pupil << controlServer_->Errors();
+  }
+}
+
 // Any process on the machine registered as a worker, was sent every new world, and
 // kept the fresh tokens of the players sent there.
 TEST_F(TrustTest, AWorkerThatDoesNotKnowTheClustersSecretIsNotTakenLoopbackIncluded) {
