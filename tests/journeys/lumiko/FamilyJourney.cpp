@@ -525,6 +525,47 @@ TEST_P(LumikoSchoolyardPages, TheSchoolsFoundAreThoseOfTheSearchShown) {
   app.Shot(fmt::format("lumiko-school-search-emptied-{}", GetParam().name));
 }
 
+// A member who leaves between two pages moves those after him up by one: the first of the next
+// page is listed all the same.
+TEST_P(LumikoSchoolyardPages, AMemberWhoLeavesBetweenTwoPagesLeavesNoOtherUnlisted) {
+  App& app = PassAgeQuestion(Start(ClientSettings(lumiko_, GetParam().touch)));
+  Use<gui::Screen>().Resize({GetParam().width, GetParam().height});
+  lumiko_->Sql(
+      "INSERT INTO schools(name, category, provinceCode, cityCode, districtCode, level, createdAt) "
+      "VALUES ('东城实验小学', 1, 110000, 110100, 110101, 3, 'now')");
+  SignInBySession(app, lumiko_, "13900002226", "school-25", "小南");
+  for (int i = 1; i <= 19; ++i) {
+    lumiko_->Sql("INSERT INTO users(no, nickname, createdAt) VALUES (?, ?, 'now')",
+                 {fmt::format("8{:05}", i), fmt::format("同学{}", i)});
+  }
+  lumiko_->Sql(
+      "INSERT INTO schoolMembers(schoolId, userId, joinedAt) SELECT 1, id, 'now' FROM users "
+      "ORDER BY id");
+  auto& school = Use<lumiko::Schoolyard>();
+  host::ApplyFilters("Mod.Lumiko.HUD.ClickSchoolyard");
+  app.UntilPage("Schoolyard");
+  app.Until("东城实验小学");
+  app.Click("group_tab_2");
+  app.Until([&] { return school.members_table.size() == 15; });
+
+  lumiko_->Sql("DELETE FROM schoolMembers WHERE id = 3");
+  app.Click("more_members");
+  app.Until([&] { return school.members_table.size() >= 19; });
+  app.Advance(2s);
+  std::vector<std::int64_t> listed;
+  for (const Value& row : school.members_table) {
+    listed.push_back(row["user_id"].ToInteger().value_or(0));
+  }
+  std::ranges::sort(listed);
+  for (const Value& member : lumiko_->Sql("SELECT userId FROM schoolMembers")) {
+    const auto id = member["userId"].ToInteger().value_or(0);
+    EXPECT_TRUE(std::ranges::binary_search(listed, id)) << "member " << id << " not listed";
+  }
+  EXPECT_EQ(std::ranges::adjacent_find(listed), listed.end()) << "a member listed twice";
+  EXPECT_FALSE(app.Shows("更多成员"));
+  app.Shot(fmt::format("lumiko-school-members-left-{}", GetParam().name));
+}
+
 INSTANTIATE_TEST_SUITE_P(Profiles, LumikoSchoolyardPages, kEveryProfile, ProfileName);
 
 }  // namespace

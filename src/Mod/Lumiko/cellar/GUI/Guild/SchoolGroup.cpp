@@ -470,13 +470,19 @@ void SchoolGroup::GetMembers(const Value& current_page, std::optional<AdaptWindo
   const std::uint64_t listing = membersListing_;
   Ask(
       alive_, {.url = "/schools/members?per_page=15&page=" + url::Encode(number)},
-      [this, page, listing](const Value& body) {
+      [this, page, listing, further = number != "1"](const Value& body) {
         membersLoading_ = false;
         if (listing != membersListing_) return GetMembers(1, page);
         membersMissing_ = false;
         members_pages = Paging::Of(body["pages"]);
+        const auto total = body["pages"]["total"].ToInteger();
+        const bool shrunk = further && total && membersTotal_ && *total < *membersTotal_;
+        membersTotal_ = total;
         SortMembers(body["data"]);
         RefreshNow(page);
+        // Members gone since the last page moved those after them up: the first of this page
+        // stood on the one before, which is asked for again for them.
+        if (shrunk) CatchUpMembers(members_pages.current_page - 1, page);
       },
       [this, page, listing](const Value&) {
         membersLoading_ = false;
@@ -484,6 +490,26 @@ void SchoolGroup::GetMembers(const Value& current_page, std::optional<AdaptWindo
         membersMissing_ = members_table.empty();
         RefreshNow(page);
       });
+}
+
+void SchoolGroup::CatchUpMembers(std::int64_t number, std::optional<AdaptWindow> page) {
+  if (number < 1 || membersLoading_) return;
+  membersLoading_ = true;
+  const std::uint64_t listing = membersListing_;
+  const auto settle = [this, page, listing] {
+    membersLoading_ = false;
+    if (listing != membersListing_) GetMembers(1, page);
+  };
+  Ask(
+      alive_, {.url = fmt::format("/schools/members?per_page=15&page={}", number)},
+      [this, page, listing, settle](const Value& body) {
+        if (listing == membersListing_) {
+          SortMembers(body["data"]);
+          RefreshNow(page);
+        }
+        settle();
+      },
+      [settle](const Value&) { settle(); });
 }
 
 void SchoolGroup::GetTrends(const Value& current_page, std::optional<AdaptWindow> page) {
