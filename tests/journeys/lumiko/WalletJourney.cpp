@@ -212,6 +212,19 @@ TEST_P(LumikoWallet, AWalletAnswerForAChildWhoSignedOutStaysOffTheNextChildsBar)
          app.Type("register_name", "钱钱家族");
          app.Click("register_submit");
        }},
+      {"a task's claim",
+       {"POST", "/tasks-reward-receive/store"},
+       [this](App& app) {
+         host::ApplyFilters("TaskSystemList", {Record{{"type", "game"}}});
+         app.Until(
+             [&] { return !lumiko_->Requests({.method = "POST", .target = "/up-tasks"}).empty(); });
+         lumiko_->AddFault(
+             {.on = {"POST", "/tasks-reward-receive/store"}, .kind = local::Fault::Kind::Hold});
+         app.Click("ClickTask");
+         app.UntilPage("TaskSystem");
+         app.Until("完成一局游戏");
+         app.Click("task_20");
+       }},
   };
   App& app = Started();
   lumiko_->Sql(
@@ -257,6 +270,13 @@ TEST_P(LumikoWallet, AWalletAnswerForAChildWhoSignedOutStaysOffTheNextChildsBar)
     EXPECT_EQ(Wallet(1), kSister.coins);
     EXPECT_FALSE(host::FindPage("MailReward"));
     EXPECT_FALSE(app.Shows("解锁成功"));
+    EXPECT_EQ(std::ranges::count(app.notices, std::string("领取成功")), 0);
+    // The sister has played no game: her small goal is not the one her brother claimed.
+    for (const Value& row : Use<lumiko::TaskSystem>().Goal()) {
+      if (row["id"] == Value(20)) {
+        EXPECT_EQ(row["reward_received"], Value(0));
+      }
+    }
     EXPECT_FALSE(app.Shows("家族创建成功！"));
     EXPECT_FALSE(host::FindPage("Guild"));
     Shot(app, fmt::format("next-child-{}", &road - roads));
