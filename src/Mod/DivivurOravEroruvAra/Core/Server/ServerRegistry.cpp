@@ -243,15 +243,15 @@ void ServerRegistry::MarkReported(const std::string& nid, bool linkedBefore) {
   const std::int64_t now = UnixTime();
   const std::int64_t window = kRebuildDuration.count();
   // A short record names some of those that are on their way: the others, unnamed, may be too.
-  const bool isShort = isShortRecord_ || IsRebuilt();
-  if (linkedBefore && unnamedUntil_ == 0 && now - startedAt_ < window && isShort) {
+  if (linkedBefore && unnamedUntil_ == 0 && now - startedAt_ < window &&
+      (isShortRecord_ || IsRebuilt())) {
     unnamedUntil_ = now + window;
     Use<RUZ>().WARN.Format(
-        "{} was linked to this cluster before, and {}: the record of the servers is lost, and new "
-        "copies and token claims wait {} s for those that may come back",
+        "{} was linked to this cluster before, and {}: new copies and token claims wait {} s for "
+        "those that may come back",
         Identity(server->second).value_or(nid),
         isShortRecord_ ? "the record of the servers was kept short by a start that had lost it"
-                       : "none is known to wait for",
+                       : "none is known to wait for: the record of the servers is lost",
         window);
     SaveKnownServers();
   }
