@@ -265,7 +265,15 @@ bool ControlServer::AnswerClaim(const Value& data) {
 }
 
 void ControlServer::HandleUsedTokens(const Value& data) {
-  registry_.KeepClaims(data["tokens"], GetNid());
+  for (const auto& [token, server] : registry_.KeepClaims(data["tokens"], GetNid())) {
+    Use<RUZ>().WARN.Format(
+        "a play token that {} admitted before was granted since to another server, which it was "
+        "not back in time to tell: its player there goes",
+        GetIPAddress().value_or(GetNid()));
+    if (const auto other = std::dynamic_pointer_cast<Connection>(GetConnectionByNid(server))) {
+      other->AddPacketToSendQueue(PacketGeneral(report::kRevokeToken, Record{{"token", token}}));
+    }
+  }
 }
 
 void ControlServer::HandleAllReported(const Value& data) {
