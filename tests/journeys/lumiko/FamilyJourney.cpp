@@ -84,11 +84,13 @@ TEST_P(LumikoFamily, APupilRegistersAFamilyTheOtherJoinsAndIsRemoved) {
   ann.Until("家族名称不能为空");
   ann.Type("register_name", "星星家族");
   Shot(ann, "family-register");
+  EXPECT_THAT(ann.LayoutFaults(), testing::IsEmpty());
   ann.Click("register_submit");
   ann.Until("家族创建成功！");
   ann.Until("星星家族");
   EXPECT_EQ(Vouchers(), 100);
   Shot(ann, "family-home");
+  EXPECT_THAT(ann.LayoutFaults(), testing::IsEmpty());
   PlayUntil(bo, [] { return Texts(*Other("安安")).back() == "<星星家族·首领>"; });
 
   bo.Activate();
@@ -103,6 +105,7 @@ TEST_P(LumikoFamily, APupilRegistersAFamilyTheOtherJoinsAndIsRemoved) {
   bo.Until("星星家族");
   bo.Advance(200ms);
   Shot(bo, "family-join");
+  EXPECT_THAT(bo.LayoutFaults(), testing::IsEmpty());
   const Value family = lumiko_->Sql("SELECT id FROM schools")[0]["id"];
   bo.Click(fmt::format("join_{}", family.TextOr()));
   bo.Until("恭喜您！成功加入星星家族！");
@@ -183,12 +186,14 @@ TEST_P(LumikoSchoolyard, APupilFindsASchoolByItsDistrictAndJoinsIt) {
   EXPECT_FALSE(app.Shows("西城第一中学"));
   app.Advance(200ms);
   shot("school-join");
+  EXPECT_THAT(app.LayoutFaults(), testing::IsEmpty());
   app.Click("join_1");
   app.Until("恭喜您！成功加入东城实验小学！");
   app.Until("北京市北京市东城区");
   EXPECT_EQ(Use<host::UserRecord>().schoolName, "东城实验小学");
   EXPECT_TRUE(Use<host::LocalData>().LoadLocalData("Schoolyard.areaskey").IsList());
   shot("school-home");
+  EXPECT_THAT(app.LayoutFaults(), testing::IsEmpty());
 
   // Another school is submitted with every field; the service answers it later.
   app.Click("exit_group");
@@ -209,6 +214,7 @@ TEST_P(LumikoSchoolyard, APupilFindsASchoolByItsDistrictAndJoinsIt) {
   }
   app.Type("register_name", "朝阳新星小学");
   shot("school-register");
+  EXPECT_THAT(app.LayoutFaults(), testing::IsEmpty());
   app.Click("register_submit");
   app.Until("学校信息提交成功，我们会尽快回复您！");
   EXPECT_EQ(lumiko_->Sql(
@@ -408,6 +414,7 @@ TEST_P(LumikoSchoolyardPages, MoreMembersAndMoreSchoolsComeOnceEach) {
   EXPECT_EQ(school.search_result.size(), 61u);
   EXPECT_TRUE(unique(school.search_result, "id")) << "a school listed twice";
   app.Shot(fmt::format("lumiko-school-join-more-{}", GetParam().name));
+  EXPECT_THAT(app.LayoutFaults(), testing::IsEmpty());
   app.Click("join_close");
   app.UntilClosed("JoinSchoolyard");
   app.Click("group_close");
@@ -432,6 +439,7 @@ TEST_P(LumikoSchoolyardPages, MoreMembersAndMoreSchoolsComeOnceEach) {
   EXPECT_EQ(school.members_table.size(), 15u);
   app.Until("更多成员");
   app.Shot(fmt::format("lumiko-school-members-away-{}", GetParam().name));
+  EXPECT_THAT(app.LayoutFaults(), testing::IsEmpty());
 
   lumiko_.Restart();
   app.Click("more_members");
@@ -442,6 +450,7 @@ TEST_P(LumikoSchoolyardPages, MoreMembersAndMoreSchoolsComeOnceEach) {
   EXPECT_TRUE(unique(school.members_table, "user_id")) << "a member listed twice";
   EXPECT_FALSE(app.Shows("更多成员"));
   app.Shot(fmt::format("lumiko-school-members-more-{}", GetParam().name));
+  EXPECT_THAT(app.LayoutFaults(), testing::IsEmpty());
 }
 
 // The schools found are those of the search shown: a further page of an earlier search that comes
@@ -514,6 +523,47 @@ TEST_P(LumikoSchoolyardPages, TheSchoolsFoundAreThoseOfTheSearchShown) {
   EXPECT_EQ(app.notices.size(), notices) << "no school said not to be found";
   EXPECT_FALSE(app.Shows("更多"));
   app.Shot(fmt::format("lumiko-school-search-emptied-{}", GetParam().name));
+}
+
+// A member who leaves between two pages moves those after him up by one: the first of the next
+// page is listed all the same.
+TEST_P(LumikoSchoolyardPages, AMemberWhoLeavesBetweenTwoPagesLeavesNoOtherUnlisted) {
+  App& app = PassAgeQuestion(Start(ClientSettings(lumiko_, GetParam().touch)));
+  Use<gui::Screen>().Resize({GetParam().width, GetParam().height});
+  lumiko_->Sql(
+      "INSERT INTO schools(name, category, provinceCode, cityCode, districtCode, level, createdAt) "
+      "VALUES ('东城实验小学', 1, 110000, 110100, 110101, 3, 'now')");
+  SignInBySession(app, lumiko_, "13900002226", "school-25", "小南");
+  for (int i = 1; i <= 19; ++i) {
+    lumiko_->Sql("INSERT INTO users(no, nickname, createdAt) VALUES (?, ?, 'now')",
+                 {fmt::format("8{:05}", i), fmt::format("同学{}", i)});
+  }
+  lumiko_->Sql(
+      "INSERT INTO schoolMembers(schoolId, userId, joinedAt) SELECT 1, id, 'now' FROM users "
+      "ORDER BY id");
+  auto& school = Use<lumiko::Schoolyard>();
+  host::ApplyFilters("Mod.Lumiko.HUD.ClickSchoolyard");
+  app.UntilPage("Schoolyard");
+  app.Until("东城实验小学");
+  app.Click("group_tab_2");
+  app.Until([&] { return school.members_table.size() == 15; });
+
+  lumiko_->Sql("DELETE FROM schoolMembers WHERE id = 3");
+  app.Click("more_members");
+  app.Until([&] { return school.members_table.size() >= 19; });
+  app.Advance(2s);
+  std::vector<std::int64_t> listed;
+  for (const Value& row : school.members_table) {
+    listed.push_back(row["user_id"].ToInteger().value_or(0));
+  }
+  std::ranges::sort(listed);
+  for (const Value& member : lumiko_->Sql("SELECT userId FROM schoolMembers")) {
+    const auto id = member["userId"].ToInteger().value_or(0);
+    EXPECT_TRUE(std::ranges::binary_search(listed, id)) << "member " << id << " not listed";
+  }
+  EXPECT_EQ(std::ranges::adjacent_find(listed), listed.end()) << "a member listed twice";
+  EXPECT_FALSE(app.Shows("更多成员"));
+  app.Shot(fmt::format("lumiko-school-members-left-{}", GetParam().name));
 }
 
 INSTANTIATE_TEST_SUITE_P(Profiles, LumikoSchoolyardPages, kEveryProfile, ProfileName);

@@ -311,6 +311,7 @@ TEST_P(LumikoStandToEnd, TheDayThatIsLitIsTheDayListed) {
   };
   app.Until([&] { return listed() == std::vector<std::string>{"今天的"}; });
   app.Shot(fmt::format("lumiko-ste-today-{}", GetParam().name));
+  EXPECT_THAT(app.LayoutFaults(), testing::IsEmpty());
   app.Click("ste_day_2");
   app.Until([&] { return listed() == std::vector<std::string>{"昨天的"}; });
   EXPECT_FALSE(today());
@@ -336,6 +337,7 @@ TEST_P(LumikoStandToEnd, TheDayThatIsLitIsTheDayListed) {
   app.Until("排行榜暂时获取不到，请稍后再试");
   EXPECT_FALSE(app.Shows("今天还没有人闯关，快去挑战吧"));
   app.Shot(fmt::format("lumiko-ste-away-{}", GetParam().name));
+  EXPECT_THAT(app.LayoutFaults(), testing::IsEmpty());
 
   lumiko_.Restart();
   app.Click("ste_day_2");
@@ -348,6 +350,7 @@ TEST_P(LumikoStandToEnd, TheDayThatIsLitIsTheDayListed) {
   app.Until("昨天没有人闯关");
   EXPECT_FALSE(app.Shows("今天还没有人闯关，快去挑战吧"));
   app.Shot(fmt::format("lumiko-ste-back-{}", GetParam().name));
+  EXPECT_THAT(app.LayoutFaults(), testing::IsEmpty());
 }
 
 INSTANTIATE_TEST_SUITE_P(Profiles, LumikoStandToEnd, kEveryProfile, ProfileName);

@@ -42,6 +42,17 @@ constexpr char kBacking[] = "Mod/Lumiko/cellar/GUI/Profile/EditNameEmptyPage.htm
 constexpr char kDefaultAvatar[] = "/img/default_avatar/0714/20180714163534.png";
 constexpr char kRegisterPlaceholder[] = "#a35229";
 
+/// The empty page under a pop-up with text input: it takes the presses beside the pop-up, which
+/// dims the screen itself.
+const ShowRecord& Backing() {
+  static const ShowRecord backing = [] {
+    ShowRecord record = ShowRecord::FullCanvas({}, 0, {});
+    record.backdrop = true;
+    return record;
+  }();
+  return backing;
+}
+
 void Toast(std::string_view text, const char* color) { Utils::Toast(std::string(text), color); }
 void Green(std::string_view text) { Toast(text, host::kNoticeGreen); }
 void Red(std::string_view text) { Toast(text, host::kNoticeRed); }
@@ -459,13 +470,19 @@ void SchoolGroup::GetMembers(const Value& current_page, std::optional<AdaptWindo
   const std::uint64_t listing = membersListing_;
   Ask(
       alive_, {.url = "/schools/members?per_page=15&page=" + url::Encode(number)},
-      [this, page, listing](const Value& body) {
+      [this, page, listing, further = number != "1"](const Value& body) {
         membersLoading_ = false;
         if (listing != membersListing_) return GetMembers(1, page);
         membersMissing_ = false;
         members_pages = Paging::Of(body["pages"]);
+        const auto total = body["pages"]["total"].ToInteger();
+        const bool shrunk = further && total && membersTotal_ && *total < *membersTotal_;
+        membersTotal_ = total;
         SortMembers(body["data"]);
         RefreshNow(page);
+        // Members gone since the last page moved those after them up: the first of this page
+        // stood on the one before, which is asked for again for them.
+        if (shrunk) CatchUpMembers(members_pages.current_page - 1, page);
       },
       [this, page, listing](const Value&) {
         membersLoading_ = false;
@@ -473,6 +490,26 @@ void SchoolGroup::GetMembers(const Value& current_page, std::optional<AdaptWindo
         membersMissing_ = members_table.empty();
         RefreshNow(page);
       });
+}
+
+void SchoolGroup::CatchUpMembers(std::int64_t number, std::optional<AdaptWindow> page) {
+  if (number < 1 || membersLoading_) return;
+  membersLoading_ = true;
+  const std::uint64_t listing = membersListing_;
+  const auto settle = [this, page, listing] {
+    membersLoading_ = false;
+    if (listing != membersListing_) GetMembers(1, page);
+  };
+  Ask(
+      alive_, {.url = fmt::format("/schools/members?per_page=15&page={}", number)},
+      [this, page, listing, settle](const Value& body) {
+        if (listing == membersListing_) {
+          SortMembers(body["data"]);
+          RefreshNow(page);
+        }
+        settle();
+      },
+      [settle](const Value&) { settle(); });
 }
 
 void SchoolGroup::GetTrends(const Value& current_page, std::optional<AdaptWindow> page) {
@@ -533,7 +570,7 @@ void SchoolGroup::ShowPage() {
 
 AdaptWindow SchoolGroup::ShowJoinPage() {
   FollowUser();
-  Open(joinBack_ui, kBacking, 21, "JoinBacking");
+  Open(joinBack_ui, kBacking, 21, "JoinBacking", &Backing());
   const ShowRecord place{
       .alignment = "_ct", .left = -656, .top = -416, .width = 1312, .height = 832};
   AdaptWindow window = Open(join_ui, std::string(Files().join), 22,
@@ -631,7 +668,7 @@ void SchoolGroup::ShowRegisterPage() {
   host::EditBoxStyle& editBoxes = Use<host::EditBoxStyle>();
   if (!placeholderBefore_) placeholderBefore_ = editBoxes.placeholder;
   editBoxes.SetPlaceholderColour(kRegisterPlaceholder);
-  if (!IsFamily()) Open(registerBack_ui, kBacking, 23, "RegisterBacking");
+  if (!IsFamily()) Open(registerBack_ui, kBacking, 23, "RegisterBacking", &Backing());
   const Pages& files = Files();
   const AdaptWindow window = Open(register_ui, std::string(files.registration), 24,
                                   files.registerPlace.name, &files.registerPlace);
