@@ -38,13 +38,8 @@ class LumikoServiceAway : public Journey, public testing::WithParamInterface<Pro
  protected:
   App& InTheHall() {
     App& app = PassAgeQuestion(Start(ClientSettings(lumiko_, GetParam().touch)));
-    Use<gui::Screen>().Resize({GetParam().width, GetParam().height});
-    token_ = lumiko_.SignUp(kMobile, kPassword);
-    EXPECT_FALSE(token_.empty());
-    lumiko_->Sql("UPDATE users SET nickname = '小走' WHERE mobile = ?", {kMobile});
-    PublishHall(lumiko_);
-    EnterHallWithPassword(app, kMobile, kPassword);
-    CloseServerNotice(app);
+    token_ = SignUpIntoTheHall(app, lumiko_, {GetParam().width, GetParam().height},
+                               {kMobile, kPassword, "小走"});
     app.Until([] { return Use<lumiko::MainUIButtons>().IsMoneyBarOpen(); });
     return app;
   }

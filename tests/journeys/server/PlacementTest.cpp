@@ -196,6 +196,10 @@ class PlacementTest : public RuntimeTest {
   /// World 7 and a lesson run on the first of two workers; the control server is killed and
   /// started with an empty data folder, and is asked the way to both before that worker is back.
   void AskTheWayWhileAWorkerIsAwayFromAControlServerStartedAnew(bool paused);
+  /// World 7 runs on the first of two workers, which is paused; the control server is killed, and
+  /// started with its data folder or an empty one, and killed again once the second worker is back
+  /// with it; started a third time, it is asked the way to world 7 before the first is back.
+  void AskTheWayAfterTwoRestartsWhileAWorkerIsAway(bool keepsData);
 
   std::string Control() const { return ExampleConfig("control.xml", {{"9000", control_.Text()}}); }
   std::string Worker(const ReservedPort& port, const std::string& controlPort = {}) const {
@@ -610,6 +614,61 @@ TEST_F(PlacementTest, AControlServerStartedAnewWithoutItsDataOpensNoSecondCopyBe
 // Paused, the worker keeps its players and reports them once it links back.
 TEST_F(PlacementTest, AControlServerStartedAnewWithoutItsDataOpensNoSecondCopyBesideAPausedWorker) {
   AskTheWayWhileAWorkerIsAwayFromAControlServerStartedAnew(/*paused=*/true);
+}
+
+// The record of the servers was written anew from those that had linked back: a start before the
+// others were back waited for none of them, and opened a second copy of a world that one still
+// ran. Where the record was lost, the second start found one all the same, as short.
+void PlacementTest::AskTheWayAfterTwoRestartsWhileAWorkerIsAway(bool keepsData) {
+  const TempFolder data, lost;
+  const auto start = [](const std::string& config, const TempFolder& folder) {
+    return std::make_unique<ServerProcess>(config, std::map<std::string, std::string>{},
+                                           std::nullopt, folder.Path().string());
+  };
+  auto control = start(Control(), data);
+  ASSERT_TRUE(control->WaitUntilLinked()) << control->Errors();
+  ServerProcess first(Worker(firstPort_));
+  ASSERT_TRUE(first.WaitUntilLinked()) << first.Errors();
+  ASSERT_TRUE(AwaitServers(2));
+  const Value annsWay = AskTheWay("7");
+  ASSERT_EQ(annsWay["port"].TextOr(), firstPort_.Text());
+  const TestPlayer& ann = Follow(annsWay, "ann");
+  ServerProcess second(Worker(secondPort_));
+  ASSERT_TRUE(second.WaitUntilLinked()) << second.Errors();
+  ASSERT_TRUE(AwaitServers(3));
+
+  first.Signal(SIGSTOP);
+  const TempFolder& kept = keepsData ? data : lost;
+  for (int restart = 0; restart < 2; ++restart) {
+    control->Signal(SIGKILL);
+    (void)control->Wait();
+    control = start(Control(), kept);
+    ASSERT_TRUE(control->WaitUntilLinked()) << control->Errors();
+    if (restart == 1) break;
+    // The second worker is back, and has reported all that it holds.
+    ASSERT_TRUE(AwaitServers(2)) << control->Errors();
+    if (!keepsData) {
+      ASSERT_TRUE(control->WaitForText("was linked to this cluster before")) << control->Errors();
+    }
+    (void)RunUntil([] { return false; }, 1s);
+  }
+  TestPeer asker(control_.Text(), "403");
+  asker.Send(Record{{"id", kWorldServer}, {"worldId", "7"}});
+  // The second worker links back 10 s after the kill, the first 10 s after it has run again.
+  (void)RunUntil([] { return false; }, 5s);
+  first.Signal(SIGCONT);
+  ASSERT_TRUE(RunUntil([&] { return !asker.inbox.empty(); }, 40s)) << control->Errors();
+  const Value way = asker.AwaitPacket(kWorldServer);
+  EXPECT_EQ(way["port"].TextOr(), firstPort_.Text()) << way << control->Errors();
+  EXPECT_EQ(way["worldKey"].TextOr(), ann.WorldKey());
+}
+
+TEST_F(PlacementTest, AControlServerRestartedTwiceWaitsForAWorkerThatTheFirstStartStillAwaited) {
+  AskTheWayAfterTwoRestartsWhileAWorkerIsAway(/*keepsData=*/true);
+}
+
+TEST_F(PlacementTest, AControlServerThatLostItsDataAndRestartedAtOnceStillWaitsForAnUnnamedWorker) {
+  AskTheWayAfterTwoRestartsWhileAWorkerIsAway(/*keepsData=*/false);
 }
 
 TEST_F(PlacementTest, ThePlayersOfAKilledWorkerRejoinTheirWorldElsewhere) {

@@ -110,7 +110,8 @@ class ServerRegistry {
   /// `linkedBefore`: it says that it was linked to a control server of the cluster before. Heard
   /// while none is waited for, within kRebuildDuration of this registry's start, it means that the
   /// record of the servers was lost with the data folder: the others may be on their way back too,
-  /// unnamed, so the registry waits kRebuildDuration from now as it would for those it knew.
+  /// unnamed, so the registry waits kRebuildDuration from now as it would for those it knew. So it
+  /// does where the record was kept short, by a start that had lost its own and still waited so.
   void MarkReported(const std::string& nid, bool linkedBefore = false);
   /// When this registry was made, near enough to when this control server started.
   std::int64_t StartedAt() const { return startedAt_; }
@@ -217,7 +218,9 @@ class ServerRegistry {
   void Release(const std::string& holder);
   /// Forgets who held a reservation that has gone.
   void Forget(const Reservation& reservation);
-  void SaveKnownServers() const;
+  /// Keeps the servers that are linked, and those still awaited, in knownServersFile_; while it
+  /// waits for servers that it cannot name, marked as short of them.
+  void SaveKnownServers();
 
   const Config& config_ = Use<Config>();
   std::map<std::string, ServerRecord> servers_;
@@ -253,7 +256,10 @@ class ServerRegistry {
   const std::int64_t startedAt_ = UnixTime();
   /// Until when it waits for servers that it cannot name, its record of them being lost; once.
   std::int64_t unnamedUntil_ = 0;
-  Timer sweep_;
+  /// The record that it read was kept while a start that had lost its own waited for servers that
+  /// it could not name.
+  bool isShortRecord_ = false;
+  Timer sweep_, saveLater_;
 };
 
 }  // namespace tovimar::ruz

@@ -497,6 +497,50 @@ TEST_F(RoutingTest, AServerLinkedBeforeHasARestartWithoutItsListWaitForThoseUnna
   EXPECT_TRUE(kept.IsRebuilt()) << "every server that it knew is back";
 }
 
+// A record written anew from the servers that had linked back forgot one still awaited: a second
+// restart before it was back waited for none of it. One kept while a start that had lost its own
+// waited for unnamed servers is marked short, and has the next start wait for those too.
+TEST_F(RoutingTest, ARecordKeptBeforeTheOthersAreBackHasTheNextStartWaitForThem) {
+  const test::TempFolder folder;
+  const std::string file = (folder.Path() / "servers.json").string();
+  const ServerReport a{.isWorkerServer = true, .outerIp = "10.0.0.1", .outerPort = 9001};
+  const ServerReport b{.isWorkerServer = true, .outerIp = "10.0.0.2", .outerPort = 9001};
+  const auto comeBack = [&](ServerRegistry& registry) {
+    registry.StoreServerInfo("B", b);
+    registry.MarkReported("B", /*linkedBefore=*/true);
+  };
+  {
+    ServerRegistry first(file);
+    first.StoreServerInfo("A", a);
+    first.StoreServerInfo("B", b);
+  }
+  {
+    ServerRegistry second(file);
+    comeBack(second);
+    EXPECT_FALSE(second.IsRebuilt());
+  }
+  ServerRegistry third(file);
+  comeBack(third);
+  EXPECT_FALSE(third.IsRebuilt()) << "A is still awaited";
+  // Given up at the end of the wait, it leaves the record.
+  Advance(ServerRegistry::kRebuildDuration);
+  EXPECT_TRUE(third.IsRebuilt());
+  EXPECT_EQ(test::ReadFile(file), R"(["10.0.0.2:9001"])");
+
+  const std::string lost = (folder.Path() / "lost.json").string();
+  ServerRegistry anew(lost);
+  comeBack(anew);
+  EXPECT_FALSE(anew.IsRebuilt());
+  {
+    ServerRegistry again(lost);
+    comeBack(again);
+    EXPECT_FALSE(again.IsRebuilt()) << "those that the short record does not name";
+    Advance(ServerRegistry::kRebuildDuration);
+    EXPECT_TRUE(again.IsRebuilt());
+  }
+  EXPECT_EQ(test::ReadFile(lost), R"(["10.0.0.2:9001"])") << "whole once the wait is over";
+}
+
 // The old link of a server may not have been seen to close when the server is back.
 TEST_F(RoutingTest, AServerBackUnderANewLinkReplacesItsOldRecordAndKeepsItsCopies) {
   const ServerReport a{.isWorkerServer = true, .outerIp = "A", .outerPort = 9001, .threadCount = 2};

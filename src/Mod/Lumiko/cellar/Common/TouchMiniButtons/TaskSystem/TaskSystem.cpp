@@ -370,14 +370,22 @@ void TaskSystem::GetReward(std::int64_t taskId, const Value& /*rewardJson*/, Kin
     api::ToastFailure(L("领取失败"), host::kNoticeRed);
     // The row action marks the record before it asks; the mark goes again with the refusal.
     SetReceived(taskId, kind, 0);
-    if (status != 0) return;
+    // The pop-up of that reward offers its claim again.
+    if (popupUi_ && kind == Kind::GoalReward && Int(nowReward_["id"]) == taskId) {
+      acquireFlag_ = 1;
+      FillPopup();
+    }
+    if (status != 0) return Reported(true);
     // Without an answer the service may have made the claim all the same: its lists and its
     // wallet are asked for once it answers again.
-    unheard_ = true;
     if (kind == Kind::Goal) claimsUnanswered_.push_back(taskId);
-    if (!reload_.IsActive()) reload_.Start([this] { Reload(); }, kReloadEvery);
     CommonFunc::GetServerMoneyWhenBack();
+    Reported(false);
   };
+  // A claim changes what the service holds, as a report does: lists that it made before the
+  // claim, which may come after it, are not taken but asked for again once the claim has ended.
+  ++reportsOnTheirWay_;
+  ++reportsSent_;
   Use<api::BaseRequest>()
       .Post("/tasks-reward-receive/store", Record{{"task_id", taskId}})
       .Done(
@@ -385,6 +393,7 @@ void TaskSystem::GetReward(std::int64_t taskId, const Value& /*rewardJson*/, Kin
             if (alive.expired()) return;
             if (response.status != 200) return failed(response.status);
             OnClaimed(taskId, response.data["data"], kind);
+            Reported(true);
           },
           [failed](const api::Rejection& rejection) { failed(rejection.response.status); });
 }
@@ -475,6 +484,10 @@ void TaskSystem::ShowPopupPage(const Value& index, const Value& rewardIndex) {
   page->On("close", [this] { ClosePopupPage(); });
   page->On("claim", [this] {
     if (acquireFlag_ != 1) return;
+    // One claim at a time: a second press would be refused, and its refusal would unmark the
+    // reward that the first claimed. The button goes while the claim is on its way.
+    acquireFlag_ = 0;
+    FillPopup();
     const std::int64_t id = Int(nowReward_["id"]);
     SetReceived(id, Kind::GoalReward, 1);
     GetReward(id, nowReward_["reward_json"], Kind::GoalReward);
