@@ -246,8 +246,8 @@ bool ControlServer::AnswerClaim(const Value& data) {
   const auto expires = data["expires"].ToInteger();
   if (!token || !expires) return true;
   if (!registry_.IsRebuilt()) return false;
-  // The record of servers may be short of one still away, which may have admitted a token issued
-  // before this control server started.
+  // A server not yet back may have admitted a token issued before this control server started,
+  // though none has said yet that the record of the servers is lost (a fresh worker links first).
   const std::int64_t issued =
       *expires - std::chrono::duration_cast<std::chrono::seconds>(play_token::kLifetime).count();
   if (issued < registry_.StartedAt() &&
