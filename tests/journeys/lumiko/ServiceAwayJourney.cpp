@@ -732,6 +732,28 @@ TEST_P(LumikoServiceAway, AMonthSignInThatThePageDidNotHearOfShowsOnceTheService
   }
 }
 
+// A re-sign or the full-attendance claim pressed while the service is away tells the one notice of
+// a request without an answer, and no empty tip besides.
+TEST_P(LumikoServiceAway, AMonthActionWhileTheServiceIsAwayShowsNoEmptyTip) {
+  App& app = InTheHall();
+  lumiko_->Sql(
+      "INSERT INTO userProps(userId, propId, num) SELECT id, 7, 1 FROM users WHERE mobile = ?",
+      {kMobile});
+  app.Until([] { return !host::ApplyFilters("SignInActivity.GetDataModel").IsNil(); });
+  app.Click("ClickNewYearSignin");
+  app.UntilPage("SignInActivity_day");
+  app.Click("open_month");
+  app.UntilPage("SignInPage");
+  app.Until("补签卡：1");
+  lumiko_.Stop();
+  for (const char* press : {"resign_1", "claim_award"}) {
+    SCOPED_TRACE(press);
+    PressAndHearTheNotice(app, press);
+    EXPECT_FALSE(host::FindPage("Tips")) << "an empty tip";
+  }
+  Shot(app, "month-actions-away");
+}
+
 // The older personal centre opened while the service is away says that the pupil's record, her
 // subject levels and her backpack did not come, instead of a wallet of noughts, an empty join date,
 // every subject at its first level and an empty backpack, and offers no prop to use; it fetches
