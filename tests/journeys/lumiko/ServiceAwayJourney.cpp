@@ -796,6 +796,45 @@ TEST_P(LumikoServiceAway,
   app.UntilClosed("UserInfo");
 }
 
+// The older friend window opened while the service is away says that the friends and the
+// blocked users did not come, not that there are none; once the service is back each tab lists
+// them.
+TEST_P(LumikoServiceAway, TheOlderFriendListsThatDidNotComeAreNotShownAsEmpty) {
+  App& app = InTheHall();
+  lumiko_.Stop();
+  struct Case {
+    const char* open;
+    const char* page;
+    const char* missing;
+    const char* untrue;
+  };
+  for (const Case& c : {Case{"/open zem://friends?page=1", "FriendUIMyFriend",
+                             "好友暂时获取不到，请稍后再试", "还没有好友"},
+                        Case{"/open zem://friends?page=3", "FriendUIBlackList",
+                             "黑名单暂时获取不到，请稍后再试", "黑名单是空的"}}) {
+    SCOPED_TRACE(c.page);
+    const auto before = Told(app);
+    app.Command(c.open);
+    app.UntilPage(c.page);
+    app.Until([&] { return Told(app) > before; });
+    app.Until(c.missing);
+    EXPECT_FALSE(app.Shows(c.untrue));
+    Shot(app, fmt::format("older-friends-{}", c.page));
+  }
+
+  lumiko_.Restart();
+  for (const Case& c :
+       {Case{"friendui_tab_1", "FriendUIMyFriend", "好友暂时获取不到，请稍后再试", "还没有好友"},
+        Case{"friendui_tab_3", "FriendUIBlackList", "黑名单暂时获取不到，请稍后再试",
+             "黑名单是空的"}}) {
+    SCOPED_TRACE(c.page);
+    app.Click(c.open);
+    app.UntilPage(c.page);
+    app.Until(c.untrue);
+    EXPECT_FALSE(app.Shows(c.missing));
+  }
+}
+
 // A prop of the older centre's backpack is said to be used only once the service has used it: a
 // use that found no service, or that the service refused, leaves the count and says so.
 TEST_P(LumikoServiceAway, APropIsSaidToBeUsedOnlyOnceTheServiceHasUsedIt) {
