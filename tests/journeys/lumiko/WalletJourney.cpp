@@ -250,22 +250,7 @@ TEST_P(LumikoWallet, AWalletAnswerForAChildWhoSignedOutStaysOffTheNextChildsBar)
   EnterHallWithPassword(app, kPupil.mobile, kPupil.password);
   IntoTheHall(app);
   const auto signInAs = [&](const Account& account) {
-    for (const auto& page : std::vector(Use<host::PageManager>().Pages())) {
-      if (page && page->Name() != "MainUIButtons" && page->Name() != "NewChatLogPage")
-        page->CloseWindow();
-    }
-    app.Key("Escape");
-    app.UntilPage("EscFramePage");
-    app.Click("changeAccount");
-    app.UntilPage("MainLogin");
-    app.Click("password_page");
-    app.UntilPage("MainLogin");
-    app.Type("account", account.mobile);
-    app.Type("password", account.password);
-    app.Click("login_password");
-    app.UntilPage("StartLearning");
-    app.Click("start_learning");
-    app.Until([] { return Use<host::Game>().IsStarted(); });
+    ChangeAccountTo(app, account.mobile, account.password);
     IntoTheHall(app);
   };
 
