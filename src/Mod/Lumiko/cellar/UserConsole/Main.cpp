@@ -160,6 +160,7 @@ void UserConsole::StartServices() {
   Ask("Mod.Lumiko.NewFriendController.RequestFriendList");
   Ask("Mod.Lumiko.NewFriendController.RequestBlackList");
   if (asset) UserInfo::RestoreAvatar(*asset);
+  ResumeWornFigure();
 }
 
 void UserConsole::LeaveWorld() { Use<host::Game>().Exit(); }
