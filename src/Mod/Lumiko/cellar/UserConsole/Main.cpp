@@ -162,6 +162,7 @@ void UserConsole::StartServices() {
   Ask("Mod.Lumiko.NewFriendController.RequestBlackList");
   Use<Pet>().FollowWhatTheServiceHolds();
   if (asset) UserInfo::RestoreAvatar(*asset);
+  ResumeWornFigure();
 }
 
 void UserConsole::LeaveWorld() { Use<host::Game>().Exit(); }
