@@ -471,24 +471,6 @@ TEST_F(LumikoHomeSocial, EachChildOnADeviceCountsHerOwnBuildingTime) {
     Use<lumiko::HomeManage>().ChangeGameMode();
     app.UntilClosed("HomeRewardsMain");
   };
-  const auto signInAs = [&](const char* mobile) {
-    for (const auto& page : std::vector(Use<host::PageManager>().Pages())) {
-      if (page && page->Name() != "MainUIButtons" && page->Name() != "NewChatLogPage")
-        page->CloseWindow();
-    }
-    app.Key("Escape");
-    app.UntilPage("EscFramePage");
-    app.Click("changeAccount");
-    app.UntilPage("MainLogin");
-    app.Click("password_page");
-    app.UntilPage("MainLogin");
-    app.Type("account", mobile);
-    app.Type("password", kPassword);
-    app.Click("login_password");
-    app.UntilPage("StartLearning");
-    app.Click("start_learning");
-    app.Until([] { return Use<host::Game>().IsStarted(); });
-  };
 
   // The seconds that the device kept before each child had her own go to the first who builds.
   Use<host::LocalData>().SaveLocalData(lumiko::HomeRewards::kOnlineTimeKey, 15);
@@ -497,11 +479,11 @@ TEST_F(LumikoHomeSocial, EachChildOnADeviceCountsHerOwnBuildingTime) {
   const std::int64_t his = rewards.OnlineTime;
   ASSERT_GE(his, 55);
   EXPECT_TRUE(Use<host::LocalData>().LoadLocalData(lumiko::HomeRewards::kOnlineTimeKey).IsNil());
-  signInAs(kMobileB);
+  ChangeAccountTo(app, kMobileB, kPassword);
   buildFor(30s);
   EXPECT_LE(rewards.OnlineTime, 31) << "her own seconds only";
   EXPECT_EQ(rewards.CanGetCurrentReward(), 0) << "the first level needs 60 s of her building";
-  signInAs(kMobileA);
+  ChangeAccountTo(app, kMobileA, kPassword);
   EnterOwnHome(app);
   Use<lumiko::HomeManage>().ChangeGameMode();
   app.UntilPage("HomeRewardsMain");
