@@ -5,6 +5,7 @@
 #include "Mod/Lumiko/cellar/Common/TouchMiniButtons/Main.h"
 #include "Mod/Lumiko/cellar/GUI/Guild/SchoolGroup.h"
 #include "Mod/Lumiko/cellar/GUI/ProfileAnswer.h"
+#include "Mod/Lumiko/cellar/GUI/Title/Title.h"
 #include "Mod/Lumiko/cellar/Mail/Mail.h"
 #include "Mod/Lumiko/cellar/MainLogin/MainLogin.h"
 #include "Mod/Lumiko/cellar/UserConsole/CourseWorld.h"
@@ -174,6 +175,7 @@ void UserConsole::Logout() {
   Use<NewLumikoChatChannel>().Disconnect();
   Ask("Mod.Lumiko.TaskSystem.Clear");
   Use<Mail>().Clear();
+  Title::Clear();
   // Nothing this user had open stays for the next: a question still to answer (to delete the read
   // mails, say) would act on the next one's data, and a pop-up would show him this one's.
   Use<host::PageManager>().CloseAll();
