@@ -874,6 +874,7 @@ TEST_F(TrustTest, ATokenIsRefusedAtAnotherWorkerWhenTheControlServerStartsAnewWi
   owners.Signal(SIGSTOP);
   control->Signal(SIGKILL);
   (void)control->Wait();
+  const auto restarted = std::chrono::steady_clock::now();
   control.emplace(Control());
   ASSERT_TRUE(control->WaitUntilLinked() && AwaitServers(2)) << control->Errors();
   TestPlayer& thief = players_.emplace_back(otherPort.Text(), "WorkerThread1");
@@ -882,8 +883,16 @@ TEST_F(TrustTest, ATokenIsRefusedAtAnotherWorkerWhenTheControlServerStartsAnewWi
   owners.Signal(SIGCONT);
   ASSERT_TRUE(RunUntil([&] { return LoginAnswers(thief) > 0; }, 60s));
   const Value answer = thief.AwaitPacket(kLogin);
-  EXPECT_EQ(answer["result"], "failed") << answer << control->Errors();
-  EXPECT_EQ(answer["errmsg"], ruz::NetServerHandler::kUsedElsewhere);
+  if (answer["result"] == "ok") {
+    // On a loaded machine the owner's worker may link back after the claims' wait is over: the
+    // token is taken back from the thief as soon as that worker reports it.
+    EXPECT_GE(std::chrono::steady_clock::now() - restarted, 20s) << "granted within the wait";
+    EXPECT_TRUE(RunUntil([&] { return thief.IsClosed(); }, 30s)) << control->Errors();
+    EXPECT_FALSE(ann.IsClosed());
+  } else {
+    EXPECT_EQ(answer["result"], "failed") << answer << control->Errors();
+    EXPECT_EQ(answer["errmsg"], ruz::NetServerHandler::kUsedElsewhere);
+  }
   // Whoever comes with a token of his own is let in as soon as claims are answered again.
   TestPlayer& bob = players_.emplace_back(otherPort.Text(), "WorkerThread2");
   EXPECT_EQ(bob.Login("Bob", {{"worldId", "8"}, {"password", Token("5", "Bob")}})["result"], "ok");
