@@ -84,7 +84,7 @@ TEST_F(LumikoHomeSocial, OwnerClaimsAndSavesVisitorFollowsAndLikesOwnerSeesTheNe
   const std::int64_t before = rewards.OnlineTime;
   app.Advance(3500ms);
   EXPECT_GE(rewards.OnlineTime, before + 3);
-  EXPECT_EQ(Use<host::LocalData>().LoadLocalData(lumiko::HomeRewards::kOnlineTimeKey),
+  EXPECT_EQ(Use<host::LocalData>().LoadLocalData(lumiko::HomeRewards::OnlineTimeKey()),
             Value(rewards.OnlineTime));
   app.Until([&] { return rewards.CanGetCurrentReward() == 1; });
   app.Advance(300ms);
@@ -450,6 +450,45 @@ TEST_F(LumikoHomeSocial, AClaimWhoseAnswerWasLostShowsTheServicesWalletAndTheNex
   for (int i = 0; i < 5; ++i) app.Advance(200ms);
   EXPECT_EQ(rewards.CurrentRewardLevel(), 4);
   EXPECT_EQ(lumiko_->Sql("SELECT COUNT(*) AS n FROM houseRewardClaims")[0]["n"], Value(3));
+}
+
+// Two children on one device: each builds toward her own rewards. The sister's time does not
+// start from her brother's seconds, and his are there again when he comes back.
+TEST_F(LumikoHomeSocial, EachChildOnADeviceCountsHerOwnBuildingTime) {
+  App& app = PassAgeQuestion(Start(lumiko_.Settings()));
+  Use<gui::Screen>().Resize({1920, 1080});
+  PublishHall(lumiko_);
+  lumiko_.SignUp(kMobileA, kPassword);
+  lumiko_.SignUp(kMobileB, kPassword);
+  lumiko_->Sql("UPDATE users SET nickname = '阿满' WHERE mobile = ?", {kMobileA});
+  lumiko_->Sql("UPDATE users SET nickname = '阿圆' WHERE mobile = ?", {kMobileB});
+  auto& rewards = Use<lumiko::HomeRewards>();
+  const auto buildFor = [&](std::chrono::seconds time) {
+    EnterOwnHome(app);
+    Use<lumiko::HomeManage>().ChangeGameMode();
+    app.UntilPage("HomeRewardsMain");
+    for (auto spent = 0s; spent < time; spent += 1s) app.Advance(1s);
+    Use<lumiko::HomeManage>().ChangeGameMode();
+    app.UntilClosed("HomeRewardsMain");
+  };
+
+  // The seconds that the device kept before each child had her own go to the first who builds.
+  Use<host::LocalData>().SaveLocalData(lumiko::HomeRewards::kOnlineTimeKey, 15);
+  EnterHallWithPassword(app, kMobileA, kPassword);
+  buildFor(40s);
+  const std::int64_t his = rewards.OnlineTime;
+  ASSERT_GE(his, 55);
+  EXPECT_TRUE(Use<host::LocalData>().LoadLocalData(lumiko::HomeRewards::kOnlineTimeKey).IsNil());
+  ChangeAccountTo(app, kMobileB, kPassword);
+  buildFor(30s);
+  EXPECT_LE(rewards.OnlineTime, 31) << "her own seconds only";
+  EXPECT_EQ(rewards.CanGetCurrentReward(), 0) << "the first level needs 60 s of her building";
+  ChangeAccountTo(app, kMobileA, kPassword);
+  EnterOwnHome(app);
+  Use<lumiko::HomeManage>().ChangeGameMode();
+  app.UntilPage("HomeRewardsMain");
+  EXPECT_GE(rewards.OnlineTime, his);
+  Shots(app, "lumiko-home-reward-own-time");
 }
 
 TEST_F(LumikoHomeSocial, AtFourToThreeTheEditBarLeavesTheRewardTipAndTheSaveDialogReachable) {

@@ -10,6 +10,7 @@
 
 #include "Mod/Lumiko/cellar/Common/TouchMiniButtons/Main.h"
 #include "Mod/Lumiko/cellar/Common/TouchMiniButtons/TaskSystem/TaskSystem.h"
+#include "Mod/Lumiko/cellar/GUI/Title/Title.h"
 #include "engine/gui/Screen.h"
 #include "host/core/Filters.h"
 #include "host/online/UserRecord.h"
@@ -226,6 +227,33 @@ TEST_P(LumikoWallet, AWalletAnswerForAChildWhoSignedOutStaysOffTheNextChildsBar)
          app.Until("完成一局游戏");
          app.Click("task_20");
        }},
+      {"a prop used",
+       {"GET", "/user-props/use"},
+       [this](App& app) {
+         lumiko_->Sql(
+             "INSERT INTO userProps(userId, propId, num) SELECT id, 3, 2 FROM users "
+             "WHERE mobile = ?",
+             {kPupil.mobile});
+         host::ApplyFilters("Mod.Lumiko.UserInfoPage.ShowPage");
+         app.UntilPage("UserInfo");
+         app.Until("补签卡");
+         lumiko_->AddFault({.on = {"GET", "/user-props/use"}, .kind = local::Fault::Kind::Hold});
+         app.Click("item_1");
+         app.Click("use_item");
+         app.UntilPage("BackpackConfirm");
+         app.Click("confirm_use");
+       }},
+      {"the titles listed",
+       {"GET", "/users/titles"},
+       [this](App& app) {
+         lumiko_->Sql(
+             "INSERT INTO userTitles(userId, titleId, createdAt) SELECT id, 1, '2026-12-01' "
+             "FROM users WHERE mobile = ?",
+             {kPupil.mobile});
+         lumiko_->AddFault({.on = {"GET", "/users/titles"}, .kind = local::Fault::Kind::Hold});
+         host::ApplyFilters("Mod.Lumiko.Title.ShowPage");
+         app.UntilPage("TitlePage");
+       }},
       {"a title worn",
        {"POST", "/users/titles/exchange"},
        [this](App& app) {
@@ -250,22 +278,7 @@ TEST_P(LumikoWallet, AWalletAnswerForAChildWhoSignedOutStaysOffTheNextChildsBar)
   EnterHallWithPassword(app, kPupil.mobile, kPupil.password);
   IntoTheHall(app);
   const auto signInAs = [&](const Account& account) {
-    for (const auto& page : std::vector(Use<host::PageManager>().Pages())) {
-      if (page && page->Name() != "MainUIButtons" && page->Name() != "NewChatLogPage")
-        page->CloseWindow();
-    }
-    app.Key("Escape");
-    app.UntilPage("EscFramePage");
-    app.Click("changeAccount");
-    app.UntilPage("MainLogin");
-    app.Click("password_page");
-    app.UntilPage("MainLogin");
-    app.Type("account", account.mobile);
-    app.Type("password", account.password);
-    app.Click("login_password");
-    app.UntilPage("StartLearning");
-    app.Click("start_learning");
-    app.Until([] { return Use<host::Game>().IsStarted(); });
+    ChangeAccountTo(app, account.mobile, account.password);
     IntoTheHall(app);
   };
 
@@ -294,8 +307,10 @@ TEST_P(LumikoWallet, AWalletAnswerForAChildWhoSignedOutStaysOffTheNextChildsBar)
     }
     EXPECT_FALSE(app.Shows("家族创建成功！"));
     EXPECT_FALSE(host::FindPage("Guild"));
-    // Nor does her brother's title go over her head.
+    // Nor does her brother's title go over her head, nor his titles or props into her pages.
     EXPECT_NE((*Use<host::UserRecord>().info)["title"]["title_name"], Value("编程新星"));
+    EXPECT_EQ(lumiko::Title::table().size(), 1U) << "her brother's titles";
+    EXPECT_FALSE(host::FindPage("BackpackFinish"));
     Shot(app, fmt::format("next-child-{}", &road - roads));
     signInAs(kPupil);
   }
@@ -498,6 +513,80 @@ TEST_P(LumikoWallet, ListsOlderThanAClaimDoNotOfferItAgain) {
   EXPECT_EQ(Use<lumiko::TaskSystem>().AcquireFlag(), 0);
   EXPECT_FALSE(app.GetDriver().Find("reward_claim").has_value());
   Shot(app, "lists-older-than-a-claim");
+}
+
+// A reward that the service has given already, on another device or by a claim whose answer was
+// lost, is refused when it is claimed again: the row and the goal reward's pop-up then show it
+// claimed, as the service has it, rather than a 领取 that every press fails.
+TEST_P(LumikoWallet, AClaimRefusedAsMadeAlreadyShowsTheRewardClaimed) {
+  App& app = Started();
+  EnterHallWithPassword(app, kPupil.mobile, kPupil.password);
+  IntoTheHall(app);
+  app.Click("ClickTask");
+  app.UntilPage("TaskSystem");
+  app.Until("完成一局游戏");
+  auto& tasks = Use<lumiko::TaskSystem>();
+  const auto status = [&](const List& list, std::int64_t id) {
+    for (const Value& record : list) {
+      if (record["id"] == Value(id)) return record["status"].ToInteger().value_or(-1);
+    }
+    return std::int64_t{-1};
+  };
+  const auto failures = [&] { return std::ranges::count(app.notices, std::string("领取失败")); };
+  const auto reported = [&](const char* event) {
+    lumiko_->ClearRequests();
+    host::ApplyFilters("TaskSystemList", {Record{{"type", event}}});
+    app.Until(
+        [&] { return !lumiko_->Requests({.method = "POST", .target = "/up-tasks"}).empty(); });
+  };
+
+  // The game's small goal, claimed on another device meanwhile.
+  reported("game");
+  lumiko_->Sql(
+      "UPDATE taskProgress SET received = 1 WHERE taskId = 20 AND userId = "
+      "(SELECT id FROM users WHERE mobile = ?)",
+      {kPupil.mobile});
+  app.Click("task_20");
+  app.Until([&] { return failures() == 1; });
+  for (int i = 0; i < 20 && status(tasks.Goal(), 20) != lumiko::TaskSystem::kClaimed; ++i) {
+    app.Advance(250ms);
+  }
+  EXPECT_EQ(status(tasks.Goal(), 20), lumiko::TaskSystem::kClaimed)
+      << "the row as the service has it";
+
+  // Two small goals claimed here make the first goal reward claimable; its claim's answer is lost.
+  for (const auto& [event, task] : {std::pair{"home", "task_6"}, {"share", "task_7"}}) {
+    reported(event);
+    const auto claimed = std::ranges::count(app.notices, std::string("领取成功"));
+    app.Click(task);
+    app.Until([&] { return std::ranges::count(app.notices, std::string("领取成功")) > claimed; });
+  }
+  app.Click("goal_reward_1");
+  app.UntilPage("TaskReward");
+  ASSERT_EQ(tasks.AcquireFlag(), 1);
+  const local::RequestFilter claims{.method = "POST", .target = "/tasks-reward-receive/store"};
+  lumiko_->AddFault({.on = claims, .kind = local::Fault::Kind::LoseAnswer});
+  app.Click("reward_claim");
+  app.Until([&] { return failures() == 2; });
+  // The service answers again: the pop-up no longer offers what it has given.
+  for (int i = 0; i < 40 && app.GetDriver().Find("reward_claim"); ++i) app.Advance(1s);
+  EXPECT_FALSE(app.GetDriver().Find("reward_claim").has_value());
+  if (app.GetDriver().Find("reward_claim")) {
+    app.Click("reward_claim");
+    app.Until([&] { return failures() == 3; });
+    for (int i = 0; i < 20 && app.GetDriver().Find("reward_claim"); ++i) app.Advance(250ms);
+    EXPECT_FALSE(app.GetDriver().Find("reward_claim").has_value()) << "offered after a refusal";
+  }
+  EXPECT_TRUE(app.Shows("已领取"));
+  EXPECT_EQ(status(tasks.GoalReward(), 21), lumiko::TaskSystem::kClaimed);
+  // Given once, and shown as the service gives it: 20 and 20 for the goals, 30 and 1 for the
+  // reward.
+  app.Until([&] {
+    app.Advance(500ms);
+    return Bar() ==
+           fmt::format("{}/{}/{}", kPupil.coins + 50, kPupil.vouchers + 1, kPupil.courseVouchers);
+  });
+  Shot(app, "claim-refused-as-made");
 }
 
 INSTANTIATE_TEST_SUITE_P(Profiles, LumikoWallet, kEveryProfile, ProfileName);

@@ -203,8 +203,9 @@ void ServerRegistry::RemoveServer(const std::string& nid) {
 }
 
 void ServerRegistry::SaveKnownServers() {
-  // Those still awaited stay in it: a restart before they are back waits for them too.
-  std::set<std::string> servers = awaited_;
+  // Those still awaited stay in it, until the wait for them is over: a restart before they are
+  // back waits for them too.
+  std::set<std::string> servers = UnixTime() < rebuildUntil_ ? awaited_ : std::set<std::string>();
   for (const auto& [nid, server] : servers_) {
     if (const auto identity = Identity(server)) servers.insert(*identity);
   }
