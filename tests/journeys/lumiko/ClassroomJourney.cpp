@@ -258,6 +258,20 @@ TEST_F(LumikoClassroom, ATeacherOpensARoomPupilsComeInRaiseHandsGatherAndTakeOve
   EXPECT_FALSE(basic::Window("bottom").IsVisible());
   EXPECT_TRUE(basic::Window("left").IsVisible());
   Shots(*second.app, "lumiko-classroom-student");
+  // The lesson keeps the HUD folded to its top navigation, which a press unfolds.
+  auto& hud = Use<lumiko::MainUIButtons>();
+  using HudWindow = lumiko::MainUIButtons::Window;
+  second.app->Advance(16s);
+  ASSERT_TRUE(hud.IsOpen(HudWindow::main_close_window));
+  EXPECT_FALSE(hud.IsOpen(HudWindow::main_open_window));
+  second.app->Click("unfold");
+  second.app->Until([&] { return hud.IsOpen(HudWindow::main_open_window); });
+  second.app->Until("脱离卡住");
+  Shots(*second.app, "lumiko-classroom-student-navigation");
+  second.app->Click("ClickSamllMap");
+  second.app->UntilPage("SmallMap");
+  second.app->Click("map_close");
+  second.app->UntilClosed("SmallMap");
   // The list folds to a tab at the right edge and opens again.
   second.app->Click("switch");
   second.app->UntilPage("LiveLesson_right_closed");

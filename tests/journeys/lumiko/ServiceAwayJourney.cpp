@@ -216,6 +216,42 @@ TEST_P(LumikoServiceAway, ATopicWhoseCoursesDidNotComeSaysSoAndLoadsWhenChosenAg
   EXPECT_FALSE(app.Shows("课程暂时获取不到，请稍后再试"));
 }
 
+// The older pupils' course list of a semester: a subject whose courses did not come says so, under
+// no pager of the subject shown before, and the tab brings them once the service is back.
+TEST_P(LumikoServiceAway, AnOlderSubjectWhoseCoursesDidNotComeSaysSoUnderNoOtherSubjectsPages) {
+  // Ten courses of the first semester's thinking: two pages.
+  lumiko_->Sql(
+      "INSERT INTO catalogueCourses(id, packageId, name, wevoraProjectId, sort) "
+      "SELECT 5900 + value, 1, '一年级(上)·拓展' || value, 25900 + value, 10 + value "
+      "FROM json_each('[1, 2, 3, 4, 5, 6, 7]')");
+  App& app = InTheHall();
+  app.Click("ClickSamllMap");
+  app.UntilPage("SmallMap");
+  app.Click("entrance_older");
+  app.UntilPage("MainEntrence");
+  app.Click("main_entrance_system");
+  app.UntilPage("SystemEntrence");
+  app.Click("school_primary");
+  app.UntilPage("SystemEntranceChoose");
+  app.Click("older_grade_2_1");
+  app.UntilPage("SystemLevel");
+  app.Until("一年级(上)·规律探索");
+  // The grades under the list have a pager of their own.
+  const std::int64_t twoPages = TimesShown(app, "1 / 2");
+  ASSERT_GE(twoPages, 1);
+
+  lumiko_.Stop();
+  PressAndHearTheNotice(app, "level_tab_3");
+  SaysInsteadOf(app, "课程暂时获取不到，请稍后再试", "这个学科还没有课程", "older-courses");
+  EXPECT_EQ(TimesShown(app, "1 / 2"), twoPages - 1) << "the pages of the subject shown before";
+
+  lumiko_.Restart();
+  app.Click("level_tab_3");
+  app.Until("一年级(上)·规律探索");
+  EXPECT_EQ(TimesShown(app, "1 / 2"), twoPages);
+  EXPECT_FALSE(app.Shows("课程暂时获取不到，请稍后再试"));
+}
+
 // The online hall opened while the service is away does not say that nobody shares a world; a
 // search once it is back lists them.
 TEST_P(LumikoServiceAway, TheOnlineHallSaysItsListDidNotComeAndASearchBringsIt) {
@@ -926,6 +962,7 @@ TEST_P(LumikoServiceAway, AFigureWornElsewhereSinceStaysOverOneWaitingHere) {
   });
   EXPECT_TRUE(Stored(kElsewhere)) << "the older figure was sent over the later one";
   EXPECT_EQ(lumiko::WornAsset(), kElsewhere);
+  EXPECT_EQ(host::PlayerController::GetMainAssetPath(), kElsewhere);
 }
 
 // Another pupil signs in on this device before the figure worn here while away is sent: it goes
@@ -1053,6 +1090,10 @@ TEST_P(LumikoServiceAway, AFigureWaitingWhenTheClientClosesIsSentAtItsNextRun) {
   FiguresFindNoService();
   for (int second = 0; second < 3; ++second) app.Advance(1s);
   RunAgainIntoTheHall(app, {GetParam().width, GetParam().height});
+  // She wears it meanwhile, as she did when she closed the client.
+  app.Until([] { return host::PlayerController::GetMainAssetPath() == kBlueWave; });
+  EXPECT_EQ(lumiko::WornAsset(), kBlueWave);
+  Shot(app, "worn-at-next-run");
   lumiko_->ClearFaults();
   for (int second = 0; second < 40 && !Stored(kBlueWave); ++second) app.Advance(1s);
   EXPECT_TRUE(Stored(kBlueWave)) << "the figure was lost with the client";
