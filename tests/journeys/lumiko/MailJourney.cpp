@@ -287,9 +287,16 @@ TEST_P(LumikoMailAway, AListThatLandsAfterAClaimShowsThatMailClaimed) {
   app.Click("close_mail_reward");
   app.UntilClosed("MailReward");
   lumiko_->ReleaseHeld();
-  for (int second = 0; second < 3; ++second) app.Advance(1s);
-
+  // The list held, made before the second claim, is not taken; the one asked for after it shows
+  // the first claim too, which the service made though its answer was lost.
   auto& mail = Use<lumiko::Mail>();
+  const auto first = [&] {
+    for (const auto& each : mail.mailList) {
+      if (each.title == "期末考试奖励金币") return each.annex_status;
+    }
+    return std::int64_t{-1};
+  };
+  for (int i = 0; i < 40 && first() != lumiko::MailRecord::kClaimed; ++i) app.Advance(250ms);
   EXPECT_EQ(std::ranges::count(mail.mailList, lumiko::MailRecord::kUnclaimed,
                                &lumiko::MailRecord::annex_status),
             0);
@@ -379,6 +386,43 @@ TEST_P(LumikoMailAway, AListAskedForBeforeADeleteAndAClaimUndoesNeither) {
   app.Until([] { return Wallet(1) == 410; });
   EXPECT_EQ(lumiko_->Sql("SELECT amount FROM wallets WHERE currencyId = 1")[0]["amount"],
             Value(410));
+}
+
+// A reward that the service has given already (on another device, or by a claim whose answer was
+// lost) is refused when it is claimed here: the mail then shows it claimed, as the service has it,
+// rather than a 领取 that every press fails; a claim of one mail and of all refused alike.
+TEST_P(LumikoMailAway, AClaimRefusedAsMadeAlreadyShowsTheMailClaimed) {
+  App& app = PassAgeQuestion(Start(ClientSettings(lumiko_, GetParam().touch)));
+  Use<gui::Screen>().Resize({GetParam().width, GetParam().height});
+  ASSERT_FALSE(lumiko_.SignUp(kMobile, kPassword).empty());
+  lumiko_->Sql("UPDATE users SET nickname = '小邮差'");
+  PublishHall(lumiko_);
+  Send("期末考试奖励金币", 1, 0, kCoins, "2026-12-28 12:00:00");
+  lumiko_->Sql("INSERT INTO wallets(userId, currencyId, amount) SELECT id, 1, 410 FROM users");
+  EnterHallWithPassword(app, kMobile, kPassword);
+  CloseServerNotice(app);
+  app.Click("ClickEmail");
+  app.UntilPage("Mail");
+  app.Until("当前有1封待处理的邮件");
+  auto& mail = Use<lumiko::Mail>();
+
+  // Claimed on another device meanwhile.
+  lumiko_->Sql("UPDATE mails SET annexStatus = 1");
+  app.Click("mail_1");
+  app.Click("receive_one");
+  app.Until([&] { return std::ranges::count(app.notices, std::string("奖励已领取")) == 1; });
+  for (int i = 0; i < 20 && mail.mailList.front().annex_status != lumiko::MailRecord::kClaimed;
+       ++i) {
+    app.Advance(250ms);
+  }
+  EXPECT_EQ(mail.mailList.front().annex_status, lumiko::MailRecord::kClaimed);
+  EXPECT_FALSE(ShownControl(app, "receive_one").value().enabled);
+  EXPECT_TRUE(app.Shows("当前有0封待处理的邮件"));
+  EXPECT_FALSE(Use<lumiko::MainUIButtons>().Group("category_top")[3].dot) << "nothing waits";
+  EXPECT_FALSE(host::FindPage("MailReward"));
+  EXPECT_EQ(lumiko_->Sql("SELECT amount FROM wallets WHERE currencyId = 1")[0]["amount"],
+            Value(410));
+  Shot(app, "claimed-elsewhere");
 }
 
 INSTANTIATE_TEST_SUITE_P(Profiles, LumikoMailAway, kEveryProfile, ProfileName);

@@ -10,6 +10,7 @@
 
 #include "Mod/Lumiko/cellar/Common/TouchMiniButtons/Main.h"
 #include "Mod/Lumiko/cellar/Common/TouchMiniButtons/TaskSystem/TaskSystem.h"
+#include "Mod/Lumiko/cellar/GUI/Title/Title.h"
 #include "engine/gui/Screen.h"
 #include "host/core/Filters.h"
 #include "host/online/UserRecord.h"
@@ -226,6 +227,33 @@ TEST_P(LumikoWallet, AWalletAnswerForAChildWhoSignedOutStaysOffTheNextChildsBar)
          app.Until("完成一局游戏");
          app.Click("task_20");
        }},
+      {"a prop used",
+       {"GET", "/user-props/use"},
+       [this](App& app) {
+         lumiko_->Sql(
+             "INSERT INTO userProps(userId, propId, num) SELECT id, 3, 2 FROM users "
+             "WHERE mobile = ?",
+             {kPupil.mobile});
+         host::ApplyFilters("Mod.Lumiko.UserInfoPage.ShowPage");
+         app.UntilPage("UserInfo");
+         app.Until("补签卡");
+         lumiko_->AddFault({.on = {"GET", "/user-props/use"}, .kind = local::Fault::Kind::Hold});
+         app.Click("item_1");
+         app.Click("use_item");
+         app.UntilPage("BackpackConfirm");
+         app.Click("confirm_use");
+       }},
+      {"the titles listed",
+       {"GET", "/users/titles"},
+       [this](App& app) {
+         lumiko_->Sql(
+             "INSERT INTO userTitles(userId, titleId, createdAt) SELECT id, 1, '2026-12-01' "
+             "FROM users WHERE mobile = ?",
+             {kPupil.mobile});
+         lumiko_->AddFault({.on = {"GET", "/users/titles"}, .kind = local::Fault::Kind::Hold});
+         host::ApplyFilters("Mod.Lumiko.Title.ShowPage");
+         app.UntilPage("TitlePage");
+       }},
       {"a title worn",
        {"POST", "/users/titles/exchange"},
        [this](App& app) {
@@ -279,8 +307,10 @@ TEST_P(LumikoWallet, AWalletAnswerForAChildWhoSignedOutStaysOffTheNextChildsBar)
     }
     EXPECT_FALSE(app.Shows("家族创建成功！"));
     EXPECT_FALSE(host::FindPage("Guild"));
-    // Nor does her brother's title go over her head.
+    // Nor does her brother's title go over her head, nor his titles or props into her pages.
     EXPECT_NE((*Use<host::UserRecord>().info)["title"]["title_name"], Value("编程新星"));
+    EXPECT_EQ(lumiko::Title::table().size(), 1U) << "her brother's titles";
+    EXPECT_FALSE(host::FindPage("BackpackFinish"));
     Shot(app, fmt::format("next-child-{}", &road - roads));
     signInAs(kPupil);
   }

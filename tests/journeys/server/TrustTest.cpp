@@ -1007,9 +1007,10 @@ TEST_F(TrustTest, ATokenGrantedWhileItsWorkerWasAwayTooLongIsTakenBackWhenItCome
 }
 
 // A login with a fresh token while the control server restarts waits for its claim to be answered.
-// The 25 s that it waited counted the worker's 10 s before it linked again too, so where the
-// control server then held claims for 20 s (it had started anew without its data folder, and heard
-// from the worker that it was linked before) the login was refused as unanswered.
+// The time that it waited counted the control server's time away and the worker's 10 s before it
+// linked again too, so where the control server then held claims for 20 s (it had started anew
+// without its data folder, and heard from the worker that it was linked before) the login was
+// refused as unanswered.
 TEST_F(TrustTest, ALoginDuringARestartOfTheControlServerIsAnsweredOnceClaimsAreAnsweredAgain) {
   std::optional<ServerProcess> control(std::in_place, Control());
   ASSERT_TRUE(control->WaitUntilLinked()) << control->Errors();
@@ -1021,8 +1022,10 @@ TEST_F(TrustTest, ALoginDuringARestartOfTheControlServerIsAnsweredOnceClaimsAreA
   (void)control->Wait();
   TestPlayer& bob = players_.emplace_back(workerPort_.Text(), "WorkerThread1");
   bob.SendPacket(kLogin, {{"username", "Bob"}, {"worldId", "8"}, {"password", Token("5", "Bob")}});
+  // Away long enough that its hold ends past the worker's whole wait, counted from the login.
+  (void)RunUntil([] { return false; }, 30s);
   control.emplace(Control());
-  ASSERT_TRUE(RunUntil([&] { return LoginAnswers(bob) > 0; }, 50s)) << worker.Errors();
+  ASSERT_TRUE(RunUntil([&] { return LoginAnswers(bob) > 0; }, 60s)) << worker.Errors();
   const Value answer = bob.AwaitPacket(kLogin);
   EXPECT_EQ(answer["result"], "ok") << answer << worker.Errors();
 }

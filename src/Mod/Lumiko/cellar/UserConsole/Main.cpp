@@ -6,6 +6,7 @@
 #include "Mod/Lumiko/cellar/GUI/Guild/SchoolGroup.h"
 #include "Mod/Lumiko/cellar/GUI/NewPersonalData/Pet/Pet.h"
 #include "Mod/Lumiko/cellar/GUI/ProfileAnswer.h"
+#include "Mod/Lumiko/cellar/GUI/Title/Title.h"
 #include "Mod/Lumiko/cellar/Mail/Mail.h"
 #include "Mod/Lumiko/cellar/MainLogin/MainLogin.h"
 #include "Mod/Lumiko/cellar/UserConsole/CourseWorld.h"
@@ -177,6 +178,7 @@ void UserConsole::Logout() {
   Use<NewLumikoChatChannel>().Disconnect();
   Ask("Mod.Lumiko.TaskSystem.Clear");
   Use<Mail>().Clear();
+  Title::Clear();
   Use<Pet>().SignedOut();
   // Nothing this user had open stays for the next: a question still to answer (to delete the read
   // mails, say) would act on the next one's data, and a pop-up would show him this one's.
