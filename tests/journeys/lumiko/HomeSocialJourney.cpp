@@ -323,6 +323,41 @@ TEST_F(LumikoHomeSocial, AListOfTheHomePanelThatDidNotComeSaysSoAndTheTabBringsI
   EXPECT_FALSE(app.Shows("记录暂时获取不到，请稍后再试"));
 }
 
+// The save dialog offers the festival contest only to a child who has done the festival tasks,
+// who is entered by it; no other child ticks an entry that the save then leaves out.
+TEST_F(LumikoHomeSocial, TheSaveDialogOffersTheContestOnlyOnceTheFestivalTasksAreDone) {
+  App& app = PassAgeQuestion(Start(lumiko_.Settings()));
+  Use<gui::Screen>().Resize({1920, 1080});
+  lumiko_.SignUp(kMobileA, kPassword);
+  SignIn(app, kMobileA);
+  const std::string owner = UserId();
+  struct Case {
+    const char* what;
+    std::int64_t tasksDone;
+    bool offered;
+  };
+  for (const Case& each :
+       {Case{"the tasks not done", 3, false}, Case{"every task done", 11, true}}) {
+    SCOPED_TRACE(each.what);
+    lumiko_->Sql("INSERT OR REPLACE INTO newYearTasks(userId, taskIndex) VALUES (?, ?)",
+                 {owner, each.tasksDone});
+    EnterOwnHome(app);
+    app.Until([] { return Use<lumiko::HomeManage>().hasFinished != "1"; });
+    Use<lumiko::HomeManage>().ChangeGameMode();
+    Use<lumiko::HomeSocial>().ShowSaveHomePage();
+    app.UntilPage("Homesocial_save");
+    app.Advance(100ms);
+    EXPECT_EQ(app.GetDriver().Find("save_join").has_value(), each.offered);
+    Shots(app, each.offered ? "lumiko-home-save-contest" : "lumiko-home-save-no-contest");
+    if (each.offered) app.Click("save_join");
+    app.Click("save_confirm");
+    app.Until("家园世界上传成功");
+    const Value entered =
+        lumiko_->Sql("SELECT activityId FROM houses WHERE userId = ?", {owner})[0]["activityId"];
+    EXPECT_EQ(entered.ToInteger(), each.offered ? std::optional<std::int64_t>(1) : std::nullopt);
+  }
+}
+
 TEST_F(LumikoHomeSocial, ASignOutInTheOwnHomeRecordsNoLeaveForTheNextUser) {
   App& app = PassAgeQuestion(Start(lumiko_.Settings()));
   lumiko_.SignUp(kMobileA, kPassword);

@@ -962,6 +962,7 @@ TEST_P(LumikoServiceAway, AFigureWornElsewhereSinceStaysOverOneWaitingHere) {
   });
   EXPECT_TRUE(Stored(kElsewhere)) << "the older figure was sent over the later one";
   EXPECT_EQ(lumiko::WornAsset(), kElsewhere);
+  EXPECT_EQ(host::PlayerController::GetMainAssetPath(), kElsewhere);
 }
 
 // Another pupil signs in on this device before the figure worn here while away is sent: it goes
@@ -1076,7 +1077,8 @@ TEST_P(LumikoServiceAway, AFigureWaitingForTheServiceOutlastsAFaultOfIt) {
   WearBlueWaveWhileAway(app, lumiko_);
   lumiko_.Restart();
   lumiko_->AddFault({.on = {"PUT", "/users/profile"}, .status = 500, .times = 2});
-  for (int second = 0; second < 100 && !Stored(kBlueWave); ++second) app.Advance(1s);
+  // Tries 30 s apart: the third one is taken.
+  for (int second = 0; second < 160 && !Stored(kBlueWave); ++second) app.Advance(1s);
   EXPECT_TRUE(Stored(kBlueWave)) << "dropped at the service's fault";
 }
 
@@ -1089,6 +1091,10 @@ TEST_P(LumikoServiceAway, AFigureWaitingWhenTheClientClosesIsSentAtItsNextRun) {
   FiguresFindNoService();
   for (int second = 0; second < 3; ++second) app.Advance(1s);
   RunAgainIntoTheHall(app, {GetParam().width, GetParam().height});
+  // She wears it meanwhile, as she did when she closed the client.
+  app.Until([] { return host::PlayerController::GetMainAssetPath() == kBlueWave; });
+  EXPECT_EQ(lumiko::WornAsset(), kBlueWave);
+  Shot(app, "worn-at-next-run");
   lumiko_->ClearFaults();
   for (int second = 0; second < 40 && !Stored(kBlueWave); ++second) app.Advance(1s);
   EXPECT_TRUE(Stored(kBlueWave)) << "the figure was lost with the client";

@@ -6,12 +6,14 @@
 
 #include <fmt/format.h>
 
+#include "Mod/Lumiko/cellar/UserConsole/UserInfo.h"
 #include "Mod/Lumiko/store/Keys.h"
 #include "Mod/Lumiko/store/Store.h"
 #include "engine/core/Log.h"
 #include "engine/runtime/State.h"
 #include "host/core/LocalData.h"
 #include "host/core/Translation.h"
+#include "host/entities/PlayerController.h"
 #include "host/online/UserRecord.h"
 
 namespace tovimar::lumiko {
@@ -106,6 +108,13 @@ api::RequestConfig UnderWearersToken(std::int64_t wearer, const WornFigure& worn
   return request;
 }
 
+/// The signed-in user's player here wears `asset`.
+void WearHere(const std::optional<std::string>& asset) {
+  if (!asset || asset->empty() || *asset == host::PlayerController::GetMainAssetPath()) return;
+  host::PlayerController::SetMainPlayerAssetName(*asset);
+  UserInfo::RestoreAvatar(*asset);
+}
+
 WornFigure& WornBy(std::int64_t wearer) { return Use<WornFigures>().byWearer[wearer]; }
 
 /// Where a wearer's waiting figure lasts across runs of the client. The token does not: the
@@ -157,7 +166,10 @@ void SendWornAgain(std::int64_t wearer) {
                 now.waiting.reset();
                 now.again.Stop();
                 Forget(wearer);
-                if (IsSignedIn(wearer)) KeepOwnProfile(response.data["data"]);
+                if (IsSignedIn(wearer)) {
+                  KeepOwnProfile(response.data["data"]);
+                  WearHere(asset);
+                }
                 return;
               }
               SendWorn(wearer, {}, true);
@@ -225,6 +237,13 @@ void ResumeWornFigure() {
   worn.waiting = noted["ext"].Fields();
   worn.before = noted["before"].ToText();
   worn.token = Store::LumikoToken();
+  // She wears it here meanwhile, as she did when she wore it.
+  if (const auto& info = Use<host::UserRecord>().info; info && info->IsRecord()) {
+    Value ext = (*info)["ext_data"].IsRecord() ? (*info)["ext_data"] : Value(Record{});
+    ext.Set("player_info", (*worn.waiting)["player_info"]);
+    info->Set("ext_data", ext);
+  }
+  WearHere(AssetOf(*worn.waiting));
   KeepTrying(*wearer);
   SendWornAgain(*wearer);
 }

@@ -708,12 +708,15 @@ void HomeSocial::OpenSaveDialog(const char* file) {
   page->SetValue("save_description", my_homesocial_info["description"].TextOr());
   page->SetValue("save_open", my_homesocial_info["is_open"].ToInteger() == 1);
   page->SetValue("save_join", false);
+  // Only a child whom the save would enter is offered the contest.
+  page->SetValue("can_join", homes.MayJoinContest());
   page->SetValue("save_picture", shot ? MyHomeShotcutPath : home_cover_url);
   page->On("save_close", [this] { CloseSaveHomePage(); });
   page->On("save_confirm", [this, shot, weak = std::weak_ptr(page)] {
     const auto shown = weak.lock();
     if (!shown) return;
-    Use<HomeManage>().isJoin = shown->GetValue("save_join").IsTruthy();
+    Use<HomeManage>().isJoin =
+        shown->GetValue("can_join").IsTruthy() && shown->GetValue("save_join").IsTruthy();
     std::string description(text::Trim(shown->GetText("save_description")));
     Value options = Record{{"is_open", shown->GetValue("save_open").IsTruthy() ? 1 : 0}};
     if (!description.empty()) options.Set("description", description);

@@ -252,7 +252,7 @@ void Pet::GetPet(std::int64_t id, const std::string& pet_path) {
           },
           [](const api::Rejection& rejection) {
             log::Error(kTag, "GetPet: {}", rejection.response.status);
-            Toast("解锁失败", kRed);
+            api::ToastFailure(rejection.response, host::L("解锁失败"), kRed);
           });
 }
 
