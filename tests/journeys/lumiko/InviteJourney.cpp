@@ -2,6 +2,7 @@
 
 #include <fmt/format.h>
 
+#include "Mod/Lumiko/cellar/GUI/InviteCode/InviteCode.h"
 #include "Mod/Lumiko/cellar/GUI/NewInvite/InviteController.h"
 #include "Mod/Lumiko/cellar/GUI/Share/ShareApp.h"
 #include "Mod/Lumiko/service/LumikoService/Session.h"
@@ -243,6 +244,42 @@ TEST_P(LumikoInvite, TheNewcomersDayIsSignedOnceAndALostAnswerStillShowsItsPrese
   blue.UntilClosed("NewFriendView");
   Shot(blue, "invite-sign-lost-answer");
   EXPECT_EQ(signs(), 2);
+}
+
+// In the invitation-code activity, a reward claimed whose answer was lost shows itself claimed,
+// and its coins on the bar, once the service answers again: no second claim is offered.
+TEST_P(LumikoInvite, ACodeRewardWhoseAnswerWasLostShowsItselfClaimedOnceTheServiceAnswers) {
+  App& old = SignedIn("13900002235", "小邀请");
+  lumiko_->Sql(
+      "UPDATE users SET createdAt = '2020-06-01T00:00:00.000Z' WHERE mobile = '13900002235'");
+  host::ApplyFilters("Mod.Lumiko.HUD.ClickNewInviteCode");
+  old.UntilPage("InviteCode");
+  old.Until([] { return !Use<lumiko::InviteCode>().invite_code.empty(); });
+  const std::string code = Use<lumiko::InviteCode>().invite_code;
+  App& newcomer = SignedIn("13900002236", "小新");
+  host::ApplyFilters("Mod.Lumiko.HUD.ClickNewInviteCode");
+  newcomer.UntilPage("InviteCode");
+  newcomer.Until("未绑定");
+  newcomer.Type("band_code", code);
+  newcomer.Click("invite_bind");
+  newcomer.Until("已绑定好友：小邀请");
+
+  lumiko_->AddFault(
+      {.on = {"POST", "/invite-reward/store"}, .kind = local::Fault::Kind::LoseAnswer});
+  newcomer.Click("invite_award_1");
+  newcomer.Until([&] { return !lumiko_->Requests({"POST", "/invite-reward/store"}).empty(); });
+  newcomer.Advance(3s);
+  EXPECT_FALSE(newcomer.Shows("恭喜您领取成功"));
+  // Any answer of the service is a sign that it is back.
+  host::ApplyFilters("Mod.Lumiko.HUD.ClickFriend");
+  newcomer.UntilPage("NewFriendView");
+  host::ClosePage("NewFriendView");
+  newcomer.Until([&] {
+    newcomer.Advance(1s);
+    return newcomer.Shows("已领取");
+  });
+  newcomer.Until([] { return Wallet(1) == 200 && Wallet(2) == 10; });
+  Shot(newcomer, "invite-code-lost-answer");
 }
 
 INSTANTIATE_TEST_SUITE_P(Screens, LumikoInvite, kLumikoScreens, ScreenName);
