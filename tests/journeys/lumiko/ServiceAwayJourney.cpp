@@ -1077,7 +1077,8 @@ TEST_P(LumikoServiceAway, AFigureWaitingForTheServiceOutlastsAFaultOfIt) {
   WearBlueWaveWhileAway(app, lumiko_);
   lumiko_.Restart();
   lumiko_->AddFault({.on = {"PUT", "/users/profile"}, .status = 500, .times = 2});
-  for (int second = 0; second < 100 && !Stored(kBlueWave); ++second) app.Advance(1s);
+  // Tries 30 s apart: the third one is taken.
+  for (int second = 0; second < 160 && !Stored(kBlueWave); ++second) app.Advance(1s);
   EXPECT_TRUE(Stored(kBlueWave)) << "dropped at the service's fault";
 }
 
