@@ -8,6 +8,7 @@
 #include "Mod/Lumiko/service/LumikoService/Session.h"
 #include "Mod/Lumiko/store/SystemLumiko.h"
 #include "engine/gui/Screen.h"
+#include "engine/net/HttpClient.h"
 #include "host/blocks/BlockEngine.h"
 #include "host/core/GameMode.h"
 #include "host/core/LocalData.h"
@@ -30,6 +31,7 @@ using testing::Not;
 
 constexpr char kMobileA[] = "13900000301";
 constexpr char kMobileB[] = "13900000302";
+constexpr char kMobileC[] = "13900000303";
 
 class LumikoHomeSocial : public LumikoHome {
  protected:
@@ -358,6 +360,81 @@ TEST_F(LumikoHomeSocial, TheSaveDialogOffersTheContestOnlyOnceTheFestivalTasksAr
   }
 }
 
+// An answer about the home that a visitor has left lands on no other: a like answered, or the
+// first home's own record come late, after he went on to the next home leaves the next one's bar
+// as its own record gives it.
+TEST_F(LumikoHomeSocial, AnAnswerAboutAHomeLeftMeanwhileLeavesTheNextHomesBarAlone) {
+  App& app = PassAgeQuestion(Start(lumiko_.Settings()));
+  Use<gui::Screen>().Resize({1920, 1080});
+  std::map<std::string, std::int64_t> houses;
+  for (const auto& [mobile, name] :
+       {std::pair{kMobileA, "阿满"}, std::pair{kMobileC, "阿丙"}, std::pair{kMobileB, "阿乙"}}) {
+    lumiko_.SignUp(mobile, kPassword);
+    lumiko_->Sql("UPDATE users SET nickname = ? WHERE mobile = ?", {name, mobile});
+    if (std::string_view(mobile) == kMobileB) continue;
+    SignIn(app, mobile);
+    EnterOwnHome(app);
+    houses[name] = *Use<lumiko::HomeManage>().getCurrHouseId();
+    Value open = Record{{"is_open", 1}, {"lastshotcut", true}};
+    Use<lumiko::HomeManage>().SaveHome(&open);
+    app.Until("家园世界上传成功");
+    Use<host::Game>().Exit();
+    app.Until([] { return net::PendingRequestCount() == 0; });
+    Use<lumiko::LumikoServiceSession>().Logout();
+  }
+  SignIn(app, kMobileB);
+  auto& social = Use<lumiko::HomeSocial>();
+  const auto visit = [&](const char* owner) {
+    app.Command(fmt::format("/loadBrindleHouse {}", houses[owner]));
+    app.Until([&] {
+      return social.in_whos_house == houses[owner] &&
+             !Use<lumiko::SystemLumiko>().isLoadingUserHome;
+    });
+  };
+  const auto showsItsOwn = [&](const char* owner) {
+    return social.avatar_table && social.avatar_table->name == fmt::format("{}的家园", owner);
+  };
+
+  struct Case {
+    const char* what;
+    local::RequestFilter held;
+    bool likeFirst;
+    // The home's own record comes after the lookup of its world, by the same route.
+    int skip;
+  };
+  for (const Case& each : {Case{"a like", {"POST", "/house-like/like"}, true, 0},
+                           Case{"the home's record", {"GET", "/house-info/other"}, false, 1}}) {
+    SCOPED_TRACE(each.what);
+    if (each.likeFirst) {
+      visit("阿满");
+      app.Until([&] { return showsItsOwn("阿满"); });
+    }
+    lumiko_->ClearRequests();
+    lumiko_->AddFault({.on = each.held, .kind = local::Fault::Kind::Hold, .skip = each.skip});
+    if (each.likeFirst) {
+      app.Click("like");
+    } else {
+      visit("阿满");
+    }
+    app.Until([&] { return static_cast<int>(lumiko_->Requests(each.held).size()) > each.skip; });
+    visit("阿丙");
+    app.Until([&] { return showsItsOwn("阿丙"); });
+    lumiko_->ReleaseHeld();
+    app.Until([] { return net::PendingRequestCount() == 0; });
+    app.Advance(300ms);
+    EXPECT_TRUE(showsItsOwn("阿丙")) << social.avatar_table->name;
+    EXPECT_FALSE(social.homesocial_zoon[2].is_like);
+    EXPECT_EQ(social.homesocial_zoon[2].counts, 0);
+    EXPECT_EQ(*social.in_whos_house, houses["阿丙"]);
+    Use<host::Game>().Exit();
+    app.Until([] { return net::PendingRequestCount() == 0; });
+  }
+  // The like itself went, to the home that it was for.
+  visit("阿满");
+  app.Until([&] { return showsItsOwn("阿满") && social.homesocial_zoon[2].is_like; });
+  EXPECT_EQ(social.homesocial_zoon[2].counts, 1);
+}
+
 TEST_F(LumikoHomeSocial, ASignOutInTheOwnHomeRecordsNoLeaveForTheNextUser) {
   App& app = PassAgeQuestion(Start(lumiko_.Settings()));
   lumiko_.SignUp(kMobileA, kPassword);
@@ -419,6 +496,36 @@ TEST_F(LumikoHomeSocial, LeavingEditModeDuringTheFetchOpensNoPanelAndAClaimNeeds
   rewards.GetReward();
   app.Advance(500ms);
   EXPECT_THAT(lumiko_.RequestLines(), Not(Contains("POST /api/game/house-hang/receive-present")));
+}
+
+// A level claimed on another device is refused here: "领取失败", and the panel goes on to the next
+// level, as the service has it, rather than offer the claimed one to every press.
+TEST_F(LumikoHomeSocial, AClaimRefusedAsMadeAlreadyOffersTheNextLevel) {
+  App& app = PassAgeQuestion(Start(lumiko_.Settings()));
+  Use<gui::Screen>().Resize({1920, 1080});
+  lumiko_.SignUp(kMobileA, kPassword);
+  lumiko_->Sql("UPDATE houseRewards SET seconds = 3 WHERE level <= 2");
+  SignIn(app, kMobileA);
+  EnterOwnHome(app);
+  auto& rewards = Use<lumiko::HomeRewards>();
+  Use<lumiko::HomeManage>().ChangeGameMode();
+  app.UntilPage("HomeRewardsMain");
+  app.Until([&] {
+    app.Advance(500ms);
+    return rewards.CanGetCurrentReward() == 1;
+  });
+  lumiko_->Sql(
+      "INSERT INTO houseRewardClaims(userId, rewardId, createdAt) SELECT id, 1, '2026-12-30' "
+      "FROM users WHERE mobile = ?",
+      {std::string(kMobileA)});
+  app.Click("home_reward_claim");
+  app.Until([&] { return std::ranges::count(app.notices, std::string("领取失败")) == 1; });
+  for (int i = 0; i < 20 && rewards.CurrentRewardLevel() != 2; ++i) app.Advance(250ms);
+  EXPECT_EQ(rewards.CurrentRewardLevel(), 2);
+  app.Until([] { return host::FindPage("HomeRewardsMain")->GetValue("reward_level") == Value(2); });
+  EXPECT_EQ(Wallet(1), 0) << "nothing was given here";
+  EXPECT_EQ(lumiko_->Sql("SELECT COUNT(*) AS n FROM houseRewardClaims")[0]["n"], Value(1));
+  Shots(app, "lumiko-home-reward-claimed-elsewhere");
 }
 
 // A claim that the service made but whose answer was lost: "领取失败", and once the service

@@ -2,6 +2,7 @@
 
 #include <fmt/format.h>
 
+#include "Mod/Lumiko/cellar/GUI/InviteCode/InviteCode.h"
 #include "Mod/Lumiko/cellar/GUI/NewInvite/InviteController.h"
 #include "Mod/Lumiko/cellar/GUI/Share/ShareApp.h"
 #include "Mod/Lumiko/service/LumikoService/Session.h"
@@ -243,6 +244,61 @@ TEST_P(LumikoInvite, TheNewcomersDayIsSignedOnceAndALostAnswerStillShowsItsPrese
   blue.UntilClosed("NewFriendView");
   Shot(blue, "invite-sign-lost-answer");
   EXPECT_EQ(signs(), 2);
+}
+
+// In the invitation-code activity, a reward claimed whose answer was lost shows itself claimed,
+// and its coins on the bar, once the service answers again: no second claim is offered.
+TEST_P(LumikoInvite, ACodeRewardWhoseAnswerWasLostShowsItselfClaimedOnceTheServiceAnswers) {
+  App& old = SignedIn("13900002235", "小邀请");
+  lumiko_->Sql(
+      "UPDATE users SET createdAt = '2020-06-01T00:00:00.000Z' WHERE mobile = '13900002235'");
+  host::ApplyFilters("Mod.Lumiko.HUD.ClickNewInviteCode");
+  old.UntilPage("InviteCode");
+  old.Until([] { return !Use<lumiko::InviteCode>().invite_code.empty(); });
+  const std::string code = Use<lumiko::InviteCode>().invite_code;
+  App& newcomer = SignedIn("13900002236", "小新");
+  host::ApplyFilters("Mod.Lumiko.HUD.ClickNewInviteCode");
+  newcomer.UntilPage("InviteCode");
+  newcomer.Until("未绑定");
+  newcomer.Type("band_code", code);
+  newcomer.Click("invite_bind");
+  newcomer.Until("已绑定好友：小邀请");
+
+  lumiko_->AddFault(
+      {.on = {"POST", "/invite-reward/store"}, .kind = local::Fault::Kind::LoseAnswer});
+  newcomer.Click("invite_award_1");
+  newcomer.Until([&] { return !lumiko_->Requests({"POST", "/invite-reward/store"}).empty(); });
+  newcomer.Advance(3s);
+  EXPECT_FALSE(newcomer.Shows("恭喜您领取成功"));
+  // Any answer of the service is a sign that it is back.
+  host::ApplyFilters("Mod.Lumiko.HUD.ClickFriend");
+  newcomer.UntilPage("NewFriendView");
+  host::ClosePage("NewFriendView");
+  newcomer.Until([&] {
+    newcomer.Advance(1s);
+    return newcomer.Shows("已领取");
+  });
+  newcomer.Until([] { return Wallet(1) == 200 && Wallet(2) == 10; });
+  Shot(newcomer, "invite-code-lost-answer");
+}
+
+// A purchase in the friendship shop whose answer was lost: the gift that the service gave reaches
+// the bar once it answers again.
+TEST_P(LumikoInvite, AShopPurchaseWhoseAnswerWasLostStillReachesTheBar) {
+  App& red = SignedIn("13900002237", "小红");
+  lumiko_->Sql("INSERT INTO inviteAccounts(userId, money) SELECT id, 10 FROM users");
+  host::ApplyFilters("InviteView.ShowPage");
+  red.UntilPage("Invite");
+  red.Click("show_shop");
+  red.UntilPage("InviteShop");
+  red.Until("我的友情币：10");
+  lumiko_->AddFault({.on = {"POST", "/together/convert"}, .kind = local::Fault::Kind::LoseAnswer});
+  red.Click("buy_1");
+  red.Until([&] { return !lumiko_->Requests({"POST", "/together/convert"}).empty(); });
+  // The page asks for its figures again at once; their answers are a sign that the service is
+  // back.
+  red.Until([] { return Wallet(1) == 100; });
+  red.Until("我的友情币：0");
 }
 
 INSTANTIATE_TEST_SUITE_P(Screens, LumikoInvite, kLumikoScreens, ScreenName);

@@ -355,21 +355,40 @@ TEST_P(LumikoMailAway, AListAskedForBeforeADeleteAndAClaimUndoesNeither) {
   app.Click("mail_3");
   app.Click("delete_one");
   app.Until([&] { return Held().size() == 3; });
+  std::vector<std::string> held = Held();
+  std::ranges::sort(held);
+  // Not even for a moment does the list taken bring the deleted mail back.
+  bool cameBack = false;
+  const auto watched = [&](auto done) {
+    return [&, done] {
+      cameBack = cameBack || !std::ranges::includes(held, Listed());
+      return done();
+    };
+  };
   app.Click("mail_2");
   app.Click("receive_one");
   app.Until(
       [&] { return lumiko_->Sql("SELECT amount FROM wallets WHERE currencyId = 3").size() == 1; });
+  // The list asked for after them waits, so that what the first list leaves shows meanwhile.
+  lumiko_->AddFault({.on = list, .kind = local::Fault::Kind::Hold});
   lumiko_->ReleaseHeld();
-  app.UntilPage("MailReward");
+  app.Until(watched([] { return host::FindPage("MailReward") != nullptr; }));
+  for (int i = 0; i < 10; ++i) {
+    app.Advance(100ms);
+    watched([] { return true; })();
+  }
+  lumiko_->ReleaseHeld();
   app.Click("close_mail_reward");
-  app.Until([] { return Wallet(3) == 2; });
-  app.Until([&] {
+  app.Until(watched([] { return Wallet(3) == 2; }));
+  app.Until(watched([&] {
     const auto requests = lumiko_->Requests(list);
     return std::ranges::none_of(requests, [](const auto& each) { return each.status == 0; });
-  });
-  app.Advance(2s);
-  std::vector<std::string> held = Held();
-  std::ranges::sort(held);
+  }));
+  for (int i = 0; i < 20; ++i) {
+    app.Advance(100ms);
+    watched([] { return true; })();
+  }
+  EXPECT_FALSE(cameBack) << "the mail deleted came back";
   EXPECT_EQ(Listed(), held) << "the mail deleted stays gone";
   EXPECT_EQ(annex("星星奖励"), lumiko::MailRecord::kClaimed) << "the reward claimed stays claimed";
   app.Click("mail_2");
