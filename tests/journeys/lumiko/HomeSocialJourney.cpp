@@ -525,6 +525,7 @@ TEST_F(LumikoHomeSocial, AClaimRefusedAsMadeAlreadyOffersTheNextLevel) {
   app.Until([] { return host::FindPage("HomeRewardsMain")->GetValue("reward_level") == Value(2); });
   EXPECT_EQ(Wallet(1), 0) << "nothing was given here";
   EXPECT_EQ(lumiko_->Sql("SELECT COUNT(*) AS n FROM houseRewardClaims")[0]["n"], Value(1));
+  Shots(app, "lumiko-home-reward-claimed-elsewhere");
 }
 
 // A claim that the service made but whose answer was lost: "领取失败", and once the service
