@@ -161,10 +161,7 @@ void EditNamePage::OnAnswer(const std::string& name, int status, const Value& bo
     if (body["data"]["cost"].IsRecord()) CommonFunc::TakeServerMoney(body["data"]);
     Use<NewLumikoChatChannel>().UpdateInfo();
     OnCancelBtnClicked();
-    UserInfoPage& centre = Use<UserInfoPage>();
-    if (centre.ShowSettingPopupUI && centre.ShowSettingPopupUI->IsVisible())
-      centre.ShowSettingPopupUI->Refresh(0ms);
-    if (centre.MainUI && centre.MainUI->IsVisible()) centre.MainUI->Refresh(0ms);
+    Use<UserInfoPage>().RefreshShown();
     Use<MainUIButtons>().show_avatar_ui();
     return;
   }
