@@ -1344,10 +1344,10 @@ TEST_F(LumikoClassroom, APupilWhomTheServiceGivesNoTokenIsToldThatHeCannotComeIn
   Shots(*pupil.app, "lumiko-classroom-no-token");
 }
 
-// The red flowers that the teacher gave are the pupils' for the whole lesson: they hold when a
-// pupil goes to the hall and comes back, when the lesson's server restarts under the room, and
-// when the teacher himself leaves and comes back, and the settlement counts them.
-TEST_F(LumikoClassroom, RedFlowersHoldWhoeverLeavesAndComesBackAndTheSettlementCountsThem) {
+// The red flowers that the teacher gave and the groups are the pupils' for the whole lesson: they
+// hold when a pupil goes to the hall and comes back, when the lesson's server restarts under the
+// room, and when the teacher himself leaves and comes back, and the settlement counts them.
+TEST_F(LumikoClassroom, FlowersAndGroupsHoldWhoeverLeavesAndComesBackAndTheSettlementCountsThem) {
   StartServer();
   Member teacher = Join({.mobile = "13900000300", .nickname = "陈老师"}, true);
   Member first = Join({.mobile = "13900000301", .nickname = "小红"}, false);
@@ -1377,6 +1377,19 @@ TEST_F(LumikoClassroom, RedFlowersHoldWhoeverLeavesAndComesBackAndTheSettlementC
   const std::map<std::string, std::int64_t> expected{{std::to_string(first.id), 2},
                                                      {std::to_string(second.id), 1}};
   teacher.app->Until([&] { return given() == expected; });
+  teacher.app->Click("group_toggle");
+  teacher.app->UntilPage("LiveLesson_tipboard");
+  teacher.app->Type("group_num", "2");
+  teacher.app->Click("grouping_confirm");
+  teacher.app->UntilClosed("LiveLesson_tipboard");
+  // Each client knows every pupil's group.
+  const auto grouped = [&] {
+    for (const Member* pupil : {&first, &second}) {
+      if (!basic::GetStudentGroupByUserId(Value(pupil->id))) return false;
+    }
+    return true;
+  };
+  for (Member* member : {&teacher, &first, &second}) PlayUntil(*member->app, grouped);
 
   struct Road {
     const char* name;
@@ -1410,8 +1423,13 @@ TEST_F(LumikoClassroom, RedFlowersHoldWhoeverLeavesAndComesBackAndTheSettlementC
   for (const Road& road : roads) {
     road.away();
     PlayUntil(*teacher.app, [] { return ListedStudents() == 2; });
+    AdvanceTogether(2s);
     teacher.app->Activate();
     EXPECT_EQ(given(), expected) << road.name;
+    for (Member* member : {&teacher, &first, &second}) {
+      member->app->Activate();
+      EXPECT_TRUE(grouped()) << road.name << ", seen by " << member->nickname;
+    }
   }
   teacher.app->Click("teach_tool_4");
   teacher.app->UntilPage("LiveLesson_award");

@@ -73,6 +73,33 @@ class LumikoWallet : public Journey, public testing::WithParamInterface<Profile>
     app.Until([] { return Use<MainUIButtons>().IsMoneyBarOpen(); });
   }
 
+  /// The pupil in the hall, with the task page open on the small goals.
+  App& AtTheTasks() {
+    App& app = Started();
+    EnterHallWithPassword(app, kPupil.mobile, kPupil.password);
+    IntoTheHall(app);
+    app.Click("ClickTask");
+    app.UntilPage("TaskSystem");
+    app.Until("完成一局游戏");
+    return app;
+  }
+
+  /// A progress event, once the service has heard of it.
+  void Reported(App& app, const char* event) {
+    lumiko_->ClearRequests();
+    host::ApplyFilters("TaskSystemList", {Record{{"type", event}}});
+    app.Until(
+        [&] { return !lumiko_->Requests({.method = "POST", .target = "/up-tasks"}).empty(); });
+  }
+
+  /// The small goal that `event` finishes, claimed.
+  void ClaimSmallGoal(App& app, const char* event, const char* task) {
+    Reported(app, event);
+    const auto claimed = std::ranges::count(app.notices, std::string("领取成功"));
+    app.Click(task);
+    app.Until([&] { return std::ranges::count(app.notices, std::string("领取成功")) > claimed; });
+  }
+
   /// The money bar as it reads: coins, vouchers, course vouchers.
   static std::string Bar() {
     const auto page = Use<MainUIButtons>().PageOf(MainUIButtons::Window::money_window);
@@ -470,22 +497,10 @@ TEST_P(LumikoWallet, ASmallGoalClaimedAgainAfterALostClaimCountsOnce) {
 // The task lists asked for before a goal reward's claim and answered only after it (the service
 // made them first) do not offer that reward again, which the service would refuse.
 TEST_P(LumikoWallet, ListsOlderThanAClaimDoNotOfferItAgain) {
-  App& app = Started();
-  EnterHallWithPassword(app, kPupil.mobile, kPupil.password);
-  IntoTheHall(app);
-  app.Click("ClickTask");
-  app.UntilPage("TaskSystem");
-  app.Until("完成一局游戏");
+  App& app = AtTheTasks();
   // Two small goals claimed make the first goal reward claimable.
-  for (const auto& [event, task] : {std::pair{"game", "task_20"}, {"home", "task_6"}}) {
-    lumiko_->ClearRequests();
-    host::ApplyFilters("TaskSystemList", {Record{{"type", event}}});
-    app.Until(
-        [&] { return !lumiko_->Requests({.method = "POST", .target = "/up-tasks"}).empty(); });
-    const auto claimed = std::ranges::count(app.notices, std::string("领取成功"));
-    app.Click(task);
-    app.Until([&] { return std::ranges::count(app.notices, std::string("领取成功")) > claimed; });
-  }
+  ClaimSmallGoal(app, "game", "task_20");
+  ClaimSmallGoal(app, "home", "task_6");
   app.Click("goal_reward_1");
   app.UntilPage("TaskReward");
   ASSERT_EQ(Use<lumiko::TaskSystem>().AcquireFlag(), 1);
@@ -519,12 +534,7 @@ TEST_P(LumikoWallet, ListsOlderThanAClaimDoNotOfferItAgain) {
 // lost, is refused when it is claimed again: the row and the goal reward's pop-up then show it
 // claimed, as the service has it, rather than a 领取 that every press fails.
 TEST_P(LumikoWallet, AClaimRefusedAsMadeAlreadyShowsTheRewardClaimed) {
-  App& app = Started();
-  EnterHallWithPassword(app, kPupil.mobile, kPupil.password);
-  IntoTheHall(app);
-  app.Click("ClickTask");
-  app.UntilPage("TaskSystem");
-  app.Until("完成一局游戏");
+  App& app = AtTheTasks();
   auto& tasks = Use<lumiko::TaskSystem>();
   const auto status = [&](const List& list, std::int64_t id) {
     for (const Value& record : list) {
@@ -533,15 +543,9 @@ TEST_P(LumikoWallet, AClaimRefusedAsMadeAlreadyShowsTheRewardClaimed) {
     return std::int64_t{-1};
   };
   const auto failures = [&] { return std::ranges::count(app.notices, std::string("领取失败")); };
-  const auto reported = [&](const char* event) {
-    lumiko_->ClearRequests();
-    host::ApplyFilters("TaskSystemList", {Record{{"type", event}}});
-    app.Until(
-        [&] { return !lumiko_->Requests({.method = "POST", .target = "/up-tasks"}).empty(); });
-  };
 
   // The game's small goal, claimed on another device meanwhile.
-  reported("game");
+  Reported(app, "game");
   lumiko_->Sql(
       "UPDATE taskProgress SET received = 1 WHERE taskId = 20 AND userId = "
       "(SELECT id FROM users WHERE mobile = ?)",
@@ -555,12 +559,8 @@ TEST_P(LumikoWallet, AClaimRefusedAsMadeAlreadyShowsTheRewardClaimed) {
       << "the row as the service has it";
 
   // Two small goals claimed here make the first goal reward claimable; its claim's answer is lost.
-  for (const auto& [event, task] : {std::pair{"home", "task_6"}, {"share", "task_7"}}) {
-    reported(event);
-    const auto claimed = std::ranges::count(app.notices, std::string("领取成功"));
-    app.Click(task);
-    app.Until([&] { return std::ranges::count(app.notices, std::string("领取成功")) > claimed; });
-  }
+  ClaimSmallGoal(app, "home", "task_6");
+  ClaimSmallGoal(app, "share", "task_7");
   app.Click("goal_reward_1");
   app.UntilPage("TaskReward");
   ASSERT_EQ(tasks.AcquireFlag(), 1);

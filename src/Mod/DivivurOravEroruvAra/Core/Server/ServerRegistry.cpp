@@ -92,6 +92,8 @@ ServerRegistry::ServerRegistry(std::string knownServersFile)
   }
   if (awaited_.empty()) return;
   rebuildUntil_ = UnixTime() + kRebuildDuration.count();
+  // Those that have not come back by then leave the record, though nobody asks meanwhile.
+  rebuildEnd_ = Timer::After(kRebuildDuration, [this] { (void)IsRebuilt(); });
   Use<RUZ>().INFO.Format("waiting up to {} s for the {} servers that were linked before",
                          kRebuildDuration.count(), awaited_.size());
 }

@@ -562,8 +562,9 @@ TEST_F(RoutingTest, ARecordKeptBeforeTheOthersAreBackHasTheNextStartWaitForThem)
   EXPECT_EQ(test::ReadFile(lost), R"(["10.0.0.2:9001"])") << "whole once the wait is over";
 }
 
-// A server that never came back stayed in the record as long as nobody asked the way: each link or
-// loss written after its wait was over kept it, and every later start waited for it again.
+// A server that never came back stayed in the record as long as nobody asked the way: the record
+// read at the start, or written again at a link or a loss after the wait was over, kept it, and
+// every later start waited for it again.
 TEST_F(RoutingTest, AServerGivenUpLeavesTheRecordThoughNobodyAskedTheWay) {
   const test::TempFolder folder;
   const std::string file = (folder.Path() / "servers.json").string();
@@ -580,6 +581,7 @@ TEST_F(RoutingTest, AServerGivenUpLeavesTheRecordThoughNobodyAskedTheWay) {
     second.StoreServerInfo("B", b);
     second.MarkReported("B", /*linkedBefore=*/true);
     Advance(ServerRegistry::kRebuildDuration);
+    EXPECT_EQ(test::ReadFile(file), R"(["10.0.0.2:9001"])");
     second.StoreServerInfo("C", c);
     second.RemoveServer("B");
   }

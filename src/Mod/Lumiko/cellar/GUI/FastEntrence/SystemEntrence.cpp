@@ -114,7 +114,7 @@ void SystemEntranceChoosePage::ShowPage(const Value&, const std::string& given,
       }
     }
   }
-  const AdaptWindow window = older::Open(kPage, 21, "SystemEntranceChoose");
+  window = older::Open(kPage, 21, "SystemEntranceChoose");
   const auto shown = window.GetPage();
   if (!shown) return;
   const std::weak_ptr<host::Page> weak = shown;

@@ -64,6 +64,8 @@ class SystemEntranceChoosePage {
   std::int64_t page = 1;
   AdaptWindow last_ctrl;
   bool hasLastCtrl = false;
+  /// The chooser shown last, for the catalogue to close with the world it lay over.
+  AdaptWindow window;
 
  private:
   void Fill(host::Page& shown) const;
