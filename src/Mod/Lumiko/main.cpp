@@ -273,6 +273,9 @@ void Lumiko::Init() {
                                    [] { Use<newchat::NewChatWindowV2>().HideAll(); }));
   lifetime_.Keep(filters.AddFilter("NewChatWindow.isshow",
                                    [] { return Use<newchat::NewChatWindowV2>().isshow; }));
+  // The on-screen chat button asks it before it opens the window.
+  lifetime_.Keep(filters.AddFilter("NewLumikoChatChannel.CanSendMsg",
+                                   [] { return NewLumikoChatChannel::CanSendMsg(); }));
   AppStats::Init();
   // Answers the network's questions only once something starts it.
   Use<SocketService>();
