@@ -39,6 +39,24 @@ class LumikoHomeSocial : public LumikoHome {
     const auto lines = lumiko_.RequestLines();
     return static_cast<int>(std::ranges::count(lines, line));
   }
+
+  /// The owner building in her home, the first editing reward to claim; the first `quick` levels
+  /// take three seconds.
+  App& AtAClaimableLevel(int quick) {
+    App& app = PassAgeQuestion(Start(lumiko_.Settings()));
+    Use<gui::Screen>().Resize({1920, 1080});
+    lumiko_.SignUp(kMobileA, kPassword);
+    lumiko_->Sql("UPDATE houseRewards SET seconds = 3 WHERE level <= ?", {quick});
+    SignIn(app, kMobileA);
+    EnterOwnHome(app);
+    Use<lumiko::HomeManage>().ChangeGameMode();
+    app.UntilPage("HomeRewardsMain");
+    app.Until([&] {
+      app.Advance(500ms);
+      return Use<lumiko::HomeRewards>().CanGetCurrentReward() == 1;
+    });
+    return app;
+  }
 };
 
 TEST_F(LumikoHomeSocial, OwnerClaimsAndSavesVisitorFollowsAndLikesOwnerSeesTheNews) {
@@ -501,19 +519,8 @@ TEST_F(LumikoHomeSocial, LeavingEditModeDuringTheFetchOpensNoPanelAndAClaimNeeds
 // A level claimed on another device is refused here: "领取失败", and the panel goes on to the next
 // level, as the service has it, rather than offer the claimed one to every press.
 TEST_F(LumikoHomeSocial, AClaimRefusedAsMadeAlreadyOffersTheNextLevel) {
-  App& app = PassAgeQuestion(Start(lumiko_.Settings()));
-  Use<gui::Screen>().Resize({1920, 1080});
-  lumiko_.SignUp(kMobileA, kPassword);
-  lumiko_->Sql("UPDATE houseRewards SET seconds = 3 WHERE level <= 2");
-  SignIn(app, kMobileA);
-  EnterOwnHome(app);
+  App& app = AtAClaimableLevel(2);
   auto& rewards = Use<lumiko::HomeRewards>();
-  Use<lumiko::HomeManage>().ChangeGameMode();
-  app.UntilPage("HomeRewardsMain");
-  app.Until([&] {
-    app.Advance(500ms);
-    return rewards.CanGetCurrentReward() == 1;
-  });
   lumiko_->Sql(
       "INSERT INTO houseRewardClaims(userId, rewardId, createdAt) SELECT id, 1, '2026-12-30' "
       "FROM users WHERE mobile = ?",
@@ -532,19 +539,8 @@ TEST_F(LumikoHomeSocial, AClaimRefusedAsMadeAlreadyOffersTheNextLevel) {
 // answers again the wallet is the service's and the panel offers the next level, which the child
 // can claim; the level claimed is not asked for again.
 TEST_F(LumikoHomeSocial, AClaimWhoseAnswerWasLostShowsTheServicesWalletAndTheNextLevel) {
-  App& app = PassAgeQuestion(Start(lumiko_.Settings()));
-  Use<gui::Screen>().Resize({1920, 1080});
-  lumiko_.SignUp(kMobileA, kPassword);
-  lumiko_->Sql("UPDATE houseRewards SET seconds = 3 WHERE level <= 3");
-  SignIn(app, kMobileA);
-  EnterOwnHome(app);
+  App& app = AtAClaimableLevel(3);
   auto& rewards = Use<lumiko::HomeRewards>();
-  Use<lumiko::HomeManage>().ChangeGameMode();
-  app.UntilPage("HomeRewardsMain");
-  app.Until([&] {
-    app.Advance(500ms);
-    return rewards.CanGetCurrentReward() == 1;
-  });
   lumiko_->AddFault({.on = {"POST", "/receive-present"}, .kind = local::Fault::Kind::LoseAnswer});
   app.Click("home_reward_claim");
   app.Until([&] { return std::ranges::count(app.notices, std::string("领取失败")) == 1; });
