@@ -190,10 +190,7 @@ void EditNamePage::Renamed(const std::string& name, const Value& body) {
   }
   Use<NewLumikoChatChannel>().UpdateInfo();
   OnCancelBtnClicked();
-  UserInfoPage& centre = Use<UserInfoPage>();
-  if (centre.ShowSettingPopupUI && centre.ShowSettingPopupUI->IsVisible())
-    centre.ShowSettingPopupUI->Refresh(0ms);
-  if (centre.MainUI && centre.MainUI->IsVisible()) centre.MainUI->Refresh(0ms);
+  Use<UserInfoPage>().RefreshShown();
   Use<MainUIButtons>().show_avatar_ui();
 }
 
