@@ -467,6 +467,31 @@ TEST_P(LumikoCoursesAway, ACourseChosenWhileTheServiceIsAwayIsEnteredByTheSameCl
   Shot(app, "course-back");
 }
 
+// The video tab's lessons open their pages on a phone as on a desktop: the day's lesson in the
+// player, the live class in the browser, upright on a phone.
+TEST_P(LumikoCoursesAway, TheVideoTabsLessonsOpenTheirPagesOnEveryProfile) {
+  App& app = SignedInAtTheHall();
+  app.Click("ClickSamllMap");
+  app.Click("entrance_teach");
+  app.UntilPage("TeachMain");
+  app.Click("grade_card_1");
+  app.UntilPage("TeachCourseware");
+  app.Click("tab_video");
+  app.UntilPage("VideoCourse");
+  app.opened.clear();
+  app.Click("lesson_1");
+  app.Until([&] { return app.opened.size() == 1; });
+  EXPECT_THAT(app.opened[0], testing::HasSubstr("/v-player?url="));
+  // The same second's second press is swallowed; the next one's goes.
+  app.Advance(2s);
+  app.Click("lesson_8");
+  app.Until([&] { return app.opened.size() == 2; });
+  EXPECT_THAT(app.opened[1], testing::HasSubstr("slug=advanced-live-class"));
+  EXPECT_EQ(app.opened[1].find("screenOrientation=portrait") != std::string::npos,
+            GetParam().touch);
+  Shot(app, "videos");
+}
+
 INSTANTIATE_TEST_SUITE_P(Profiles, LumikoCoursesAway, kEveryProfile, ProfileName);
 
 }  // namespace
