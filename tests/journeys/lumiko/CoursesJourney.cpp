@@ -2,6 +2,7 @@
 
 #include "Mod/Lumiko/api/BaseRequest.h"
 #include "Mod/Lumiko/cellar/Common/TouchMiniButtons/Main.h"
+#include "Mod/Lumiko/cellar/Common/TouchMiniButtons/TaskSystem/TaskSystem.h"
 #include "Mod/Lumiko/service/LumikoService/Session.h"
 #include "Mod/Lumiko/store/SystemLumiko.h"
 #include "engine/gui/Screen.h"
@@ -490,6 +491,27 @@ TEST_P(LumikoCoursesAway, TheVideoTabsLessonsOpenTheirPagesOnEveryProfile) {
   EXPECT_EQ(app.opened[1].find("screenOrientation=portrait") != std::string::npos,
             GetParam().touch);
   Shot(app, "videos");
+}
+
+// A task's 前往 leads through the teleport popup into its area; the task list goes with the hall.
+TEST_P(LumikoCoursesAway, ATasksWayLeadsIntoItsAreaAndTheTaskListGoesWithTheHall) {
+  App& app = SignedInAtTheHall();
+  lumiko_->Sql(
+      "INSERT INTO worlds(wevoraProjectId, name, world, category) VALUES (15855, '体系区', ?, 0)",
+      {lumiko_.PublishWorld("teaching-area")});
+  Use<lumiko::TaskSystem>().GetTask();
+  app.Until([] { return !Use<lumiko::TaskSystem>().Goal().empty(); });
+  app.Click("ClickTask");
+  app.Click("tab_plan");
+  app.Until("学习3节体系课");
+  app.Click("task_14");
+  app.UntilPage("ToWhere");
+  EXPECT_TRUE(app.Shows("是否前往【体系区】？"));
+  app.Click("to_where_go");
+  app.Until([] { return InWorld("teaching-area"); });
+  app.Advance(1s);
+  EXPECT_FALSE(host::FindPage("TaskSystem"));
+  Shot(app, "task-way");
 }
 
 INSTANTIATE_TEST_SUITE_P(Profiles, LumikoCoursesAway, kEveryProfile, ProfileName);
