@@ -73,6 +73,17 @@ class CourseSteps : public Journey {
     app.Command(fmt::format("/activate {} {} {}", at.x, at.y, at.z));
   }
 
+  /// From the hall through the map and the first year's courses to the video tab.
+  static void OpenTheVideoTab(App& app) {
+    app.Click("ClickSamllMap");
+    app.Click("entrance_teach");
+    app.UntilPage("TeachMain");
+    app.Click("grade_card_1");
+    app.UntilPage("TeachCourseware");
+    app.Click("tab_video");
+    app.UntilPage("VideoCourse");
+  }
+
   /// Whether the open world is the one published under that name.
   static bool InWorld(std::string_view name) {
     return Use<host::Game>().IsStarted() &&
@@ -240,13 +251,7 @@ TEST_P(LumikoCourses, TheMapsHomeAreaEntersTheOwnHomeAndTakesTheMapAlong) {
 
 TEST_P(LumikoCourses, TheVideoTabListsTheLessonsOfTheStudyDays) {
   App& app = SignedInAtTheHall();
-  app.Click("ClickSamllMap");
-  app.Click("entrance_teach");
-  app.UntilPage("TeachMain");
-  app.Click("grade_card_1");
-  app.UntilPage("TeachCourseware");
-  app.Click("tab_video");
-  app.UntilPage("VideoCourse");
+  OpenTheVideoTab(app);
   Shot(app, "videos");
   app.Click("lesson_2");
   app.Until("每天仅可解锁一节新课程哦，请第二天再来吧");
@@ -472,13 +477,7 @@ TEST_P(LumikoCoursesAway, ACourseChosenWhileTheServiceIsAwayIsEnteredByTheSameCl
 // player, the live class in the browser, upright on a phone.
 TEST_P(LumikoCoursesAway, TheVideoTabsLessonsOpenTheirPagesOnEveryProfile) {
   App& app = SignedInAtTheHall();
-  app.Click("ClickSamllMap");
-  app.Click("entrance_teach");
-  app.UntilPage("TeachMain");
-  app.Click("grade_card_1");
-  app.UntilPage("TeachCourseware");
-  app.Click("tab_video");
-  app.UntilPage("VideoCourse");
+  OpenTheVideoTab(app);
   app.opened.clear();
   app.Click("lesson_1");
   app.Until([&] { return app.opened.size() == 1; });
