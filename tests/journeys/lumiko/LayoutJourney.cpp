@@ -229,7 +229,8 @@ bool Press(App& app, const Open& under, const ButtonKey& key) {
 
 /// `depth` levels down from what opened since `under`: presses each of its buttons in turn, and
 /// when the press opens something, looks at it (`look`, with the buttons' names) and at what its
-/// own buttons open, and closes it again. A press that closed the page itself, or led elsewhere,
+/// own buttons open, and closes it again; when it shows new controls in the page itself, such as a
+/// list that drops, looks at that too. A press that closed the page itself, or led elsewhere,
 /// is followed by `reopen`.
 void OpenEachInside(App& app, const Open& under, const std::function<void(std::string)>& look,
                     const std::function<void()>& reopen, int depth) {
@@ -240,15 +241,25 @@ void OpenEachInside(App& app, const Open& under, const std::function<void(std::s
   constexpr int kOfAKind = 5;
   std::set<ButtonKey> pressed;
   std::map<std::string, int> kinds;
+  const auto shown = [&] {
+    std::set<ButtonKey> keys;
+    for (const gui::Control& now : ButtonsOpenedSince(under)) keys.emplace(now.name, now.label);
+    return keys;
+  };
   for (const gui::Control& button : ButtonsOpenedSince(under)) {
     const ButtonKey key(button.name, button.label);
     const std::string kind = button.name.substr(0, button.name.find_last_not_of("0123456789") + 1);
-    if (!pressed.insert(ButtonKey(kind, button.label)).second || ++kinds[kind] > kOfAKind ||
-        !Press(app, under, key)) {
+    if (!pressed.insert(ButtonKey(kind, button.label)).second || ++kinds[kind] > kOfAKind) {
       continue;
     }
-    if (OpenedSince(page)) {
-      const std::string name = button.name.empty() ? button.label : button.name;
+    WaitOutTip(app);
+    const std::set<ButtonKey> before = shown();
+    if (!Press(app, under, key)) continue;
+    const std::string name = button.name.empty() ? button.label : button.name;
+    if (!OpenedSince(page)) {
+      // A list that dropped, a tab or a fold that opened in the page itself: its new controls.
+      if (!std::ranges::includes(before, shown())) look(fmt::format("{}-in-place", name));
+    } else {
       look(name);
       if (depth > 1) {
         OpenEachInside(
