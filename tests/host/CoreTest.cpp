@@ -317,6 +317,20 @@ TEST_F(HostTest, NoticesStandClearOfTheTextsOfThePageInFront) {
     EXPECT_LE(card.Bottom(), 720);
   }
 
+  // Room below the texts for the first card but not for the second: neither is pushed off the
+  // screen; both keep clear of the title.
+  root.Find("tabs")->Remove();
+  std::vector<gui::Rect> upper{title};
+  for (double y = 100; y < 640; y += 30) upper.push_back({300, y, 680, 28});
+  root.Add<Tabs>(upper, gui::Control::Kind::Text)->Place(gui::Anchor::Fill, {});
+  const auto tight = NoticeCards();
+  ASSERT_EQ(tight.size(), 2u);
+  EXPECT_GT(tight[1].y, tight[0].Bottom());
+  for (const gui::Rect& card : tight) {
+    EXPECT_TRUE(card.Intersection(title).IsEmpty()) << card.y;
+    EXPECT_LE(card.Bottom(), 720) << card.y;
+  }
+
   // A popup in front of a page whose title shows above it, as a window of its own or as a card on
   // a canvas that shades the whole screen: the cards keep clear of that title too, and of the
   // popup's texts.

@@ -256,15 +256,13 @@ NoticeBoard::NoticeBoard()
 
 std::vector<NoticeBoard::Card> NoticeBoard::LayOut() const {
   const double screenWidth = LocalSize().width;
+  const double screenHeight = LocalSize().height;
   const auto spans = FreeSpans(*this);
-  auto span = spans.begin();
-  double y = span->first;
-  std::vector<Card> cards;
   // What a card keeps clear of, the first of these that leaves it room: the controls that take
   // presses, every text of the page in front and the texts of the pages under it that show; the
   // controls and the texts of the page in front; the controls and the page's title.
   std::optional<std::array<std::vector<gui::Rect>, 3>> hidden;
-  const auto place = [&](const gui::Rect& rect) {
+  const auto tiers = [&]() -> const std::array<std::vector<gui::Rect>, 3>& {
     if (!hidden) {
       std::vector<gui::Rect> controls = ReachableControls(*this);
       const Texts texts = TextsShown(*this);
@@ -275,26 +273,60 @@ std::vector<NoticeBoard::Card> NoticeBoard::LayOut() const {
       all.insert(all.end(), texts.under.begin(), texts.under.end());
       hidden.emplace(std::array{std::move(all), std::move(controls), std::move(titled)});
     }
-    const gui::Rect beside{rect.x, ClearOfWindowsBeside(*this, rect), rect.width, rect.height};
-    for (const auto& tier : *hidden) {
-      if (const auto clear = ClearOf(*this, tier, beside)) return *clear;
-    }
-    return beside.y;
+    return *hidden;
   };
-  for (Notice& notice : Use<Notices>().Shown()) {
-    std::vector<std::string> lines = Wrap(notice, screenWidth * kWidestShare);
+  struct Shape {
+    std::vector<std::string> lines;
     double width = 0;
-    for (const auto& line : lines) width = std::max(width, gui::TextWidth(line, FontOf(notice)));
-    width += 2 * kPaddingX;
-    const double height = kLineHeight * static_cast<double>(lines.size()) + 2 * kPaddingY;
-    const double x = (screenWidth - width) / 2;
-    y = place({x, y, width, height});
-    // The last span has room for all; the cards keep their order.
-    while (y + height > span->second && std::next(span) != spans.end()) {
-      y = place({x, (++span)->first, width, height});
+    double height = 0;
+  };
+  std::vector<Notice> notices = Use<Notices>().Shown();
+  std::vector<Shape> shapes;
+  for (const Notice& notice : notices) {
+    Shape& shape = shapes.emplace_back();
+    shape.lines = Wrap(notice, screenWidth * kWidestShare);
+    for (const auto& line : shape.lines) {
+      shape.width = std::max(shape.width, gui::TextWidth(line, FontOf(notice)));
     }
-    cards.push_back({std::move(notice), std::move(lines), {x, y, width, height}});
-    y += height + kGap;
+    shape.width += 2 * kPaddingX;
+    shape.height = kLineHeight * static_cast<double>(shape.lines.size()) + 2 * kPaddingY;
+  }
+  // The cards, each clear of what the tiers from `first` on let it be: a card that the ones above
+  // it push off the screen has them all laid out again with fewer things kept clear of.
+  const auto stack = [&](std::size_t first) {
+    const auto place = [&](const gui::Rect& rect) {
+      const gui::Rect beside{rect.x, ClearOfWindowsBeside(*this, rect), rect.width, rect.height};
+      for (std::size_t tier = first; tier < tiers().size(); ++tier) {
+        if (const auto clear = ClearOf(*this, tiers()[tier], beside)) return *clear;
+      }
+      return beside.y;
+    };
+    std::vector<gui::Rect> rects;
+    auto span = spans.begin();
+    double y = span->first;
+    for (const Shape& shape : shapes) {
+      const double x = (screenWidth - shape.width) / 2;
+      y = place({x, y, shape.width, shape.height});
+      // The last span has room for all; the cards keep their order.
+      while (y + shape.height > span->second && std::next(span) != spans.end()) {
+        y = place({x, (++span)->first, shape.width, shape.height});
+      }
+      rects.push_back({x, y, shape.width, shape.height});
+      y += shape.height + kGap;
+    }
+    return rects;
+  };
+  std::vector<gui::Rect> rects;
+  for (std::size_t first = 0; first < 3; ++first) {
+    rects = stack(first);
+    if (std::ranges::all_of(rects,
+                            [&](const gui::Rect& rect) { return rect.Bottom() <= screenHeight; })) {
+      break;
+    }
+  }
+  std::vector<Card> cards;
+  for (std::size_t i = 0; i < notices.size(); ++i) {
+    cards.push_back({std::move(notices[i]), std::move(shapes[i].lines), rects[i]});
   }
   return cards;
 }

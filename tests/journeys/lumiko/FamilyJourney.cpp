@@ -84,6 +84,7 @@ TEST_P(LumikoFamily, APupilRegistersAFamilyTheOtherJoinsAndIsRemoved) {
   ann.Until("家族名称不能为空");
   ann.Type("register_name", "星星家族");
   Shot(ann, "family-register");
+  EXPECT_THAT(ann.LayoutFaults(), testing::IsEmpty());
   ann.Click("register_submit");
   ann.Until("家族创建成功！");
   ann.Until("星星家族");
@@ -103,6 +104,7 @@ TEST_P(LumikoFamily, APupilRegistersAFamilyTheOtherJoinsAndIsRemoved) {
   bo.Until("星星家族");
   bo.Advance(200ms);
   Shot(bo, "family-join");
+  EXPECT_THAT(bo.LayoutFaults(), testing::IsEmpty());
   const Value family = lumiko_->Sql("SELECT id FROM schools")[0]["id"];
   bo.Click(fmt::format("join_{}", family.TextOr()));
   bo.Until("恭喜您！成功加入星星家族！");
@@ -183,6 +185,7 @@ TEST_P(LumikoSchoolyard, APupilFindsASchoolByItsDistrictAndJoinsIt) {
   EXPECT_FALSE(app.Shows("西城第一中学"));
   app.Advance(200ms);
   shot("school-join");
+  EXPECT_THAT(app.LayoutFaults(), testing::IsEmpty());
   app.Click("join_1");
   app.Until("恭喜您！成功加入东城实验小学！");
   app.Until("北京市北京市东城区");
@@ -209,6 +212,7 @@ TEST_P(LumikoSchoolyard, APupilFindsASchoolByItsDistrictAndJoinsIt) {
   }
   app.Type("register_name", "朝阳新星小学");
   shot("school-register");
+  EXPECT_THAT(app.LayoutFaults(), testing::IsEmpty());
   app.Click("register_submit");
   app.Until("学校信息提交成功，我们会尽快回复您！");
   EXPECT_EQ(lumiko_->Sql(
@@ -312,6 +316,252 @@ TEST_P(LumikoSchoolyardPages, MoreNewsComeOnceEachAndAPageThatDidNotComeCanBeAsk
   EXPECT_TRUE(unique()) << "news listed twice";
   EXPECT_EQ(school.trends_table.size(), 39u);
   app.Shot(fmt::format("lumiko-school-trends-more-{}", GetParam().name));
+}
+
+// The news left for the members and come back to while a further page is on its way: the page
+// that comes is of the list left, and the news are listed anew from their first page.
+TEST_P(LumikoSchoolyardPages, NewsComeBackToWhileAFurtherPageIsOnItsWayStartFromTheFirst) {
+  App& app = PassAgeQuestion(Start(ClientSettings(lumiko_, GetParam().touch)));
+  Use<gui::Screen>().Resize({GetParam().width, GetParam().height});
+  lumiko_->Sql(
+      "INSERT INTO schools(name, category, provinceCode, cityCode, districtCode, level, createdAt) "
+      "VALUES ('东城实验小学', 1, 110000, 110100, 110101, 3, 'now')");
+  SignInBySession(app, lumiko_, "13900002224", "school-23", "小雪");
+  lumiko_->Sql(
+      "INSERT INTO schoolMembers(schoolId, userId, joinedAt) SELECT 1, id, 'now' FROM users");
+  for (int i = 1; i <= 45; ++i) Happen(i);
+  auto& school = Use<lumiko::Schoolyard>();
+
+  host::ApplyFilters("Mod.Lumiko.HUD.ClickSchoolyard");
+  app.UntilPage("Schoolyard");
+  app.Until("东城实验小学");
+  app.Click("group_tab_3");
+  app.Until("完成了第45节课");
+  ASSERT_EQ(school.trends_table.size(), 20u);
+
+  const local::RequestFilter further{"GET", "/schools/dynamics?page=2"};
+  lumiko_->AddFault({.on = further, .kind = local::Fault::Kind::Hold});
+  app.Click("more_trends");
+  app.Until([&] { return lumiko_->Requests(further).size() == 1; });
+  app.Click("group_tab_2");
+  app.Click("group_tab_3");
+  lumiko_->ReleaseHeld();
+  app.Until("完成了第45节课");
+  app.Advance(2s);
+  ASSERT_EQ(school.trends_table.size(), 20u);
+  EXPECT_EQ(school.trends_table[0]["action_text"], Value("完成了第45节课"));
+  EXPECT_EQ(school.trends_table[19]["action_text"], Value("完成了第26节课"));
+  app.Shot(fmt::format("lumiko-school-trends-back-{}", GetParam().name));
+
+  app.Click("more_trends");
+  app.Until([&] { return school.trends_table.size() == 40u; });
+  EXPECT_EQ(school.trends_table[39]["action_text"], Value("完成了第6节课"));
+}
+
+// The join page's 更多 adds the next schools found, each once; then more members of the school
+// come page by page, each once, and a page that did not come leaves the members shown and the
+// button.
+TEST_P(LumikoSchoolyardPages, MoreMembersAndMoreSchoolsComeOnceEach) {
+  App& app = PassAgeQuestion(Start(ClientSettings(lumiko_, GetParam().touch)));
+  Use<gui::Screen>().Resize({GetParam().width, GetParam().height});
+  for (int i = 0; i <= 60; ++i) {
+    lumiko_->Sql(
+        "INSERT INTO schools(name, category, provinceCode, cityCode, districtCode, level, "
+        "createdAt) VALUES (?, 1, 110000, 110100, 110101, 3, 'now')",
+        {i == 0 ? std::string("东城实验小学") : fmt::format("东城第{}小学", i)});
+  }
+  SignInBySession(app, lumiko_, "13900002224", "school-22", "小新");
+  for (int i = 1; i <= 19; ++i) {
+    lumiko_->Sql("INSERT INTO users(no, nickname, createdAt) VALUES (?, ?, 'now')",
+                 {fmt::format("9{:05}", i), fmt::format("同学{}", i)});
+  }
+  auto& school = Use<lumiko::Schoolyard>();
+  const auto unique = [](const List& rows, const char* field) {
+    std::vector<std::string> keys;
+    for (const Value& row : rows) keys.push_back(row[field].ToString());
+    std::ranges::sort(keys);
+    return std::ranges::adjacent_find(keys) == keys.end();
+  };
+  const auto told = [&] {
+    return std::ranges::count(app.notices, std::string(lumiko::api::kUnreachableNotice));
+  };
+
+  // The join page: the type chooser, and the schools found after the first fifty.
+  host::ApplyFilters("Mod.Lumiko.HUD.ClickSchoolyard");
+  app.UntilPage("Schoolyard");
+  app.Click("show_join");
+  app.UntilPage("JoinSchoolyard");
+  app.Click("pick_school");
+  app.UntilPage("SelectLocation");
+  app.Shot(fmt::format("lumiko-school-types-{}", GetParam().name));
+  app.Click("choose_1");
+  app.UntilClosed("SelectLocation");
+  app.Type("search_content", "东城");
+  app.Click("group_search");
+  app.Until([&] { return school.search_result.size() == 50; });
+  app.Until("更多");
+  lumiko_.Stop();
+  app.Click("more_results");
+  app.Advance(2s);
+  EXPECT_EQ(school.search_result.size(), 50u);
+  lumiko_.Restart();
+  app.Click("more_results");
+  app.Click("more_results");
+  app.Until([&] { return school.search_result.size() >= 61; });
+  app.Advance(2s);
+  EXPECT_EQ(school.search_result.size(), 61u);
+  EXPECT_TRUE(unique(school.search_result, "id")) << "a school listed twice";
+  app.Shot(fmt::format("lumiko-school-join-more-{}", GetParam().name));
+  EXPECT_THAT(app.LayoutFaults(), testing::IsEmpty());
+  app.Click("join_close");
+  app.UntilClosed("JoinSchoolyard");
+  app.Click("group_close");
+  app.UntilClosed("Schoolyard");
+
+  // Once in the school, its members.
+  lumiko_->Sql(
+      "INSERT INTO schoolMembers(schoolId, userId, joinedAt) SELECT 1, id, 'now' FROM users");
+  host::ApplyFilters("Mod.Lumiko.HUD.ClickSchoolyard");
+  app.UntilPage("Schoolyard");
+  app.Until("东城实验小学");
+  app.Click("group_tab_2");
+  app.Until([&] { return school.members_table.size() == 15; });
+  app.Until("更多成员");
+  app.Shot(fmt::format("lumiko-school-members-{}", GetParam().name));
+
+  lumiko_.Stop();
+  const auto before = told();
+  app.Click("more_members");
+  app.Until([&] { return told() > before; });
+  app.Advance(1s);
+  EXPECT_EQ(school.members_table.size(), 15u);
+  app.Until("更多成员");
+  app.Shot(fmt::format("lumiko-school-members-away-{}", GetParam().name));
+  EXPECT_THAT(app.LayoutFaults(), testing::IsEmpty());
+
+  lumiko_.Restart();
+  app.Click("more_members");
+  app.Click("more_members");
+  app.Until([&] { return school.members_table.size() >= 20; });
+  app.Advance(2s);
+  EXPECT_EQ(school.members_table.size(), 20u);
+  EXPECT_TRUE(unique(school.members_table, "user_id")) << "a member listed twice";
+  EXPECT_FALSE(app.Shows("更多成员"));
+  app.Shot(fmt::format("lumiko-school-members-more-{}", GetParam().name));
+  EXPECT_THAT(app.LayoutFaults(), testing::IsEmpty());
+}
+
+// The schools found are those of the search shown: a further page of an earlier search that comes
+// late is not added, 更多 goes on with the search shown whatever has been typed since, and a
+// further page left empty by schools gone since keeps the schools found.
+TEST_P(LumikoSchoolyardPages, TheSchoolsFoundAreThoseOfTheSearchShown) {
+  App& app = PassAgeQuestion(Start(ClientSettings(lumiko_, GetParam().touch)));
+  Use<gui::Screen>().Resize({GetParam().width, GetParam().height});
+  for (int i = 1; i <= 61; ++i) {
+    lumiko_->Sql(
+        "INSERT INTO schools(name, category, provinceCode, cityCode, districtCode, level, "
+        "createdAt) VALUES (?, 1, 110000, 110100, 110101, 3, 'now')",
+        {fmt::format("东城第{}小学", i)});
+  }
+  for (int i = 1; i <= 3; ++i) {
+    lumiko_->Sql(
+        "INSERT INTO schools(name, category, provinceCode, cityCode, districtCode, level, "
+        "createdAt) VALUES (?, 1, 110000, 110100, 110102, 3, 'now')",
+        {fmt::format("西城第{}小学", i)});
+  }
+  SignInBySession(app, lumiko_, "13900002225", "school-24", "小北");
+  auto& school = Use<lumiko::Schoolyard>();
+  const auto found = [&](std::string_view word) {
+    return std::ranges::count_if(school.search_result, [&](const Value& row) {
+      return row["name"].TextOr().find(word) != std::string::npos;
+    });
+  };
+  host::ApplyFilters("Mod.Lumiko.HUD.ClickSchoolyard");
+  app.UntilPage("Schoolyard");
+  app.Click("show_join");
+  app.UntilPage("JoinSchoolyard");
+  const auto search = [&](std::string_view word) {
+    app.Type("search_content", word);
+    app.Click("group_search");
+  };
+  search("东城");
+  app.Until([&] { return school.search_result.size() == 50; });
+
+  // A further page on its way when another search is made.
+  const local::RequestFilter searches{"GET", "/schools?per_page=50"};
+  const auto asked = lumiko_->Requests(searches).size();
+  lumiko_->AddFault({.on = searches, .kind = local::Fault::Kind::Hold});
+  app.Click("more_results");
+  app.Until([&] { return lumiko_->Requests(searches).size() == asked + 1; });
+  search("西城");
+  app.Until([&] { return found("西城") == 3; });
+  lumiko_->ReleaseHeld();
+  app.Advance(2s);
+  EXPECT_EQ(found("东城"), 0) << "a school of the search left";
+  EXPECT_EQ(school.search_result.size(), 3u);
+  app.Shot(fmt::format("lumiko-school-search-again-{}", GetParam().name));
+
+  // 更多 after another word was typed, and a further page that schools gone since left empty.
+  search("东城");
+  app.Until([&] { return school.search_result.size() == 50; });
+  app.Type("search_content", "西城");
+  app.Click("more_results");
+  app.Until([&] { return school.search_result.size() > 50; });
+  app.Advance(2s);
+  EXPECT_EQ(found("东城"), 61);
+  EXPECT_EQ(found("西城"), 0);
+  search("东城");
+  app.Until([&] { return school.search_result.size() == 50; });
+  lumiko_->Sql("DELETE FROM schools WHERE id > 50 AND name LIKE '东城%'");
+  const auto notices = app.notices.size();
+  app.Click("more_results");
+  app.Until([&] { return lumiko_->Requests(searches).size() == asked + 6; });
+  app.Advance(2s);
+  EXPECT_EQ(school.search_result.size(), 50u) << "the schools found are still there";
+  EXPECT_EQ(app.notices.size(), notices) << "no school said not to be found";
+  EXPECT_FALSE(app.Shows("更多"));
+  app.Shot(fmt::format("lumiko-school-search-emptied-{}", GetParam().name));
+}
+
+// A member who leaves between two pages moves those after him up by one: the first of the next
+// page is listed all the same.
+TEST_P(LumikoSchoolyardPages, AMemberWhoLeavesBetweenTwoPagesLeavesNoOtherUnlisted) {
+  App& app = PassAgeQuestion(Start(ClientSettings(lumiko_, GetParam().touch)));
+  Use<gui::Screen>().Resize({GetParam().width, GetParam().height});
+  lumiko_->Sql(
+      "INSERT INTO schools(name, category, provinceCode, cityCode, districtCode, level, createdAt) "
+      "VALUES ('东城实验小学', 1, 110000, 110100, 110101, 3, 'now')");
+  SignInBySession(app, lumiko_, "13900002226", "school-25", "小南");
+  for (int i = 1; i <= 19; ++i) {
+    lumiko_->Sql("INSERT INTO users(no, nickname, createdAt) VALUES (?, ?, 'now')",
+                 {fmt::format("8{:05}", i), fmt::format("同学{}", i)});
+  }
+  lumiko_->Sql(
+      "INSERT INTO schoolMembers(schoolId, userId, joinedAt) SELECT 1, id, 'now' FROM users "
+      "ORDER BY id");
+  auto& school = Use<lumiko::Schoolyard>();
+  host::ApplyFilters("Mod.Lumiko.HUD.ClickSchoolyard");
+  app.UntilPage("Schoolyard");
+  app.Until("东城实验小学");
+  app.Click("group_tab_2");
+  app.Until([&] { return school.members_table.size() == 15; });
+
+  lumiko_->Sql("DELETE FROM schoolMembers WHERE id = 3");
+  app.Click("more_members");
+  app.Until([&] { return school.members_table.size() >= 19; });
+  app.Advance(2s);
+  std::vector<std::int64_t> listed;
+  for (const Value& row : school.members_table) {
+    listed.push_back(row["user_id"].ToInteger().value_or(0));
+  }
+  std::ranges::sort(listed);
+  for (const Value& member : lumiko_->Sql("SELECT userId FROM schoolMembers")) {
+    const auto id = member["userId"].ToInteger().value_or(0);
+    EXPECT_TRUE(std::ranges::binary_search(listed, id)) << "member " << id << " not listed";
+  }
+  EXPECT_EQ(std::ranges::adjacent_find(listed), listed.end()) << "a member listed twice";
+  EXPECT_FALSE(app.Shows("更多成员"));
+  app.Shot(fmt::format("lumiko-school-members-left-{}", GetParam().name));
 }
 
 INSTANTIATE_TEST_SUITE_P(Profiles, LumikoSchoolyardPages, kEveryProfile, ProfileName);

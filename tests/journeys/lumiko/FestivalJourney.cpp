@@ -1,5 +1,6 @@
 #include <fmt/format.h>
 
+#include "Mod/Lumiko/api/BaseRequest.h"
 #include "Mod/Lumiko/cellar/GUI/Home/HomeManage.h"
 #include "Mod/Lumiko/cellar/GUI/SpringFestival/SpringFestival.h"
 #include "Mod/Lumiko/service/LumikoService/Session.h"
@@ -64,6 +65,12 @@ TEST_P(LumikoFestival, TheEntryFormRefusesThenSubmitsUploadsTheHomeAndReadsBackA
   app.UntilPage("SpringFestivalCourse");
   app.Until("新春作品展");
   Shot(app, "festival-course");
+  app.Click("course_billboard");
+  app.UntilPage("ResearchersBoard4");
+  Shot(app, "festival-course-billboard");
+  app.Click("board_close");
+  app.UntilClosed("ResearchersBoard4");
+  ASSERT_TRUE(host::FindPage("SpringFestivalCourse"));
   app.Click("course_signup");
   app.UntilPage("SpringFestival");
   Shot(app, "festival-form");
@@ -198,8 +205,34 @@ TEST_P(LumikoFestival, AWorldProgramOpensTheBoardAndThePopupWithItsOwnActions) {
   EXPECT_THAT(app.opened,
               Contains(testing::StartsWith("https://www.lumiko.example/spring?br_user_id=")));
   Shot(app, "researchers-building");
-  app.Click("board_close");
+  // Addresses open at most once a second.
+  app.Advance(2s);
+  app.Click("board_qq");
+  EXPECT_THAT(app.opened, Contains(testing::StartsWith("https://qm.qq.com/q/lumiko")));
+  // 我要学习 leads from the board to the trial lessons.
+  app.Click("board_learn");
   app.UntilClosed("ResearchersBoard1");
+  app.UntilPage("LiveActivity");
+  app.Until("28人已报名");
+  app.Advance(2s);
+  app.Click("live_qq_1");
+  EXPECT_THAT(app.opened, Contains(testing::StartsWith("https://qm.qq.com/q/trial")));
+  app.Click("live_signup");
+  app.Until([&] { return !lumiko_->Sql("SELECT * FROM campaignSignUps").empty(); });
+  app.Advance(1s);
+  app.Click("live_signup");
+  app.Until("您已经报名过了");
+  lumiko_.Stop();
+  app.notices.clear();
+  // A sign-up that found no service is told once.
+  app.Click("live_signup");
+  app.Until([&] { return !app.notices.empty(); });
+  app.Advance(3s);
+  EXPECT_EQ(app.notices, std::vector<std::string>{lumiko::api::kUnreachableNotice});
+  Shot(app, "researchers-live-signup-away");
+  lumiko_.Restart();
+  app.Click("live_close");
+  app.UntilClosed("LiveActivity");
 
   app.RunCodeBlock(
       R"(CustomizationPopup.ShowPage({{title = "去上课", pic_path = "", func = function() Researchers.OperationActivityLive() end}, {title = 7}}))");

@@ -272,6 +272,99 @@ TEST_P(LumikoFriends, TheOlderFriendPagesFindAcceptAndBlock) {
   EXPECT_TRUE(lumiko_->Sql("SELECT * FROM contacts").empty());
 }
 
+// Applications refused, and refused with a block, in both friend windows: a press that finds no
+// service leaves the application listed and says so; once the service is back each goes, and a
+// block lists its sender among the blocked.
+TEST_P(LumikoFriends, ApplicationsRefusedOrBlockedGoOnlyOnceTheServiceHasThem) {
+  Pupil a = SignedIn("13900002205", "小红");
+  App& app = *a.app;
+  std::vector<std::int64_t> senders;
+  for (const auto& [mobile, nickname] :
+       {std::pair{"13900002206", "小一"}, std::pair{"13900002207", "小二"},
+        std::pair{"13900002208", "小三"}, std::pair{"13900002209", "小四"}}) {
+    lumiko_.SignUp(mobile, kPassword);
+    lumiko_->Sql("UPDATE users SET nickname = ? WHERE mobile = ?", {nickname, mobile});
+    senders.push_back(lumiko_->Sql("SELECT id FROM users WHERE mobile = ?", {mobile})[0]["id"]
+                          .ToInteger()
+                          .value());
+    lumiko_->Sql("INSERT INTO friendApplications(userId, toUserId, createdAt) VALUES (?, ?, 'now')",
+                 {senders.back(), a.id});
+  }
+  const auto pending = [&] {
+    return lumiko_->Sql("SELECT id FROM friendApplications WHERE status = 0").size();
+  };
+  const auto blocked = [&](std::int64_t id) {
+    return !lumiko_
+                ->Sql("SELECT id FROM contactBlocks WHERE userId = ? AND blockedId = ?", {a.id, id})
+                .empty();
+  };
+
+  OpenFriends(app);
+  app.Click("friend_tab_request");
+  app.Until("小四");
+  lumiko_.Stop();
+  for (const std::string& press :
+       {fmt::format("refuse_{}", senders[0]), fmt::format("refuse_black_{}", senders[1])}) {
+    SCOPED_TRACE(press);
+    const auto told = app.notices.size();
+    app.Click(press);
+    app.Until([&] { return app.notices.size() > told; });
+    app.Advance(1s);
+    EXPECT_TRUE(app.Shows("小一"));
+    EXPECT_TRUE(app.Shows("小二"));
+  }
+  Shot(app, "friends-requests-away");
+  lumiko_.Restart();
+  app.Click(fmt::format("refuse_{}", senders[0]));
+  app.Until([&] { return !app.Shows("小一"); });
+  app.Click(fmt::format("refuse_black_{}", senders[1]));
+  app.Until([&] { return !app.Shows("小二"); });
+  EXPECT_EQ(pending(), 2u);
+  EXPECT_TRUE(blocked(senders[1]));
+  EXPECT_FALSE(blocked(senders[0]));
+  EXPECT_TRUE(Use<lumiko::NewFriendModel>().HasBlack(Value(senders[1])));
+  app.Click("friend_tab_black_list");
+  app.Until("小二");
+  Shot(app, "friends-refused-black-list");
+  app.Click("friend_close");
+  app.UntilClosed("NewFriendView");
+
+  // The older window.
+  app.Command("/open zem://friends?page=1");
+  app.UntilPage("FriendUIMyFriend");
+  app.Click("friendui_apply");
+  app.UntilPage("FriendUIApply");
+  app.Until("小四");
+  const List ids = lumiko_->Sql("SELECT id FROM friendApplications WHERE status = 0 ORDER BY id");
+  lumiko_.Stop();
+  for (const std::string& press :
+       {fmt::format("friendui_refuse_{}", ids[0]["id"].TextOr()),
+        fmt::format("friendui_refuse_black_{}", ids[1]["id"].TextOr())}) {
+    SCOPED_TRACE(press);
+    const auto told = app.notices.size();
+    app.Click(press);
+    app.Until([&] { return app.notices.size() > told; });
+    app.Advance(1s);
+    EXPECT_TRUE(app.Shows("小三"));
+    EXPECT_TRUE(app.Shows("小四"));
+  }
+  Shot(app, "friendui-apply-away");
+  lumiko_.Restart();
+  app.Click(fmt::format("friendui_refuse_{}", ids[0]["id"].TextOr()));
+  app.Until([&] { return !app.Shows("小三"); });
+  app.Click(fmt::format("friendui_refuse_black_{}", ids[1]["id"].TextOr()));
+  app.Until([&] { return !app.Shows("小四"); });
+  EXPECT_EQ(pending(), 0u);
+  EXPECT_TRUE(blocked(senders[3]));
+  Shot(app, "friendui-apply-done");
+  app.Click("friendui_apply_close");
+  app.Click("friendui_tab_3");
+  app.UntilPage("FriendUIBlackList");
+  app.Until("小四");
+  app.Until("小二");
+  Shot(app, "friendui-refused-black-list");
+}
+
 INSTANTIATE_TEST_SUITE_P(Screens, LumikoFriends, kLumikoScreens, ScreenName);
 
 }  // namespace

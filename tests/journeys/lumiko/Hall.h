@@ -90,6 +90,28 @@ inline void CloseServerNotice(App& app) {
   app.Click("确定");
 }
 
+/// A pupil who signs up with a password and a nickname.
+struct NewPupil {
+  std::string mobile;
+  std::string password;
+  std::string nickname;
+};
+
+/// On a screen of that size, the pupil signs up on the service, and the client that `app` runs
+/// takes her through the password page into the published hall, past the hall server's notice.
+/// Gives the token of her sign-up.
+inline std::string SignUpIntoTheHall(App& app, LumikoLocal& lumiko, gui::Size screen,
+                                     const NewPupil& pupil) {
+  Use<gui::Screen>().Resize(screen);
+  std::string token = lumiko.SignUp(pupil.mobile, pupil.password);
+  EXPECT_FALSE(token.empty());
+  lumiko->Sql("UPDATE users SET nickname = ? WHERE mobile = ?", {pupil.nickname, pupil.mobile});
+  PublishHall(lumiko);
+  EnterHallWithPassword(app, pupil.mobile, pupil.password);
+  CloseServerNotice(app);
+  return token;
+}
+
 /// A later run of the client on a screen of that size, signed in by what it remembers, into the
 /// hall.
 inline void RunAgainIntoTheHall(App& app, gui::Size screen) {

@@ -386,6 +386,45 @@ TEST_F(LumikoHomeSocial, LeavingEditModeDuringTheFetchOpensNoPanelAndAClaimNeeds
   EXPECT_THAT(lumiko_.RequestLines(), Not(Contains("POST /api/game/house-hang/receive-present")));
 }
 
+// A claim that the service made but whose answer was lost: "领取失败", and once the service
+// answers again the wallet is the service's and the panel offers the next level, which the child
+// can claim; the level claimed is not asked for again.
+TEST_F(LumikoHomeSocial, AClaimWhoseAnswerWasLostShowsTheServicesWalletAndTheNextLevel) {
+  App& app = PassAgeQuestion(Start(lumiko_.Settings()));
+  Use<gui::Screen>().Resize({1920, 1080});
+  lumiko_.SignUp(kMobileA, kPassword);
+  lumiko_->Sql("UPDATE houseRewards SET seconds = 3 WHERE level <= 2");
+  SignIn(app, kMobileA);
+  EnterOwnHome(app);
+  auto& rewards = Use<lumiko::HomeRewards>();
+  Use<lumiko::HomeManage>().ChangeGameMode();
+  app.UntilPage("HomeRewardsMain");
+  app.Until([&] {
+    app.Advance(500ms);
+    return rewards.CanGetCurrentReward() == 1;
+  });
+  lumiko_->AddFault({.on = {"POST", "/receive-present"}, .kind = local::Fault::Kind::LoseAnswer});
+  app.Click("home_reward_claim");
+  app.Until([&] { return std::ranges::count(app.notices, std::string("领取失败")) == 1; });
+  ASSERT_EQ(Wallet(1), 0);
+
+  app.Until([&] {
+    app.Advance(1s);
+    return Wallet(1) == 10 && rewards.CurrentRewardLevel() == 2;
+  });
+  app.Until([] { return host::FindPage("HomeRewardsMain")->GetValue("reward_level") == Value(2); });
+  Shots(app, "lumiko-home-reward-answer-lost");
+  app.Until([&] {
+    app.Advance(500ms);
+    return rewards.CanGetCurrentReward() == 1;
+  });
+  app.Click("home_reward_claim");
+  app.UntilPage("EduMallPresent");
+  EXPECT_EQ(Requests("POST /api/game/house-hang/receive-present"), 2);
+  EXPECT_EQ(std::ranges::count(app.notices, std::string("领取失败")), 1);
+  EXPECT_EQ(lumiko_->Sql("SELECT COUNT(*) AS n FROM houseRewardClaims")[0]["n"], Value(2));
+}
+
 TEST_F(LumikoHomeSocial, AtFourToThreeTheEditBarLeavesTheRewardTipAndTheSaveDialogReachable) {
   App& app = PassAgeQuestion(Start(lumiko_.Settings()));
   lumiko_.SignUp(kMobileA, kPassword);

@@ -212,9 +212,24 @@ TEST_P(LumikoHud, AGameScoreAdvancesATaskWhoseClaimFillsTheWallet) {
   app.UntilPage("TaskReward");
   EXPECT_EQ(Use<TaskSystem>().AcquireFlag(), 1);
   Shot(app, "tasks-reward");
+  // A claim that the service refuses leaves the pop-up offering it again; while a claim is on its
+  // way the pop-up offers no second one, which the service would refuse.
+  const local::RequestFilter claims{.method = "POST", .target = "/tasks-reward-receive/store"};
+  lumiko_->AddFault({.on = claims, .status = 500});
   app.Click("reward_claim");
+  app.Until([&] { return std::ranges::count(app.notices, std::string("领取失败")) == 1; });
+  app.Until([&] { return app.GetDriver().Find("reward_claim").has_value(); });
+  const auto claimed = lumiko_->Requests(claims).size();
+  lumiko_->AddFault({.on = claims, .kind = local::Fault::Kind::Hold});
+  app.Click("reward_claim");
+  app.Until([&] { return lumiko_->Requests(claims).size() > claimed; });
+  app.Advance(200ms);
+  EXPECT_FALSE(app.GetDriver().Find("reward_claim").has_value());
+  lumiko_->ReleaseHeld();
   app.Until([&] { return std::ranges::count(app.notices, std::string("领取成功")) == 3; });
   app.UntilClosed("TaskReward");
+  EXPECT_EQ(lumiko_->Requests(claims).size(), claimed + 1);
+  EXPECT_EQ(std::ranges::count(app.notices, std::string("领取失败")), 1);
   const Value after = Use<lumiko::Store>().Get(lumiko::keys::kUserInfo)["user_wallets"];
   EXPECT_EQ(after, Value(List{Record{{"currency_id", 1}, {"amount", 60}},
                               Record{{"currency_id", 2}, {"amount", 1}}}));

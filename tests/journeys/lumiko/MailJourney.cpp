@@ -1,6 +1,7 @@
 #include <fmt/format.h>
 
 #include "Mod/Lumiko/api/BaseRequest.h"
+#include "Mod/Lumiko/cellar/Common/TouchMiniButtons/Main.h"
 #include "Mod/Lumiko/cellar/Mail/Mail.h"
 #include "Mod/Lumiko/store/Keys.h"
 #include "Mod/Lumiko/store/Store.h"
@@ -13,6 +14,7 @@
 #include "host/world/Game.h"
 #include "tests/journeys/lumiko/AgeQuestion.h"
 #include "tests/journeys/lumiko/Hall.h"
+#include "tests/journeys/lumiko/Shots.h"
 #include "tests/journeys/lumiko/SignedIn.h"
 #include "tests/journeys/lumiko/TouchProfile.h"
 #include "tests/support/app/Journey.h"
@@ -251,6 +253,132 @@ TEST_P(LumikoMailAway, AMailDeletedWhileTheServiceIsAwayStaysListedAndIsClaimedO
   Shot(app, "deleted");
   app.Click("mail_close");
   app.UntilClosed("Mail");
+}
+
+// The list asked for again after a claim whose answer was lost lands after another claim that
+// the service has made since: that mail stays claimed, with nothing to press twice.
+TEST_P(LumikoMailAway, AListThatLandsAfterAClaimShowsThatMailClaimed) {
+  App& app = PassAgeQuestion(Start(ClientSettings(lumiko_, GetParam().touch)));
+  Use<gui::Screen>().Resize({GetParam().width, GetParam().height});
+  ASSERT_FALSE(lumiko_.SignUp(kMobile, kPassword).empty());
+  lumiko_->Sql("UPDATE users SET nickname = '小邮差'");
+  PublishHall(lumiko_);
+  Send("期末考试奖励金币", 1, 0, kCoins, "2026-12-28 12:00:00");
+  Send("星星奖励", 1, 0, kStar, "2026-12-27 12:00:00");
+  EnterHallWithPassword(app, kMobile, kPassword);
+  CloseServerNotice(app);
+  app.Click("ClickEmail");
+  app.UntilPage("Mail");
+  app.Until("当前有2封待处理的邮件");
+
+  lumiko_->AddFault({.on = {"POST", "/mails/receive/"}, .kind = local::Fault::Kind::LoseAnswer});
+  lumiko_->AddFault({.on = {"GET", "/mails"}, .kind = local::Fault::Kind::Hold});
+  app.Click("mail_1");
+  app.Click("receive_one");
+  // The list is asked for again and held by the service, made before the next claim.
+  app.Until([&] {
+    app.Advance(1s);
+    return !lumiko_->Requests({.method = "GET", .target = "/mails"}).empty();
+  });
+  app.Click("mail_2");
+  app.Until("星星奖励");
+  app.Click("receive_one");
+  app.UntilPage("MailReward");
+  app.Click("close_mail_reward");
+  app.UntilClosed("MailReward");
+  lumiko_->ReleaseHeld();
+  for (int second = 0; second < 3; ++second) app.Advance(1s);
+
+  auto& mail = Use<lumiko::Mail>();
+  EXPECT_EQ(std::ranges::count(mail.mailList, lumiko::MailRecord::kUnclaimed,
+                               &lumiko::MailRecord::annex_status),
+            0);
+  EXPECT_TRUE(app.Shows("当前有0封待处理的邮件"));
+  EXPECT_TRUE(app.Shows("奖励已领取"));
+  EXPECT_FALSE(ShownControl(app, "receive_one").value().enabled);
+  EXPECT_FALSE(Use<lumiko::MainUIButtons>().Group("category_top")[3].dot) << "nothing waits";
+  Shot(app, "claimed-meanwhile");
+}
+
+// The list asked for again after a lost claim, answered only after a delete and a claim that the
+// service made meanwhile, brings back neither the mail deleted nor the reward claimed.
+TEST_P(LumikoMailAway, AListAskedForBeforeADeleteAndAClaimUndoesNeither) {
+  App& app = PassAgeQuestion(Start(ClientSettings(lumiko_, GetParam().touch)));
+  Use<gui::Screen>().Resize({GetParam().width, GetParam().height});
+  ASSERT_FALSE(lumiko_.SignUp(kMobile, kPassword).empty());
+  lumiko_->Sql("UPDATE users SET nickname = '小邮差'");
+  PublishHall(lumiko_);
+  Send("期末考试奖励金币", 1, 0, kCoins, "2026-12-28 12:00:00");
+  Send("星星奖励", 1, 0, kStar, "2026-12-27 12:00:00");
+  Send("寒假安排", 1, 2, "[]", "2026-12-28 15:00:00");
+  Send("新年快乐", 0, 2, "[]", "2026-12-26 08:00:00");
+  lumiko_->Sql("INSERT INTO wallets(userId, currencyId, amount) SELECT id, 1, 360 FROM users");
+  EnterHallWithPassword(app, kMobile, kPassword);
+  CloseServerNotice(app);
+  app.Click("ClickEmail");
+  app.UntilPage("Mail");
+  app.Until("当前有3封待处理的邮件");
+  auto& mail = Use<lumiko::Mail>();
+  const auto annex = [&](std::string_view title) {
+    for (const auto& each : mail.mailList) {
+      if (each.title == title) return each.annex_status;
+    }
+    return std::int64_t{-1};
+  };
+
+  // A claim without an answer: the list is to be asked for again once the service is back.
+  lumiko_.GoDown();
+  const auto before = Told(app);
+  app.Click("mail_1");
+  app.Click("receive_one");
+  app.Until([&] { return Told(app) > before; });
+  app.Until([&] { return annex("期末考试奖励金币") == lumiko::MailRecord::kUnclaimed; });
+  const auto toldAway = Told(app);
+
+  // Back, the service reads the list for it at once and holds the answer.
+  const local::RequestFilter list{"GET", "/mails"};
+  const auto asked = lumiko_->Requests(list).size();
+  lumiko_->ClearFaults();
+  lumiko_->AddFault({.on = list, .kind = local::Fault::Kind::Hold});
+  app.Advance(31s);
+  app.Until([&] { return lumiko_->Requests(list).size() > asked; });
+
+  // Meanwhile a mail is deleted and another's reward claimed: the service makes both, and their
+  // answers come after the list's.
+  lumiko_->AddFault({.on = {"DELETE", "/mails/delete"}, .kind = local::Fault::Kind::Hold});
+  lumiko_->AddFault({.on = {"POST", "/mails/receive"}, .kind = local::Fault::Kind::Hold});
+  app.Click("mail_3");
+  app.Click("delete_one");
+  app.Until([&] { return Held().size() == 3; });
+  app.Click("mail_2");
+  app.Click("receive_one");
+  app.Until(
+      [&] { return lumiko_->Sql("SELECT amount FROM wallets WHERE currencyId = 3").size() == 1; });
+  lumiko_->ReleaseHeld();
+  app.UntilPage("MailReward");
+  app.Click("close_mail_reward");
+  app.Until([] { return Wallet(3) == 2; });
+  app.Until([&] {
+    const auto requests = lumiko_->Requests(list);
+    return std::ranges::none_of(requests, [](const auto& each) { return each.status == 0; });
+  });
+  app.Advance(2s);
+  std::vector<std::string> held = Held();
+  std::ranges::sort(held);
+  EXPECT_EQ(Listed(), held) << "the mail deleted stays gone";
+  EXPECT_EQ(annex("星星奖励"), lumiko::MailRecord::kClaimed) << "the reward claimed stays claimed";
+  app.Click("mail_2");
+  EXPECT_TRUE(app.Shows("奖励已领取"));
+  EXPECT_EQ(Told(app), toldAway) << "the lists asked for again tell nothing";
+  Shot(app, "after-stale-list");
+
+  // The reward that the lost claim left is claimed once.
+  app.Click("mail_1");
+  app.Click("receive_one");
+  app.UntilPage("MailReward");
+  app.Until([] { return Wallet(1) == 410; });
+  EXPECT_EQ(lumiko_->Sql("SELECT amount FROM wallets WHERE currencyId = 1")[0]["amount"],
+            Value(410));
 }
 
 INSTANTIATE_TEST_SUITE_P(Profiles, LumikoMailAway, kEveryProfile, ProfileName);

@@ -86,7 +86,8 @@ class LumikoOnlineHallPages : public Journey, public testing::WithParamInterface
 };
 
 // More worlds come page by page: a page that did not come leaves the listed ones and the button,
-// and a world shared between two pages does not push one of them onto the list twice.
+// and a world shared between two pages does not push one of them onto the list twice, but comes
+// at its head.
 TEST_P(LumikoOnlineHallPages, MoreWorldsComeOnceEachAndAPageThatDidNotComeCanBeAskedAgain) {
   App& app = PassAgeQuestion(Start(ClientSettings(lumiko_, GetParam().touch)));
   Use<gui::Screen>().Resize({GetParam().width, GetParam().height});
@@ -117,11 +118,14 @@ TEST_P(LumikoOnlineHallPages, MoreWorldsComeOnceEachAndAPageThatDidNotComeCanBeA
   AddWorld(16);
   app.Click("more");
   app.Until([&] { return Listed().size() >= 15; });
-  app.Advance(1s);
+  for (int second = 0; second < 3; ++second) app.Advance(1s);
   std::vector<std::string> names = Listed();
   std::ranges::sort(names);
   EXPECT_EQ(std::ranges::adjacent_find(names), names.end()) << "a world listed twice";
-  EXPECT_EQ(Listed().size(), 15u);
+  // The world shared meanwhile stands at the head, and the list holds what its count says.
+  ASSERT_EQ(Listed().size(), 16u);
+  EXPECT_EQ(Listed().front(), "小世界16");
+  EXPECT_TRUE(app.Shows("共 16 个世界"));
   EXPECT_FALSE(app.Shows("加载更多"));
   Shot(app, "more");
   app.Click("hall_close");

@@ -31,6 +31,33 @@ class LumikoPersonalCentre : public LumikoOnlineScreens {
     app.UntilPage("UserInfo");
   }
 
+  /// A visitor's first run: into the hall with the role the page offers.
+  App& VisitorInTheHall() {
+    App& app = PassAgeQuestion(Start(lumiko_.Settings()));
+    Use<gui::Screen>().Resize({GetParam().width, GetParam().height});
+    PublishHall(lumiko_);
+    app.UntilPage("MainLogin");
+    app.Click("agree");
+    app.Click("login_visitor");
+    app.UntilPage("GenAndName");
+    app.Click("create_role");
+    app.UntilPage("StartLearning");
+    app.Click("start_learning");
+    app.Until([] { return Use<host::Game>().IsStarted(); });
+    return app;
+  }
+
+  /// The older centre's figure chooser, from its settings, with `figure` chosen and confirmed.
+  static void ChooseFigure(App& app, std::string_view figure) {
+    if (!host::FindPage("SkinPageV1.ShowPage")) {
+      app.Click("change_avatar");
+      app.UntilPage("SkinPageV1.ShowPage");
+    }
+    app.Until("新年红");
+    app.Click(figure);
+    app.Click("ok");
+  }
+
   /// Renames through the settings popup and the confirmation.
   void Rename(App& app, const std::string& name, std::string_view question, std::string_view shot) {
     app.Click("edit_name");
@@ -140,17 +167,7 @@ TEST_P(LumikoPersonalCentre, APupilWalksTheCentreRenamesTwiceAndWearsAnotherFigu
 }
 
 TEST_P(LumikoPersonalCentre, AVisitorMayWearOnlyTheFirstFigure) {
-  App& app = PassAgeQuestion(Start(lumiko_.Settings()));
-  Use<gui::Screen>().Resize({GetParam().width, GetParam().height});
-  PublishHall(lumiko_);
-  app.UntilPage("MainLogin");
-  app.Click("agree");
-  app.Click("login_visitor");
-  app.UntilPage("GenAndName");
-  app.Click("create_role");
-  app.UntilPage("StartLearning");
-  app.Click("start_learning");
-  app.Until([] { return Use<host::Game>().IsStarted(); });
+  App& app = VisitorInTheHall();
   ASSERT_TRUE(Use<host::UserRecord>().isVisitor.value_or(false));
   const std::string before = Use<host::EntityManager>().GetPlayer()->GetMainAssetPath();
 
@@ -202,6 +219,43 @@ TEST_P(LumikoPersonalCentre, AVisitorMayWearOnlyTheFirstFigure) {
   Shot(app, "edit-share");
   app.Click("editshare_close");
   app.UntilClosed("EditShare");
+}
+
+// The prompts over the figure chooser lead in front of it: 立即升级 to the upgrade page, whose
+// upgrade lets the chosen figure on, and 去绑定 to the parent page.
+TEST_P(LumikoPersonalCentre, ThePromptsOverTheFigureChooserLeadInFrontOfIt) {
+  App& app = VisitorInTheHall();
+  CloseServerNotice(app);
+  OpenCentre(app);
+  app.Click("setting");
+  app.UntilPage("UserSetting");
+  ChooseFigure(app, "skin_3");
+  app.Until("您现在是游客账号，暂不能使用该皮肤，是否现在升级账号?");
+  app.Click("tips_upgrade");
+  app.UntilPage("AccountUp");
+  constexpr char kMobile[] = "13900002420";
+  app.Type("account", kMobile);
+  Shot(app, "figure-upgrade");
+  app.Click("GetMobileCodeBtn");
+  app.Until("验证码获取成功");
+  app.Type("verify_code", lumiko_.LastCode(kMobile));
+  app.Click("upgrade");
+  app.Until("账号升级成功");
+  // Once upgraded, the figure that was chosen is worn.
+  app.Until("【蓝色非主流】更换成功");
+  app.UntilClosed("SkinPageV1.ShowPage");
+
+  ChooseFigure(app, "skin_5");
+  app.Until("您还没绑定家长微信哦，暂不能使用该皮肤，是否现在绑定微信？");
+  app.Click("tips_bind");
+  app.UntilPage("Eldership");
+  Shot(app, "figure-parent");
+  app.Click("bind");
+  app.UntilPage("EldershipBind");
+  app.Click("bind_close");
+  app.Click("eldership_close");
+  app.UntilClosed("Eldership");
+  EXPECT_TRUE(host::FindPage("SkinPageV1.ShowPage"));
 }
 
 INSTANTIATE_TEST_SUITE_P(Screens, LumikoPersonalCentre, kLumikoScreens, ScreenName);

@@ -7,6 +7,7 @@
 #include "Mod/Lumiko/cellar/GUI/rank/RankPage.h"
 #include "engine/data/Json.h"
 #include "engine/gui/Screen.h"
+#include "engine/runtime/Time.h"
 #include "host/ui/PageManager.h"
 #include "tests/journeys/lumiko/AgeQuestion.h"
 #include "tests/journeys/lumiko/Hall.h"
@@ -128,6 +129,10 @@ TEST_P(LumikoRanks, TwoPupilsSeeEachOtherRankedSwitchTabsAndSendFeedback) {
   redApp.Click("choose_total");
   redApp.Until("9.8w+");
   Shot(redApp, "rank-schoolyard");
+  // Back to the subjects, at the first subject again.
+  redApp.Click("show_rank_1");
+  redApp.Until("学科排行");
+  redApp.Until([] { return host::FindPage("RankPage")->GetValue("page_key") == Value("subject"); });
   redApp.Click("show_stand_to_end");
   redApp.UntilPage("StandToEnd");
   redApp.Until("今天还没有人闯关，快去挑战吧");
@@ -260,6 +265,95 @@ TEST_P(LumikoOlderRanksAway, ARankingThatDidNotComeIsNotShownAsAnEmptyBoard) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Profiles, LumikoOlderRanksAway, kEveryProfile, ProfileName);
+
+class LumikoStandToEnd : public Journey, public testing::WithParamInterface<Profile> {
+ protected:
+  LumikoLocal lumiko_;
+};
+
+// The quiz ranking's two days: the tab that is lit names the day whose rounds are listed, also
+// when a press finds another under way or finds no service.
+TEST_P(LumikoStandToEnd, TheDayThatIsLitIsTheDayListed) {
+  App& app = PassAgeQuestion(Start(ClientSettings(lumiko_, GetParam().touch)));
+  Use<gui::Screen>().Resize({GetParam().width, GetParam().height});
+  lumiko_.SignUp("13900002285", "ranks-22");
+  lumiko_.SignUp("13900002286", "ranks-22");
+  lumiko_->Sql("UPDATE users SET nickname = '今天的' WHERE mobile = '13900002285'");
+  lumiko_->Sql("UPDATE users SET nickname = '昨天的' WHERE mobile = '13900002286'");
+  const auto day = [](std::int64_t back) {
+    return FormatTime("%Y-%m-%d", ToLocalTime(UnixTime() - back * 86400));
+  };
+  lumiko_->Sql(
+      "INSERT INTO quizRounds(userId, rounds, date, questionRound) SELECT id, 1, ?, 7 FROM users "
+      "WHERE mobile = '13900002285'",
+      {day(0)});
+  lumiko_->Sql(
+      "INSERT INTO quizRounds(userId, rounds, date, questionRound) SELECT id, 1, ?, 4 FROM users "
+      "WHERE mobile = '13900002286'",
+      {day(1)});
+  PublishHall(lumiko_);
+  EnterHallWithPassword(app, "13900002285", "ranks-22");
+  CloseServerNotice(app);
+  app.Click("ClickNewRank");
+  app.UntilPage("NewRankView");
+  app.Click("open_old_rank");
+  app.UntilPage("RankPage");
+  app.Click("show_stand_to_end");
+  app.UntilPage("StandToEnd");
+  const auto listed = [] {
+    std::vector<std::string> names;
+    for (const Value& row : host::FindPage("StandToEnd")->GetValue("steRows").Items())
+      names.push_back(row["name"].TextOr());
+    return names;
+  };
+  const auto today = [] {
+    return host::FindPage("StandToEnd")->GetValue("ste_today") == Value(true);
+  };
+  app.Until([&] { return listed() == std::vector<std::string>{"今天的"}; });
+  app.Shot(fmt::format("lumiko-ste-today-{}", GetParam().name));
+  EXPECT_THAT(app.LayoutFaults(), testing::IsEmpty());
+  app.Click("ste_day_2");
+  app.Until([&] { return listed() == std::vector<std::string>{"昨天的"}; });
+  EXPECT_FALSE(today());
+  app.Shot(fmt::format("lumiko-ste-yesterday-{}", GetParam().name));
+  // Two presses in a row: the second comes while the first is under way and is let go.
+  app.Click("ste_day_1");
+  app.Click("ste_day_2");
+  app.Until([&] { return listed() == std::vector<std::string>{"今天的"}; });
+  app.Advance(1s);
+  EXPECT_TRUE(today()) << "yesterday lit over today's rounds";
+
+  // A day that did not come leaves the day shown, lit; a page with none shown says so.
+  lumiko_.Stop();
+  app.Click("ste_day_2");
+  app.Until([&] { return app.Shows(lumiko::api::kUnreachableNotice); });
+  app.Advance(1s);
+  EXPECT_TRUE(today());
+  EXPECT_EQ(listed(), std::vector<std::string>{"今天的"});
+  app.Click("ste_close");
+  app.UntilClosed("StandToEnd");
+  app.Click("show_stand_to_end");
+  app.UntilPage("StandToEnd");
+  app.Until("排行榜暂时获取不到，请稍后再试");
+  EXPECT_FALSE(app.Shows("今天还没有人闯关，快去挑战吧"));
+  app.Shot(fmt::format("lumiko-ste-away-{}", GetParam().name));
+  EXPECT_THAT(app.LayoutFaults(), testing::IsEmpty());
+
+  lumiko_.Restart();
+  app.Click("ste_day_2");
+  app.Until([&] { return listed() == std::vector<std::string>{"昨天的"}; });
+  app.Advance(1s);
+  EXPECT_FALSE(today());
+  EXPECT_FALSE(app.Shows("排行榜暂时获取不到，请稍后再试"));
+  lumiko_->Sql("DELETE FROM quizRounds");
+  app.Click("ste_day_2");
+  app.Until("昨天没有人闯关");
+  EXPECT_FALSE(app.Shows("今天还没有人闯关，快去挑战吧"));
+  app.Shot(fmt::format("lumiko-ste-back-{}", GetParam().name));
+  EXPECT_THAT(app.LayoutFaults(), testing::IsEmpty());
+}
+
+INSTANTIATE_TEST_SUITE_P(Profiles, LumikoStandToEnd, kEveryProfile, ProfileName);
 
 }  // namespace
 }  // namespace tovimar::test

@@ -9,11 +9,13 @@
 #include "Mod/Lumiko/cellar/Common/TouchMiniButtons/Main.h"
 #include "Mod/Lumiko/cellar/GUI/ProfileAnswer.h"
 #include "engine/gui/Screen.h"
+#include "engine/runtime/Time.h"
 #include "host/core/Filters.h"
 #include "host/ui/PageManager.h"
 #include "host/world/Game.h"
 #include "tests/journeys/lumiko/AgeQuestion.h"
 #include "tests/journeys/lumiko/Hall.h"
+#include "tests/journeys/lumiko/Shots.h"
 #include "tests/journeys/lumiko/SignedIn.h"
 #include "tests/journeys/lumiko/TouchProfile.h"
 #include "tests/support/app/Journey.h"
@@ -36,13 +38,8 @@ class LumikoServiceAway : public Journey, public testing::WithParamInterface<Pro
  protected:
   App& InTheHall() {
     App& app = PassAgeQuestion(Start(ClientSettings(lumiko_, GetParam().touch)));
-    Use<gui::Screen>().Resize({GetParam().width, GetParam().height});
-    token_ = lumiko_.SignUp(kMobile, kPassword);
-    EXPECT_FALSE(token_.empty());
-    lumiko_->Sql("UPDATE users SET nickname = '小走' WHERE mobile = ?", {kMobile});
-    PublishHall(lumiko_);
-    EnterHallWithPassword(app, kMobile, kPassword);
-    CloseServerNotice(app);
+    token_ = SignUpIntoTheHall(app, lumiko_, {GetParam().width, GetParam().height},
+                               {kMobile, kPassword, "小走"});
     app.Until([] { return Use<lumiko::MainUIButtons>().IsMoneyBarOpen(); });
     return app;
   }
@@ -60,24 +57,38 @@ class LumikoServiceAway : public Journey, public testing::WithParamInterface<Pro
     EXPECT_EQ(app.notices, told);
   }
 
-  /// Wears 蓝色浪潮 in the older avatar chooser while the service is away.
-  static void WearBlueWaveWhileAway(App& app, LumikoLocal& lumiko) {
+  /// Wears the figure of `skin` in the older avatar chooser; `before` runs just before the choice
+  /// is confirmed.
+  static void WearInTheOlderChooser(App& app, std::string_view skin, std::string_view name,
+                                    const std::function<void()>& before = {}) {
     host::ApplyFilters("Mod.Lumiko.UserInfoPage.ShowSettingPopup");
     app.UntilPage("UserSetting");
     app.Click("change_avatar");
     app.UntilPage("SkinPageV1.ShowPage");
-    app.Until("蓝色浪潮");
-    app.Click("skin_2");
-    lumiko.Stop();
+    app.Until(name);
+    app.Click(skin);
+    if (before) before();
     app.Click("ok");
-    app.Until("【蓝色浪潮】更换成功");
+    app.Until(fmt::format("【{}】更换成功", name));
     app.UntilClosed("SkinPageV1.ShowPage");
   }
 
-  /// Whether the service holds `asset` as the figure the pupil wears.
-  bool Stored(std::string_view asset) {
-    const List rows = lumiko_->Sql("SELECT extData FROM users WHERE mobile = ?", {kMobile});
+  /// Wears 蓝色浪潮 in the older avatar chooser while the service is away.
+  static void WearBlueWaveWhileAway(App& app, LumikoLocal& lumiko) {
+    WearInTheOlderChooser(app, "skin_2", "蓝色浪潮", [&] { lumiko.Stop(); });
+  }
+
+  /// Whether the service holds `asset` as the figure that the pupil of `mobile` wears.
+  bool Stored(std::string_view asset, const char* mobile = kMobile) {
+    const List rows = lumiko_->Sql("SELECT extData FROM users WHERE mobile = ?", {mobile});
     return !rows.empty() && rows[0]["extData"].TextOr().find(asset) != std::string::npos;
+  }
+
+  /// The service takes no figure: each waits on this device.
+  void FiguresFindNoService() {
+    lumiko_->AddFault({.on = {"PUT", "/users/profile"},
+                       .kind = local::Fault::Kind::Drop,
+                       .times = local::Fault::kAlways});
   }
 
   std::string token_;
@@ -669,6 +680,58 @@ TEST_P(LumikoServiceAway, ADayPressedWhileTheServiceIsAwayStaysToSignAndIsPaidOn
   EXPECT_EQ(wallet[0]["amount"], Value(50));
 }
 
+// The month's sign-in that the service made where the page did not hear of it (an answer lost, a
+// day signed on another device) shows the day signed and the HUD its coins, once the service
+// answers; a second press signs nothing.
+TEST_P(LumikoServiceAway, AMonthSignInThatThePageDidNotHearOfShowsOnceTheServiceAnswers) {
+  App& app = InTheHall();
+  const auto served = [&] {
+    const List rows = lumiko_->Sql(
+        "SELECT amount FROM wallets WHERE currencyId = 1 AND userId = (SELECT id FROM users WHERE "
+        "mobile = ?)",
+        {kMobile});
+    return rows.empty() ? 0 : rows[0]["amount"].ToInteger().value_or(0);
+  };
+  struct Case {
+    const char* name;
+    bool lost;
+  };
+  for (const Case c : {Case{"answer-lost", true}, Case{"signed-elsewhere", false}}) {
+    SCOPED_TRACE(c.name);
+    lumiko_->Sql("DELETE FROM monthlySigns");
+    app.Until([] { return !host::ApplyFilters("SignInActivity.GetDataModel").IsNil(); });
+    app.Click("ClickNewYearSignin");
+    app.UntilPage("SignInActivity_day");
+    app.Click("open_month");
+    app.UntilPage("SignInPage");
+    app.Until("本月已签到0天");
+    const auto before = served();
+    if (c.lost) {
+      lumiko_->AddFault({.on = {"POST", "/sign-in"}, .kind = local::Fault::Kind::LoseAnswer});
+      PressAndHearTheNotice(app, "sign_today");
+    } else {
+      lumiko_->Sql(
+          "INSERT INTO monthlySigns(userId, signDate) SELECT id, ? FROM users WHERE mobile = ?",
+          {FormatTime("%Y-%m-%d", ToLocalTime(UnixTime())), std::string(kMobile)});
+      app.Click("sign_today");
+      app.Until("这一天已经签到过了");
+    }
+    app.Until([&] {
+      app.Advance(1s);
+      return app.Shows("本月已签到1天");
+    });
+    EXPECT_FALSE(app.GetDriver().Find("sign_today").has_value()) << "today is signed";
+    if (c.lost) {
+      EXPECT_GT(served(), before);
+      app.Until([&] { return Wallet(1) == served(); });
+    }
+    Shot(app, fmt::format("month-sign-in-{}", c.name));
+    app.Click("close_signin");
+    app.UntilClosed("SignInPage");
+    host::ClosePage("SignInActivity_day");
+  }
+}
+
 // The older personal centre opened while the service is away says that the pupil's record, her
 // subject levels and her backpack did not come, instead of a wallet of noughts, an empty join date,
 // every subject at its first level and an empty backpack, and offers no prop to use; it fetches
@@ -709,6 +772,65 @@ TEST_P(LumikoServiceAway,
   Shot(app, "older-profile-back");
   app.Click("userinfo_close");
   app.UntilClosed("UserInfo");
+}
+
+// A prop of the older centre's backpack is said to be used only once the service has used it: a
+// use that found no service, or that the service refused, leaves the count and says so.
+TEST_P(LumikoServiceAway, APropIsSaidToBeUsedOnlyOnceTheServiceHasUsedIt) {
+  App& app = InTheHall();
+  lumiko_->Sql(
+      "INSERT INTO userProps(userId, propId, num) SELECT id, 3, 2 FROM users WHERE mobile = ?",
+      {kMobile});
+  const auto held = [&] {
+    return lumiko_->Sql("SELECT num FROM userProps WHERE propId = 3")[0]["num"];
+  };
+  host::ApplyFilters("Mod.Lumiko.UserInfoPage.ShowPage");
+  app.UntilPage("UserInfo");
+  app.Until("补签卡");
+  app.Until("x2");
+  const auto use = [&] {
+    app.Click("item_1");
+    app.Click("use_item");
+    app.UntilPage("BackpackConfirm");
+    app.Click("confirm_use");
+    app.UntilClosed("BackpackConfirm");
+  };
+
+  struct Case {
+    const char* name;
+    std::function<void()> before;
+    std::string told;
+  };
+  for (const Case& c : {Case{"away", [&] { lumiko_.Stop(); }, lumiko::api::kUnreachableNotice},
+                        Case{"refused",
+                             [&] {
+                               lumiko_.Restart();
+                               lumiko_->Sql("UPDATE userProps SET num = 0 WHERE propId = 3");
+                             },
+                             "道具数量不足"}}) {
+    SCOPED_TRACE(c.name);
+    c.before();
+    const auto told = app.notices.size();
+    use();
+    app.Until([&] { return app.notices.size() > told; });
+    app.Advance(2s);
+    EXPECT_FALSE(host::FindPage("BackpackFinish")) << "a use that did not happen is said done";
+    EXPECT_THAT(
+        std::vector(app.notices.begin() + static_cast<std::ptrdiff_t>(told), app.notices.end()),
+        testing::Contains(c.told));
+    EXPECT_TRUE(app.Shows("x2"));
+    Shot(app, fmt::format("older-prop-{}", c.name));
+    EXPECT_THAT(app.LayoutFaults(), testing::IsEmpty());
+  }
+
+  lumiko_->Sql("UPDATE userProps SET num = 2 WHERE propId = 3");
+  use();
+  app.UntilPage("BackpackFinish");
+  app.Until("已使用【补签卡】");
+  EXPECT_EQ(held(), Value(1));
+  app.Click("finish_ok");
+  app.UntilClosed("BackpackFinish");
+  app.Until("x1");
 }
 
 // A figure worn in the older avatar chooser while the service is away is worn at once and kept:
@@ -763,6 +885,59 @@ TEST_P(LumikoServiceAway, AFigureWornWhileAwayGoesToTheWearerWhenAnotherSignsInM
   EXPECT_TRUE(storedFor(kMobile)) << "the wearer lost her figure";
   EXPECT_FALSE(storedFor(kOther)) << "sent under the account signed in now";
   EXPECT_NE(lumiko::WornAsset(), kBlueWave);
+}
+
+// A brother wears a figure on this device before his sister's, worn while the service was away,
+// has been sent: each goes to the one who wore it, and once each is taken nothing more is sent.
+TEST_P(LumikoServiceAway, TwoFiguresWaitingForTheServiceOnOneDeviceGoEachToItsWearer) {
+  App& app = InTheHall();
+  WearBlueWaveWhileAway(app, lumiko_);
+  lumiko_.Restart();
+  FiguresFindNoService();
+  constexpr char kBrother[] = "13900005103";
+  SignInBySession(app, lumiko_, kBrother, kPassword, "小弟");
+  app.Until([] { return Use<lumiko::MainUIButtons>().IsMoneyBarOpen(); });
+  WearInTheOlderChooser(app, "skin_1", "新年红");
+  constexpr char kHis[] = "character/CC/02human/paperman/boy01.x";
+
+  lumiko_->ClearFaults();
+  for (int second = 0; second < 40 && !(Stored(kBlueWave) && Stored(kHis, kBrother)); ++second) {
+    app.Advance(1s);
+  }
+  EXPECT_TRUE(Stored(kBlueWave)) << "the sister's figure was dropped";
+  EXPECT_TRUE(Stored(kHis, kBrother));
+  EXPECT_FALSE(Stored(kBlueWave, kBrother));
+  EXPECT_EQ(lumiko::WornAsset(), kHis);
+  lumiko_->ClearRequests();
+  for (int second = 0; second < 70; ++second) app.Advance(1s);
+  EXPECT_TRUE(lumiko_->Requests({.method = "PUT", .target = "/users/profile"}).empty())
+      << "sent again after it was taken";
+}
+
+// The pupil signs in again before the figure that she wore while the service was away has been
+// sent: once it is, she wears it here too, not the one that her sign-in brought.
+TEST_P(LumikoServiceAway, AFigureSentAfterTheWearerSignedInAgainIsTheOneSheWears) {
+  App& app = InTheHall();
+  WearBlueWaveWhileAway(app, lumiko_);
+  app.Click("setting_close");
+  app.UntilClosed("UserSetting");
+  lumiko_.Restart();
+  FiguresFindNoService();
+  EXPECT_TRUE(LogIn(app, kMobile, kPassword));
+  for (const char* page : {"MainLogin", "LoginBGPage"}) {
+    if (const auto shown = host::FindPage(page)) shown->CloseWindow();
+  }
+  app.Until([] { return Use<lumiko::MainUIButtons>().IsMoneyBarOpen(); });
+
+  lumiko_->ClearFaults();
+  for (int second = 0; second < 40 && !Stored(kBlueWave); ++second) app.Advance(1s);
+  EXPECT_TRUE(Stored(kBlueWave)) << "the figure she wore was dropped";
+  app.Advance(1s);
+  EXPECT_EQ(lumiko::WornAsset(), kBlueWave);
+  host::ApplyFilters("Mod.Lumiko.UserInfoPage.ShowSettingPopup");
+  app.UntilPage("UserSetting");
+  app.Until("蓝色浪潮");
+  Shot(app, "worn-after-sign-in");
 }
 
 // The small map's teleport taken while the service is away tells the pupil that it did not go and
@@ -833,6 +1008,7 @@ TEST_P(LumikoServiceAway, AMailBoxWhoseListDidNotComeSaysSoAndFillsOnceTheServic
   for (const char* untrue : {"当前有0封待处理的邮件", "暂无邮件"}) {
     EXPECT_FALSE(app.Shows(untrue)) << untrue;
   }
+  EXPECT_EQ(TimesShown(app, "邮件暂时获取不到，请稍后再试"), 1) << "said once";
   // Deleting the read ones and claiming all act on the service's mails, which she has not seen.
   for (const char* control : {"delete_all", "receive_all"}) {
     EXPECT_FALSE(app.GetDriver().Find(control).has_value()) << control;
@@ -849,6 +1025,14 @@ TEST_P(LumikoServiceAway, AMailBoxWhoseListDidNotComeSaysSoAndFillsOnceTheServic
   EXPECT_FALSE(app.Shows("邮件暂时获取不到，请稍后再试"));
   for (const char* control : {"delete_all", "receive_all"}) {
     EXPECT_TRUE(app.GetDriver().Find(control).has_value()) << control << " is back";
+  }
+  // A mail without a reward has nothing to claim, and its 领取 does not look as if it had.
+  const std::optional<gui::Control> claim = ShownControl(app, "receive_one");
+  ASSERT_TRUE(claim.has_value());
+  EXPECT_FALSE(claim->enabled);
+  const gui::Color drawn = DrawnAtItsMiddle(app, *claim);
+  for (const std::uint32_t live : {0x2fb344U, 0x37c94fU}) {
+    EXPECT_NE(drawn, gui::Color::Rgb(live)) << "drawn as a live button";
   }
   Shot(app, "mail-back");
 }

@@ -41,12 +41,8 @@ class LumikoShare : public Journey, public testing::WithParamInterface<Profile> 
  protected:
   App& InTheHall() {
     App& app = PassAgeQuestion(Start(ClientSettings(lumiko_, GetParam().touch)));
-    Use<gui::Screen>().Resize({GetParam().width, GetParam().height});
-    EXPECT_FALSE(lumiko_.SignUp(kMobile, kPassword).empty());
-    lumiko_->Sql("UPDATE users SET nickname = '小享' WHERE mobile = ?", {kMobile});
-    PublishHall(lumiko_);
-    EnterHallWithPassword(app, kMobile, kPassword);
-    CloseServerNotice(app);
+    SignUpIntoTheHall(app, lumiko_, {GetParam().width, GetParam().height},
+                      {kMobile, kPassword, "小享"});
     return app;
   }
 

@@ -76,6 +76,14 @@ TEST_P(LumikoSkins, APupilBuysSharesAndWearsASkinAndTheOtherSeesIt) {
   ann.UntilPage("UnlockConfirmModal");
   ann.Until("确定解锁【宇航员】吗？");
   Shot(ann, "skins-unlock");
+  // 再想想 buys nothing; asked again, the question comes back.
+  ann.Click("unlock_cancel");
+  ann.UntilClosed("UnlockConfirmModal");
+  EXPECT_EQ(lumiko_->Sql("SELECT amount FROM wallets WHERE userId = ? AND currencyId = 1",
+                         {annId})[0]["amount"],
+            Value(5000));
+  ann.Click("skin_buy");
+  ann.UntilPage("UnlockConfirmModal");
   ann.Click("unlock_pay_1");
   ann.Until("解锁成功");
   ann.UntilPage("ShareSkin");

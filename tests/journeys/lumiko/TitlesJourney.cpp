@@ -73,6 +73,10 @@ TEST_P(LumikoTitles, APupilWearsATitleTheOtherSeesItAndTheBackpackAndPasswordPag
   ann.Click("use_1");
   ann.Until("使用成功");
   EXPECT_EQ(lumiko_->Sql("SELECT num FROM userProps WHERE propId = 3")[0]["num"], Value(3));
+  // Dropping one: the page shows the count that the service holds then.
+  ann.Click("drop_1");
+  ann.Until("x2");
+  EXPECT_EQ(lumiko_->Sql("SELECT num FROM userProps WHERE propId = 3")[0]["num"], Value(2));
   ann.Click("props_close");
   ann.UntilClosed("PropsInfo");
 

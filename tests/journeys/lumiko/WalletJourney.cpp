@@ -193,6 +193,25 @@ TEST_P(LumikoWallet, AWalletAnswerForAChildWhoSignedOutStaysOffTheNextChildsBar)
          app.Until("※花费800澜苔币解锁");
          app.Click("pet_unlock");
        }},
+      {"a family created",
+       {"POST", "/schools/registration"},
+       [this](App& app) {
+         // The pet bought before took the vouchers that a family costs.
+         lumiko_->Sql(
+             "UPDATE wallets SET amount = amount + 500 WHERE currencyId = 2 AND userId = "
+             "(SELECT id FROM users WHERE mobile = ?)",
+             {kPupil.mobile});
+         lumiko_->AddFault(
+             {.on = {"POST", "/schools/registration"}, .kind = local::Fault::Kind::Hold});
+         app.Click("ClickFriend");
+         app.UntilPage("NewFriendView");
+         app.Click("show_guild");
+         app.UntilPage("Guild");
+         app.Click("show_register");
+         app.UntilPage("GuildRegister");
+         app.Type("register_name", "钱钱家族");
+         app.Click("register_submit");
+       }},
   };
   App& app = Started();
   lumiko_->Sql(
@@ -238,6 +257,8 @@ TEST_P(LumikoWallet, AWalletAnswerForAChildWhoSignedOutStaysOffTheNextChildsBar)
     EXPECT_EQ(Wallet(1), kSister.coins);
     EXPECT_FALSE(host::FindPage("MailReward"));
     EXPECT_FALSE(app.Shows("解锁成功"));
+    EXPECT_FALSE(app.Shows("家族创建成功！"));
+    EXPECT_FALSE(host::FindPage("Guild"));
     Shot(app, fmt::format("next-child-{}", &road - roads));
     signInAs(kPupil);
   }
@@ -337,8 +358,19 @@ TEST_P(LumikoWallet, AClaimOnItsWayTakesNoSecondPress) {
   app.Click("receive_one");
   app.Until(
       [&] { return !lumiko_->Requests({.method = "POST", .target = "/mails/receive/"}).empty(); });
-  // While the claim is on its way its button takes no second press.
+  // While the claim is on its way its button takes no second press, and looks it: not in the
+  // green of a live button, pointed at or not.
   EXPECT_EQ(host::FindPage("Mail")->GetValue("can_claim"), Value(false));
+  EXPECT_TRUE(app.Shows("当前有0封待处理的邮件"));
+  app.GetDriver().Pause();
+  const auto controls = Use<gui::Screen>().Root().ListControls();
+  const auto button = std::ranges::find(controls, std::string("receive_one"), &gui::Control::name);
+  ASSERT_NE(button, controls.end());
+  const gui::Rect claim = button->rect;
+  const gui::Color shown = Use<gui::Screen>().Frame().At(
+      static_cast<int>(claim.x + claim.width / 2), static_cast<int>(claim.y) + 8);
+  EXPECT_NE(shown, gui::Color::Rgb(0x2fb344));
+  EXPECT_NE(shown, gui::Color::Rgb(0x37c94f));
   Shot(app, "mail-claim-on-its-way");
   lumiko_->ReleaseHeld();
   app.Until([&] { return host::FindPage("MailReward") != nullptr; });

@@ -193,6 +193,14 @@ class PlacementTest : public RuntimeTest {
     cut_.ann = &Follow(AskTheWay("7"), "ann");
   }
 
+  /// World 7 and a lesson run on the first of two workers; the control server is killed and
+  /// started with an empty data folder, and is asked the way to both before that worker is back.
+  void AskTheWayWhileAWorkerIsAwayFromAControlServerStartedAnew(bool paused);
+  /// World 7 runs on the first of two workers, which is paused; the control server is killed, and
+  /// started with its data folder or an empty one, and killed again once the second worker is back
+  /// with it; started a third time, it is asked the way to world 7 before the first is back.
+  void AskTheWayAfterTwoRestartsWhileAWorkerIsAway(bool keepsData);
+
   std::string Control() const { return ExampleConfig("control.xml", {{"9000", control_.Text()}}); }
   std::string Worker(const ReservedPort& port, const std::string& controlPort = {}) const {
     return ExampleConfig(
@@ -446,20 +454,64 @@ TEST_F(PlacementTest, APartitionThatDropsPacketsSplitsNoWorld) {
 
 constexpr std::string_view kLesson = "52011", kCode = "123456";
 
+/// The education service's key, which the servers of a test with lessons read, and its users' way
+/// in: they ask the control server with the tokens that it signs, and log in where it says.
+class Lessons {
+ public:
+  Lessons() : lumiko_(*play_token::Signer::OpenOrCreate(keys_.Path(), "lumiko")) {
+    WriteFile(keys_.Path() / "lumiko.pub", lumiko_.PublicKeyPem());
+  }
+
+  /// The configuration, with the service's key.
+  std::string WithKey(const std::string& config) const {
+    return text::ReplaceAll(
+        config, "<PlayToken",
+        fmt::format(R"(<PlayToken lumikoKey="{}")", (keys_.Path() / "lumiko.pub").string()));
+  }
+
+  /// User 1 is the teacher; a token for the lesson's world carries the claim of its room.
+  std::string Token(int user, std::string_view worldId = kLesson) const {
+    const std::string id = std::to_string(user);
+    std::optional<play_token::Lesson> lesson;
+    if (worldId == kLesson) {
+      lesson = play_token::Lesson{.world = std::string(kLesson), .code = std::string(kCode)};
+    }
+    return lumiko_.Sign(id, "u" + id, user == 1, std::chrono::system_clock::now(), lesson);
+  }
+
+  /// Asks the way, and leaves the answer to come.
+  static Record Question(std::string_view worldId, std::string_view worldName,
+                         const std::string& token) {
+    return {
+        {"id", kWorldServer}, {"worldId", worldId}, {"worldName", worldName}, {"password", token}};
+  }
+
+  /// Logs in where the way says.
+  static TestPlayer& Follow(std::deque<TestPlayer>& players, const Value& way, int user,
+                            const std::string& token) {
+    const std::string id = std::to_string(user);
+    TestPlayer& player = players.emplace_back(way["port"].TextOr(), way["threadName"].TextOr());
+    player.Join("u" + id, {{"worldId", way["worldId"]},
+                           {"worldName", way["worldName"]},
+                           {"worldKey", way["worldKey"]},
+                           {"password", token}});
+    return player;
+  }
+
+ private:
+  const TempFolder keys_;
+  const play_token::Signer lumiko_;
+};
+
 // A lesson's people join its copy past its state's count. Split by a cut link, with both of its
 // copies past their states' counts, it was never one copy again: neither had room for the other's
 // players by the count of its state.
 TEST_F(PlacementTest, ALessonThatItsPeopleFilledPastItsStatesCountIsOneCopyAgainAfterAHeal) {
-  const TempFolder keys;
-  const auto lumiko = *play_token::Signer::OpenOrCreate(keys.Path(), "lumiko");
-  WriteFile(keys.Path() / "lumiko.pub", lumiko.PublicKeyPem());
+  const Lessons lessons;
   // One state of 3 on each worker, and the key of the education service alone.
-  const auto withKey = [&](std::string config) {
-    config = text::ReplaceAll(config, R"(threadCount="4")",
-                              R"(threadCount="1" threadMaxClientCount="3")");
-    return text::ReplaceAll(
-        config, "<PlayToken",
-        fmt::format(R"(<PlayToken lumikoKey="{}")", (keys.Path() / "lumiko.pub").string()));
+  const auto withKey = [&](const std::string& config) {
+    return lessons.WithKey(text::ReplaceAll(config, R"(threadCount="4")",
+                                            R"(threadCount="1" threadMaxClientCount="3")"));
   };
 
   ServerProcess control(withKey(Control()));
@@ -469,26 +521,12 @@ TEST_F(PlacementTest, ALessonThatItsPeopleFilledPastItsStatesCountIsOneCopyAgain
   ASSERT_TRUE(first.WaitUntilLinked()) << first.Errors();
   ASSERT_TRUE(AwaitServers(2));
 
-  // Asks the way with a token of the education service, and logs in where it says.
   const auto join = [&](int user, std::string_view worldId = kLesson,
                         std::string_view worldName = kCode) -> TestPlayer& {
-    const std::string id = std::to_string(user);
-    std::optional<play_token::Lesson> lesson;
-    if (worldId == kLesson) {
-      lesson = play_token::Lesson{.world = std::string(kLesson), .code = std::string(kCode)};
-    }
-    const std::string token =
-        lumiko.Sign(id, "u" + id, user == 1, std::chrono::system_clock::now(), lesson);
+    const std::string token = lessons.Token(user, worldId);
     TestPeer asking(control_.Text(), "403");
-    asking.Send(Record{
-        {"id", kWorldServer}, {"worldId", worldId}, {"worldName", worldName}, {"password", token}});
-    const Value way = asking.AwaitPacket(kWorldServer);
-    TestPlayer& player = players_.emplace_back(way["port"].TextOr(), way["threadName"].TextOr());
-    player.Join("u" + id, {{"worldId", worldId},
-                           {"worldName", worldName},
-                           {"worldKey", way["worldKey"]},
-                           {"password", token}});
-    return player;
+    asking.Send(Lessons::Question(worldId, worldName, token));
+    return Lessons::Follow(players_, asking.AwaitPacket(kWorldServer), user, token);
   };
   // The teacher and three pupils, one past the state's count.
   TestPlayer& teacher = join(1);
@@ -514,6 +552,123 @@ TEST_F(PlacementTest, ALessonThatItsPeopleFilledPastItsStatesCountIsOneCopyAgain
   const Value move = teacher.AwaitPacket(kWorldServer);
   EXPECT_EQ(move["worldKey"].TextOr(), split) << control.Errors() << first.Errors();
   EXPECT_EQ(move["port"].TextOr(), secondPort_.Text());
+}
+
+// A control server that started anew without its data folder knew no server to wait for: asked the
+// way before the worker of a running world had linked back, it opened a second copy on another
+// worker, and sent a pupil to a lesson without his teacher.
+// The first worker is away as a cut link or a stalled process makes it: cut off, or paused.
+void PlacementTest::AskTheWayWhileAWorkerIsAwayFromAControlServerStartedAnew(bool paused) {
+  const Lessons lessons;
+  std::optional<ServerProcess> control(std::in_place, lessons.WithKey(Control()));
+  ASSERT_TRUE(control->WaitUntilLinked()) << control->Errors();
+  Link link(control_.Number());
+  ServerProcess first(lessons.WithKey(Worker(firstPort_, link.Port())));
+  ASSERT_TRUE(first.WaitUntilLinked()) << first.Errors();
+  ASSERT_TRUE(AwaitServers(2));
+  const auto way = [&](int user, std::string_view worldId, std::string_view worldName) {
+    TestPeer asking(control_.Text(), "403");
+    asking.Send(Lessons::Question(worldId, worldName, lessons.Token(user, worldId)));
+    return asking.AwaitPacket(kWorldServer);
+  };
+  const std::string world =
+      Lessons::Follow(players_, way(20, "7", "1"), 20, lessons.Token(20, "7")).WorldKey();
+  TestPlayer& teacher = Lessons::Follow(players_, way(1, kLesson, kCode), 1, lessons.Token(1));
+  ASSERT_FALSE(world.empty() || teacher.WorldKey().empty());
+  ServerProcess second(lessons.WithKey(Worker(secondPort_)));
+  ASSERT_TRUE(second.WaitUntilLinked()) << second.Errors();
+  ASSERT_TRUE(AwaitServers(3));
+
+  // The first worker stays away while the second links back to a control server that knows none.
+  paused ? first.Signal(SIGSTOP) : link.Cut();
+  control->Signal(SIGKILL);
+  (void)control->Wait();
+  control.emplace(lessons.WithKey(Control()));
+  ASSERT_TRUE(control->WaitForText("was linked to this cluster before")) << control->Errors();
+  std::deque<TestPeer> askers;
+  const auto ask = [&](int user, std::string_view worldId, std::string_view worldName) {
+    askers.emplace_back(control_.Text(), "403")
+        .Send(Lessons::Question(worldId, worldName, lessons.Token(user, worldId)));
+  };
+  ask(21, "7", "1");
+  ask(2, kLesson, kCode);
+  (void)RunUntil([] { return false; }, 2s);
+  paused ? first.Signal(SIGCONT) : link.Heal();
+  ASSERT_TRUE(RunUntil([&] { return !askers[0].inbox.empty() && !askers[1].inbox.empty(); }, 40s))
+      << control->Errors();
+  const Value friendsWay = askers[0].AwaitPacket(kWorldServer);
+  EXPECT_EQ(friendsWay["worldKey"].TextOr(), world) << friendsWay << control->Errors();
+  EXPECT_EQ(friendsWay["port"].TextOr(), firstPort_.Text());
+  const Value pupilsWay = askers[1].AwaitPacket(kWorldServer);
+  EXPECT_EQ(pupilsWay["worldKey"].TextOr(), teacher.WorldKey()) << pupilsWay;
+  // The pupil sees his teacher.
+  TestPlayer& pupil = Lessons::Follow(players_, pupilsWay, 2, lessons.Token(2));
+  EXPECT_EQ(pupil.WorldKey(), teacher.WorldKey());
+  EXPECT_THAT(pupil.TakePlayerList(), testing::Contains("u1"));
+}
+
+TEST_F(PlacementTest, AControlServerStartedAnewWithoutItsDataOpensNoSecondCopyBesideACutWorker) {
+  AskTheWayWhileAWorkerIsAwayFromAControlServerStartedAnew(/*paused=*/false);
+}
+
+// Paused, the worker keeps its players and reports them once it links back.
+TEST_F(PlacementTest, AControlServerStartedAnewWithoutItsDataOpensNoSecondCopyBesideAPausedWorker) {
+  AskTheWayWhileAWorkerIsAwayFromAControlServerStartedAnew(/*paused=*/true);
+}
+
+// The record of the servers was written anew from those that had linked back: a start before the
+// others were back waited for none of them, and opened a second copy of a world that one still
+// ran. Where the record was lost, the second start found one all the same, as short.
+void PlacementTest::AskTheWayAfterTwoRestartsWhileAWorkerIsAway(bool keepsData) {
+  const TempFolder data, lost;
+  const auto start = [](const std::string& config, const TempFolder& folder) {
+    return std::make_unique<ServerProcess>(config, std::map<std::string, std::string>{},
+                                           std::nullopt, folder.Path().string());
+  };
+  auto control = start(Control(), data);
+  ASSERT_TRUE(control->WaitUntilLinked()) << control->Errors();
+  ServerProcess first(Worker(firstPort_));
+  ASSERT_TRUE(first.WaitUntilLinked()) << first.Errors();
+  ASSERT_TRUE(AwaitServers(2));
+  const Value annsWay = AskTheWay("7");
+  ASSERT_EQ(annsWay["port"].TextOr(), firstPort_.Text());
+  const TestPlayer& ann = Follow(annsWay, "ann");
+  ServerProcess second(Worker(secondPort_));
+  ASSERT_TRUE(second.WaitUntilLinked()) << second.Errors();
+  ASSERT_TRUE(AwaitServers(3));
+
+  first.Signal(SIGSTOP);
+  const TempFolder& kept = keepsData ? data : lost;
+  for (int restart = 0; restart < 2; ++restart) {
+    control->Signal(SIGKILL);
+    (void)control->Wait();
+    control = start(Control(), kept);
+    ASSERT_TRUE(control->WaitUntilLinked()) << control->Errors();
+    if (restart == 1) break;
+    // The second worker is back, and has reported all that it holds.
+    ASSERT_TRUE(AwaitServers(2)) << control->Errors();
+    if (!keepsData) {
+      ASSERT_TRUE(control->WaitForText("was linked to this cluster before")) << control->Errors();
+    }
+    (void)RunUntil([] { return false; }, 1s);
+  }
+  TestPeer asker(control_.Text(), "403");
+  asker.Send(Record{{"id", kWorldServer}, {"worldId", "7"}});
+  // The second worker links back 10 s after the kill, the first 10 s after it has run again.
+  (void)RunUntil([] { return false; }, 5s);
+  first.Signal(SIGCONT);
+  ASSERT_TRUE(RunUntil([&] { return !asker.inbox.empty(); }, 40s)) << control->Errors();
+  const Value way = asker.AwaitPacket(kWorldServer);
+  EXPECT_EQ(way["port"].TextOr(), firstPort_.Text()) << way << control->Errors();
+  EXPECT_EQ(way["worldKey"].TextOr(), ann.WorldKey());
+}
+
+TEST_F(PlacementTest, AControlServerRestartedTwiceWaitsForAWorkerThatTheFirstStartStillAwaited) {
+  AskTheWayAfterTwoRestartsWhileAWorkerIsAway(/*keepsData=*/true);
+}
+
+TEST_F(PlacementTest, AControlServerThatLostItsDataAndRestartedAtOnceStillWaitsForAnUnnamedWorker) {
+  AskTheWayAfterTwoRestartsWhileAWorkerIsAway(/*keepsData=*/false);
 }
 
 TEST_F(PlacementTest, ThePlayersOfAKilledWorkerRejoinTheirWorldElsewhere) {

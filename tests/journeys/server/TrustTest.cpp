@@ -513,6 +513,37 @@ TEST_F(TrustTest, ALessonsWorldIsOfTheDefaultKindWhateverItsFirstLoginDeclares) 
   }
 }
 
+// One who was not of the room but knew its code made the lesson's world first, as a kind that
+// holds 12; the teacher's login made it the lesson's as it stood, and the 13th of the class was
+// sent to a copy without the others.
+TEST_F(TrustTest, ALessonsWorldIsOfTheDefaultKindThoughAStrangerMadeItFirstAsAnother) {
+  ASSERT_NO_FATAL_FAILURE(StartControlAndWorker());
+  TestPlayer& stranger = players_.emplace_back(workerPort_.Text(), "WorkerThread1");
+  stranger.Join("Mallory", {{"worldId", kLesson},
+                            {"worldName", kCode},
+                            {"worldType", "AutoRoom"},
+                            {"password", Token("66", "Mallory")}});
+  ASSERT_FALSE(stranger.WorldKey().empty()) << workerServer_->Errors();
+  // The control server hears of that copy before the teacher asks the way.
+  (void)RunUntil([] { return false; }, 1s);
+  const std::string claim = LessonClaim("101", kCode, /*employee=*/true, 20);
+  const std::string lesson =
+      JoinAt(AskTheWay(kLesson, kCode, claim), "t101", kLesson, kCode, claim).WorldKey();
+  ASSERT_FALSE(lesson.empty()) << workerServer_->Errors();
+  ASSERT_TRUE(RunUntil([&] {
+    return AskTheWay(kLesson, kCode, LessonClaim("102", kCode, false, 20))["worldKey"].TextOr() ==
+           lesson;
+  })) << controlServer_->Errors();
+  for (int pupil = 103; pupil <= 115; ++pupil) {
+    const std::string token = LessonClaim(std::to_string(pupil), kCode, false, 20);
+    EXPECT_EQ(
+        JoinAt(AskTheWay(kLesson, kCode, token), "p" + std::to_string(pupil), kLesson, kCode, token)
+            .WorldKey(),
+        lesson)
+        << "pupil " << pupil << controlServer_->Errors();
+  }
+}
+
 // Any process on the machine registered as a worker, was sent every new world, and
 // kept the fresh tokens of the players sent there.
 TEST_F(TrustTest, AWorkerThatDoesNotKnowTheClustersSecretIsNotTakenLoopbackIncluded) {
@@ -640,7 +671,7 @@ TEST_F(TrustTest, ALoginThatTheControlServerDoesNotAnswerInTimeIsRefusedAsUnansw
   ASSERT_NO_FATAL_FAILURE(LinkSlowly(slow, worker));
   TestPlayer& ann = players_.emplace_back(workerPort_.Text(), "WorkerThread1");
   ann.SendPacket(kLogin, {{"username", "Ann"}, {"worldId", "7"}, {"password", Token("42", "Ann")}});
-  ASSERT_TRUE(RunUntil([&] { return LoginAnswers(ann) > 0; }, 40s));
+  ASSERT_TRUE(RunUntil([&] { return LoginAnswers(ann) > 0; }, 60s));
   EXPECT_EQ(ann.AwaitPacket(kLogin)["errmsg"], ruz::NetServerHandler::kClaimUnanswered);
   EXPECT_FALSE(text::Contains(worker.Errors(), ruz::NetServerHandler::kUsedElsewhere))
       << worker.Errors();
@@ -777,7 +808,7 @@ TEST_F(TrustTest, ATokenReplayedWhileTheControlServerIsAwayIsRefusedOnceItIsBack
   startControl(control);
   (void)RunUntil([] { return false; }, 2s);
   owners.Signal(SIGCONT);
-  ASSERT_TRUE(RunUntil([&] { return LoginAnswers(thief) > 0; }, 40s));
+  ASSERT_TRUE(RunUntil([&] { return LoginAnswers(thief) > 0; }, 60s));
   const Value answer = thief.AwaitPacket(kLogin);
   EXPECT_EQ(answer["result"], "failed") << answer << control->Errors();
   EXPECT_EQ(answer["errmsg"], ruz::NetServerHandler::kUsedElsewhere);
@@ -809,13 +840,107 @@ TEST_F(TrustTest, ATokenIsRefusedAtAnotherWorkerWhenTheControlServerStartsAnewWi
   thief.SendPacket(kLogin, {{"username", "Ann"}, {"worldId", "7"}, {"password", token}});
   (void)RunUntil([] { return false; }, 2s);
   owners.Signal(SIGCONT);
-  ASSERT_TRUE(RunUntil([&] { return LoginAnswers(thief) > 0; }, 40s));
+  ASSERT_TRUE(RunUntil([&] { return LoginAnswers(thief) > 0; }, 60s));
   const Value answer = thief.AwaitPacket(kLogin);
   EXPECT_EQ(answer["result"], "failed") << answer << control->Errors();
   EXPECT_EQ(answer["errmsg"], ruz::NetServerHandler::kUsedElsewhere);
   // Whoever comes with a token of his own is let in as soon as claims are answered again.
   TestPlayer& bob = players_.emplace_back(otherPort.Text(), "WorkerThread2");
   EXPECT_EQ(bob.Login("Bob", {{"worldId", "8"}, {"password", Token("5", "Bob")}})["result"], "ok");
+}
+
+// In the usual layout the control server is a worker too. Started anew without its data folder,
+// it answered the claims of its own fresh worker before any server said that it had been linked
+// before: a token that another worker had admitted, replayed there in the seconds before that
+// worker linked back, was granted, and was in at both.
+TEST_F(TrustTest, ATokenIsRefusedAtTheControlServersOwnWorkerWhenItStartsAnewWithoutItsData) {
+  const std::string both = text::ReplaceAll(Control(), R"(isWorkerServer="false" threadCount="0")",
+                                            R"(threadCount="1")");
+  std::optional<ServerProcess> control(std::in_place, both);
+  ASSERT_TRUE(control->WaitUntilLinked()) << control->Errors();
+  ServerProcess owners(Worker(workerPort_));
+  ASSERT_TRUE(owners.WaitUntilLinked());
+  ASSERT_TRUE(AwaitServers(2));
+  const std::string token = Token("42", "Ann");
+  TestPlayer& ann = players_.emplace_back(workerPort_.Text(), "WorkerThread1");
+  ASSERT_EQ(ann.Login("Ann", {{"worldId", "7"}, {"password", token}})["result"], "ok");
+
+  owners.Signal(SIGSTOP);
+  control->Signal(SIGKILL);
+  (void)control->Wait();
+  control.emplace(both);
+  ASSERT_TRUE(control->WaitUntilLinked()) << control->Errors();
+  TestPlayer& thief = players_.emplace_back(control_.Text(), "WorkerThread1");
+  thief.SendPacket(kLogin, {{"username", "Ann"}, {"worldId", "7"}, {"password", token}});
+  (void)RunUntil([] { return false; }, 2s);
+  owners.Signal(SIGCONT);
+  ASSERT_TRUE(RunUntil([&] { return LoginAnswers(thief) > 0; }, 60s));
+  const Value answer = thief.AwaitPacket(kLogin);
+  EXPECT_EQ(answer["result"], "failed") << answer << control->Errors();
+  EXPECT_EQ(answer["errmsg"], ruz::NetServerHandler::kUsedElsewhere);
+  TestPlayer& bob = players_.emplace_back(control_.Text(), "WorkerThread1");
+  EXPECT_EQ(bob.Login("Bob", {{"worldId", "8"}, {"password", Token("5", "Bob")}})["result"], "ok");
+}
+
+// Started anew a second time before a server that it awaited was back, the control server
+// waited only for those that had come back in between, and granted a token that the missing
+// one had admitted.
+TEST_F(TrustTest, ATokenIsRefusedAtAnotherWorkerWhenTheControlServerStartsAnewTwiceInARow) {
+  const TempFolder kept;
+  const auto startControl = [&](std::optional<ServerProcess>& control) {
+    control.emplace(Control(), std::map<std::string, std::string>{}, std::nullopt,
+                    kept.Path().string());
+  };
+  std::optional<ServerProcess> control;
+  startControl(control);
+  ASSERT_TRUE(control->WaitUntilLinked()) << control->Errors();
+  const ReservedPort otherPort;
+  ServerProcess owners(Worker(workerPort_)), thieves(Worker(otherPort));
+  ASSERT_TRUE(owners.WaitUntilLinked() && thieves.WaitUntilLinked());
+  ASSERT_TRUE(AwaitServers(3));
+  const std::string token = Token("42", "Ann");
+  TestPlayer& ann = players_.emplace_back(workerPort_.Text(), "WorkerThread1");
+  ASSERT_EQ(ann.Login("Ann", {{"worldId", "7"}, {"password", token}})["result"], "ok");
+
+  // The owner's worker is away through the first start, and links back a little after the
+  // thieves' at the second.
+  owners.Signal(SIGSTOP);
+  control->Signal(SIGKILL);
+  (void)control->Wait();
+  startControl(control);
+  ASSERT_TRUE(control->WaitUntilLinked() && AwaitServers(2)) << control->Errors();
+  control->Signal(SIGKILL);
+  (void)control->Wait();
+  startControl(control);
+  TestPlayer& thief = players_.emplace_back(otherPort.Text(), "WorkerThread1");
+  thief.SendPacket(kLogin, {{"username", "Ann"}, {"worldId", "7"}, {"password", token}});
+  (void)RunUntil([] { return false; }, 3s);
+  owners.Signal(SIGCONT);
+  ASSERT_TRUE(RunUntil([&] { return LoginAnswers(thief) > 0; }, 60s));
+  const Value answer = thief.AwaitPacket(kLogin);
+  EXPECT_EQ(answer["result"], "failed") << answer << control->Errors();
+  EXPECT_EQ(answer["errmsg"], ruz::NetServerHandler::kUsedElsewhere);
+}
+
+// A login with a fresh token while the control server restarts waits for its claim to be answered.
+// The 25 s that it waited counted the worker's 10 s before it linked again too, so where the
+// control server then held claims for 20 s (it had started anew without its data folder, and heard
+// from the worker that it was linked before) the login was refused as unanswered.
+TEST_F(TrustTest, ALoginDuringARestartOfTheControlServerIsAnsweredOnceClaimsAreAnsweredAgain) {
+  std::optional<ServerProcess> control(std::in_place, Control());
+  ASSERT_TRUE(control->WaitUntilLinked()) << control->Errors();
+  ServerProcess worker(Worker(workerPort_));
+  ASSERT_TRUE(worker.WaitUntilLinked());
+  ASSERT_TRUE(AwaitServers(2));
+
+  control->Signal(SIGKILL);
+  (void)control->Wait();
+  TestPlayer& bob = players_.emplace_back(workerPort_.Text(), "WorkerThread1");
+  bob.SendPacket(kLogin, {{"username", "Bob"}, {"worldId", "8"}, {"password", Token("5", "Bob")}});
+  control.emplace(Control());
+  ASSERT_TRUE(RunUntil([&] { return LoginAnswers(bob) > 0; }, 50s)) << worker.Errors();
+  const Value answer = bob.AwaitPacket(kLogin);
+  EXPECT_EQ(answer["result"], "ok") << answer << worker.Errors();
 }
 
 // The control server's way told anyone whether a lesson ran under a code: asked for

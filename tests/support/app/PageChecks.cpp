@@ -473,7 +473,8 @@ void AddTextsOverTexts(gui::Screen& screen, std::vector<std::string>& faults) {
 
 /// What bounds a text where it lies: `clip`, the part of the window that the hiding boxes above it
 /// leave, or none below a box that scrolls (what that cuts is out of view, not cut); and `card`,
-/// the box of the nearest card that holds it, which its letters must not leave; and `control`, the
+/// the box of the nearest card that holds it, which its letters must not leave (below a box that
+/// scrolls, only its sides); and `control`, the
 /// box of the innermost control that takes clicks around it, if any.
 struct Bounds {
   std::optional<gui::Rect> clip;
@@ -527,7 +528,11 @@ void AddCutTexts(std::string_view window, const Element& element, const Bounds& 
   for (const auto& child : element.GetChildElementList()) {
     Bounds own = inner;
     if (!child->GetLayout().IsPositionElement()) {
-      if (overflow == ruz::ui::Overflow::Scroll) own.clip.reset();
+      if (overflow == ruz::ui::Overflow::Scroll) {
+        own.clip.reset();
+        // Rows scrolled above or below the card are out of view; they still keep within its sides.
+        if (own.card) own.card = gui::Rect{own.card->x, -1e9, own.card->width, 2e9};
+      }
       if (overflow == ruz::ui::Overflow::Hidden && own.clip) own.clip = own.clip->Intersection(box);
     }
     AddCutTexts(window, *child, own, faults);

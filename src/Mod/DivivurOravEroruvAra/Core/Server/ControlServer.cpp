@@ -245,7 +245,15 @@ bool ControlServer::AnswerClaim(const Value& data) {
   const std::string* token = data["token"].AsString();
   const auto expires = data["expires"].ToInteger();
   if (!token || !expires) return true;
-  if (!registry_.IsRebuilt() || UnixTime() < claimHold_.until) return false;
+  if (!registry_.IsRebuilt()) return false;
+  // The record of servers may be short of one still away, which may have admitted a token issued
+  // before this control server started.
+  const std::int64_t issued =
+      *expires - std::chrono::duration_cast<std::chrono::seconds>(play_token::kLifetime).count();
+  if (issued < registry_.StartedAt() &&
+      UnixTime() < registry_.StartedAt() + ServerRegistry::kRebuildDuration.count()) {
+    return false;
+  }
   const bool granted = registry_.ClaimToken(*token, *expires, GetNid());
   if (!granted) {
     Use<RUZ>().WARN.Format("a play token that {} admitted has been used at another server",
@@ -261,18 +269,7 @@ void ControlServer::HandleUsedTokens(const Value& data) {
 }
 
 void ControlServer::HandleAllReported(const Value& data) {
-  // Waiting for none, though a server was linked before: the record of those to wait for is lost.
-  const bool awaitsNone = registry_.IsRebuilt();
-  registry_.MarkReported(GetNid());
-  const std::int64_t now = UnixTime();
-  const std::int64_t window = ServerRegistry::kRebuildDuration.count();
-  if (data["linkedBefore"].IsTruthy() && awaitsNone && claimHold_.until == 0 &&
-      now - claimHold_.firstLink < window) {
-    claimHold_.until = now + window;
-    Use<RUZ>().WARN.Format(
-        "{} was linked to this cluster before, and none is known to wait for: claims wait {} s",
-        GetIPAddress().value_or(GetNid()), window);
-  }
+  registry_.MarkReported(GetNid(), data["linkedBefore"].IsTruthy());
 }
 
 bool ControlServer::MayReport() {

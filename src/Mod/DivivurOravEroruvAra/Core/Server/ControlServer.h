@@ -68,16 +68,6 @@ class ControlServer : public HandlingConnection {
   bool AnswerClaim(const Value& data);
 
   ServerRegistry& registry_ = Use<ServerRegistry>();
-  /// A control server that started anew without its record of servers learns that it did from
-  /// the first server to say that it was linked before: it cannot know whom else to wait for, so it
-  /// answers no claim for as long as it would wait for the servers that it knew.
-  struct ClaimHold {
-    explicit ClaimHold(Runtime&) {}
-    /// When the first server linked, near enough to when this control server started.
-    std::int64_t firstLink = UnixTime();
-    std::int64_t until = 0;
-  };
-  ClaimHold& claimHold_ = Runtime::Current().Shared<ClaimHold>();
   /// Judged once, so that a stranger is logged once.
   std::optional<bool> isTrustedAddress_;
   std::optional<std::string> challenge_;

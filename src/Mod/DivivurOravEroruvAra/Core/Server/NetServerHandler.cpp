@@ -233,6 +233,16 @@ void NetServerHandler::ContinueLogin(PacketPlayerLogin& packet, const WorldReque
     return SendPacketToPlayer(PacketWorldServer(*elsewhere));
   }
 
+  // One not of the room who knew its code may have made the world first, as another kind, which
+  // would hold fewer of the room: the world opens anew for the lesson, of the default kind, and
+  // whoever is in it goes, as he would once it is the lesson's.
+  if (here && !here->GetLesson() && isOwnLesson &&
+      here->GetWorldType() != WorldRequest{}.worldType) {
+    Use<RUZ>().WARN.Format("world {} of the kind {} is a live lesson's: it opens anew",
+                           here->GetWorldKey(), here->GetWorldType());
+    SendAwayStrangers(*here);
+    worldManager_.Remove(*here);
+  }
   const bool hadPlayer = player_ != nullptr;
   // One who never appeared ends without a notice. A client logs in once for each "RELOGIN", and
   // would take the logout of its earlier login as being thrown out.
@@ -260,17 +270,25 @@ void NetServerHandler::ContinueLogin(PacketPlayerLogin& packet, const WorldReque
 void NetServerHandler::OpenLesson() {
   world_->BecomeLesson();
   Use<RUZ>().INFO.Format("world {} is a live lesson's", world_->GetWorldKey());
+  if (SendAwayStrangers(*world_)) BroadcastWorldList();
+  ReportPopulation();
+}
+
+bool NetServerHandler::SendAwayStrangers(World& world) const {
+  server::PlayerManager& players = world.GetPlayerManager();
   std::vector<std::shared_ptr<Player>> strangers;
-  for (const auto& [name, player] : GetPlayerManager().GetPlayers()) {
-    if (player != player_ && !IsOfTheLesson(*player)) strangers.push_back(player);
+  for (const auto& [name, player] : players.GetPlayers()) {
+    const auto& identity = player->GetIdentity();
+    if (player != player_ && !(identity && world.AdmitsToLesson(*identity))) {
+      strangers.push_back(player);
+    }
   }
   for (const auto& stranger : strangers) {
-    GetPlayerManager().GetGroups().RemovePalyerToGroup(*stranger);
-    GetPlayerManager().Logout(*stranger, kNotOfTheLesson);
+    players.GetGroups().RemovePalyerToGroup(*stranger);
+    players.Logout(*stranger, kNotOfTheLesson);
     stranger->CloseConnection(kNotOfTheLesson);
   }
-  if (!strangers.empty()) BroadcastWorldList();
-  ReportPopulation();
+  return !strangers.empty();
 }
 
 bool NetServerHandler::IsOfTheLesson(const Player& player) const {

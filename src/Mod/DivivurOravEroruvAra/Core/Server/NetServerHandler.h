@@ -89,6 +89,9 @@ class NetServerHandler : public HandlingConnection {
   void OpenLesson();
   /// Whether the player may be in this world: it is nobody's lesson, or his token names it.
   bool IsOfTheLesson(const Player& player) const;
+  /// Logs out the players of the world whom its lesson does not admit, but this link's own, and
+  /// closes their links; whether there were any.
+  bool SendAwayStrangers(World& world) const;
   void Leave(std::string_view reason, bool toThePlayer = true);
   void GoOffline(std::string_view reason);
   void BroadcastWorldList() const;

@@ -79,11 +79,14 @@ ServerRegistry::ServerRegistry(std::string knownServersFile)
     : knownServersFile_(std::move(knownServersFile)) {
   const auto saved = fs::ReadFile(fs::Resolve(knownServersFile_));
   if (!saved) return;
-  const auto known = json::Decode(*saved);
+  const auto record = json::Decode(*saved);
+  // A list, or one kept while its start waited for servers that it could not name.
+  const Value* known = !record ? nullptr : record->IsRecord() ? &(*record)["servers"] : &*record;
   if (!known || !known->IsList()) {
     Use<RUZ>().WARN.Format("{} holds no list of servers; none is waited for", knownServersFile_);
     return;
   }
+  isShortRecord_ = record->IsRecord() && (*record)["short"].IsTruthy();
   for (const Value& server : known->Items()) {
     if (const std::string* name = server.AsString()) awaited_.insert(*name);
   }
@@ -199,10 +202,22 @@ void ServerRegistry::RemoveServer(const std::string& nid) {
   SaveKnownServers();
 }
 
-void ServerRegistry::SaveKnownServers() const {
-  List known;
+void ServerRegistry::SaveKnownServers() {
+  // Those still awaited stay in it: a restart before they are back waits for them too.
+  std::set<std::string> servers = awaited_;
   for (const auto& [nid, server] : servers_) {
-    if (const auto identity = Identity(server)) known.emplace_back(*identity);
+    if (const auto identity = Identity(server)) servers.insert(*identity);
+  }
+  Value known = List(servers.begin(), servers.end());
+  // While it waits for servers that it cannot name, the record is short of them: a start meanwhile
+  // waits for those too, as this one does, once one says that it was linked before. It is written
+  // whole when that wait is over.
+  if (const std::int64_t now = UnixTime(); now < unnamedUntil_) {
+    known = Record{{"servers", std::move(known)}, {"short", true}};
+    if (!saveLater_.IsActive()) {
+      saveLater_ =
+          Timer::After(std::chrono::seconds(unnamedUntil_ - now), [this] { SaveKnownServers(); });
+    }
   }
   const fs::Path file = fs::Resolve(knownServersFile_);
   if (const auto made = fs::CreateFolder(file.parent_path()); !made) return;
@@ -212,17 +227,34 @@ void ServerRegistry::SaveKnownServers() const {
 }
 
 bool ServerRegistry::IsRebuilt() {
-  if (!awaited_.empty() && UnixTime() >= rebuildUntil_) {
+  const std::int64_t now = UnixTime();
+  if (!awaited_.empty() && now >= rebuildUntil_) {
     Use<RUZ>().WARN.Format("{} servers that were linked before have not come back",
                            awaited_.size());
     awaited_.clear();
+    SaveKnownServers();
   }
-  return awaited_.empty();
+  return awaited_.empty() && now >= unnamedUntil_;
 }
 
-void ServerRegistry::MarkReported(const std::string& nid) {
+void ServerRegistry::MarkReported(const std::string& nid, bool linkedBefore) {
   const auto server = servers_.find(nid);
   if (server == servers_.end()) return;
+  const std::int64_t now = UnixTime();
+  const std::int64_t window = kRebuildDuration.count();
+  // A short record names some of those that are on their way: the others, unnamed, may be too.
+  const bool isShort = isShortRecord_ || IsRebuilt();
+  if (linkedBefore && unnamedUntil_ == 0 && now - startedAt_ < window && isShort) {
+    unnamedUntil_ = now + window;
+    Use<RUZ>().WARN.Format(
+        "{} was linked to this cluster before, and {}: the record of the servers is lost, and new "
+        "copies and token claims wait {} s for those that may come back",
+        Identity(server->second).value_or(nid),
+        isShortRecord_ ? "the record of the servers was kept short by a start that had lost it"
+                       : "none is known to wait for",
+        window);
+    SaveKnownServers();
+  }
   const auto identity = Identity(server->second);
   if (identity) awaited_.erase(*identity);
   // Its copies that were to merge have done so at their reports; the others are no more.

@@ -11,6 +11,7 @@
 #include "Mod/DivivurOravEroruvAra/Core/Server/Config.h"
 #include "Mod/DivivurOravEroruvAra/Core/Server/Records.h"
 #include "engine/data/PlayToken.h"
+#include "engine/runtime/Time.h"
 #include "engine/runtime/Timer.h"
 
 namespace tovimar::ruz {
@@ -98,14 +99,22 @@ class ServerRegistry {
   bool MayAnswerUnheld();
 
   /// False while a restarted control server still waits for a server that it knew: until then
-  /// a world that it does not know may be running on that one.
+  /// a world that it does not know may be running on that one, and a token that it does not know
+  /// may have been admitted there.
   bool IsRebuilt();
   /// The server has reported all that it holds since it linked: its worlds and the tokens that it
   /// has admitted. Only now is it back, since its reports take their time over a slow link, and
   /// a world that it runs is not yet known after its first. What it had before and has not
   /// reported again (it was killed and started anew) is gone: the room kept for those players is
   /// free.
-  void MarkReported(const std::string& nid);
+  /// `linkedBefore`: it says that it was linked to a control server of the cluster before. Heard
+  /// while none is waited for, within kRebuildDuration of this registry's start, it means that the
+  /// record of the servers was lost with the data folder: the others may be on their way back too,
+  /// unnamed, so the registry waits kRebuildDuration from now as it would for those it knew. So it
+  /// does where the record was kept short, by a start that had lost its own and still waited so.
+  void MarkReported(const std::string& nid, bool linkedBefore = false);
+  /// When this registry was made, near enough to when this control server started.
+  std::int64_t StartedAt() const { return startedAt_; }
   /// Two copies of a world that are to become one: the server (peer id) and key of the copy that
   /// goes, and the way to the one that stays.
   struct Merge {
@@ -209,7 +218,9 @@ class ServerRegistry {
   void Release(const std::string& holder);
   /// Forgets who held a reservation that has gone.
   void Forget(const Reservation& reservation);
-  void SaveKnownServers() const;
+  /// Keeps the servers that are linked, and those still awaited, in knownServersFile_; while it
+  /// waits for servers that it cannot name, marked as short of them.
+  void SaveKnownServers();
 
   const Config& config_ = Use<Config>();
   std::map<std::string, ServerRecord> servers_;
@@ -241,7 +252,14 @@ class ServerRegistry {
   const std::string knownServersFile_;
   std::set<std::string> awaited_;
   std::int64_t rebuildUntil_ = 0;
-  Timer sweep_;
+  /// Near enough to when this control server started: the first of its links made the registry.
+  const std::int64_t startedAt_ = UnixTime();
+  /// Until when it waits for servers that it cannot name, its record of them being lost; once.
+  std::int64_t unnamedUntil_ = 0;
+  /// The record that it read was kept while a start that had lost its own waited for servers that
+  /// it could not name.
+  bool isShortRecord_ = false;
+  Timer sweep_, saveLater_;
 };
 
 }  // namespace tovimar::ruz

@@ -115,7 +115,13 @@ void WorkerServer::ReportAll() {
   if (!tokens.empty()) Report(report::kUsedTokens, Record{{"tokens", std::move(tokens)}});
   // A control server that has started anew sends nobody to a new copy before this.
   Report(report::kAllReported, Record{{"linkedBefore", linkedBefore}});
-  for (const auto& [id, claim] : claims_) SendClaim(id, claim);
+  // Asked anew, each has its whole time again: a control server that has started anew may hold
+  // claims for as long as it waits for the others, and the wait for this link is not its doing.
+  const Instant now = Now();
+  for (auto& [id, claim] : claims_) {
+    claim.since = now;
+    SendClaim(id, claim);
+  }
 }
 
 void WorkerServer::ClaimToken(const std::string& token, std::int64_t expires,

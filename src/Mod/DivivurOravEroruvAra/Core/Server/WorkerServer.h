@@ -35,11 +35,13 @@ class WorkerServer : public NetHandler {
   /// Asks the control server whether a play token that this server is about to admit for the
   /// first time has been admitted by another server of the cluster. The answer goes to the
   /// NetServerHandler of `nid` in this state, as OnTokenClaim(`id`, granted, answered); without one
-  /// within kClaimTimeout the claim is refused, unanswered.
+  /// within kClaimTimeout the claim is refused, unanswered. The time begins again when the claim is
+  /// sent again, to a control server linked anew.
   void ClaimToken(const std::string& token, std::int64_t expires, const std::string& nid,
                   std::uint64_t id);
-  /// Longer than a restarted control server waits for its servers.
-  static constexpr Duration kClaimTimeout = 25s;
+  /// Longer than a restarted control server may hold a claim: one that lost its record of servers
+  /// may hear only after 20 s that it did, and then waits 20 s more for them.
+  static constexpr Duration kClaimTimeout = 45s;
 
   // The control server's last answers, as they came: a list of ServerRecord, this server's own,
   // and Statistics. Each is an empty record until then.

@@ -103,6 +103,10 @@ bool WorldManager::IsRunning(const World& world) const {
   return GetWorldByKey(world.GetWorldKey()).get() == &world;
 }
 
+void WorldManager::Remove(const World& world) {
+  if (IsRunning(world)) worldMap_.erase(world.GetWorldKey());
+}
+
 int WorldManager::GetClientCount() const {
   int count = 0;
   for (const auto& [key, entry] : worldMap_) count += entry.world->GetClientCount();

@@ -39,6 +39,8 @@ class WorldManager {
   bool IsExistWorld(std::string_view worldKey) const { return worldMap_.contains(worldKey); }
   /// False for a world that has been removed, even when another has its key by now.
   bool IsRunning(const World& world) const;
+  /// Removes the world at once, if it still runs, so that the next login makes its key anew.
+  void Remove(const World& world);
 
   std::size_t GetWorldCount() const { return worldMap_.size(); }
   int GetClientCount() const;

@@ -1,6 +1,7 @@
 #include "Mod/Lumiko/cellar/GUI/ProfileAnswer.h"
 
 #include <chrono>
+#include <map>
 #include <utility>
 
 #include "Mod/Lumiko/store/Keys.h"
@@ -53,14 +54,24 @@ namespace {
 
 constexpr std::chrono::seconds kWornFigureAgain{30};
 
-/// Per state: the figure worn last, while the service has not taken it.
+/// The figure that one user wore last, while the service has not taken it.
 struct WornFigure {
-  std::uint64_t sent = 0;
+  /// Counts the wears, so that an answer knows whether a later wear has taken its place.
+  std::uint64_t wears = 0;
+  /// Requests of this figure on their way: a retry waits for them to answer.
+  int underWay = 0;
   std::optional<Record> waiting;
+  /// The wearer's token when she wore it, for as long as she is not the one signed in.
   std::string token;
   /// What the service held when the first of the waiting wears was made, as this device knew it.
   std::optional<std::string> before;
   api::WhenServiceBack again;
+};
+
+/// Per state: the waiting figures of each user who wore one on this device, by user id, so that
+/// a sibling's wear does not take the place of one still waiting.
+struct WornFigures {
+  std::map<std::int64_t, WornFigure> byWearer;
 };
 
 std::optional<std::string> AssetOf(const Value& ext) {
@@ -68,21 +79,32 @@ std::optional<std::string> AssetOf(const Value& ext) {
   return asset ? std::optional(*asset) : std::nullopt;
 }
 
-api::RequestConfig UnderWearersToken(const WornFigure& worn, api::RequestConfig request) {
-  if (!worn.token.empty()) request.headers = Record{{"Authorization", "Bearer " + worn.token}};
+bool IsSignedIn(std::int64_t wearer) { return Use<host::UserRecord>().id == wearer; }
+
+/// The wearer's figure goes under her own token: the newest one while she is signed in.
+api::RequestConfig UnderWearersToken(std::int64_t wearer, const WornFigure& worn,
+                                     api::RequestConfig request) {
+  const std::string token = IsSignedIn(wearer) ? Store::LumikoToken() : worn.token;
+  if (!token.empty()) request.headers = Record{{"Authorization", "Bearer " + token}};
   return request;
 }
 
-void SendWorn(WornFigure& worn, std::function<void(const Response&)> answered, bool quiet);
+WornFigure& WornBy(std::int64_t wearer) { return Use<WornFigures>().byWearer[wearer]; }
+
+void SendWorn(std::int64_t wearer, std::function<void(const Response&)> answered, bool quiet);
 
 /// A waiting figure that is sent again: unless the service meanwhile holds another one than it
-/// held before, worn later elsewhere, which this older one must not replace.
-void SendWornAgain(WornFigure& worn) {
-  const std::uint64_t sent = ++worn.sent;
-  api::Send(UnderWearersToken(worn, {.url = "/users/profile", .quiet = true}),
-            [sent](const Response& response) {
-              WornFigure& now = Use<WornFigure>();
-              if (sent != now.sent || !now.waiting || response.status == 0) return;
+/// held before, worn later elsewhere, which this older one must not replace. One try at a time.
+void SendWornAgain(std::int64_t wearer) {
+  WornFigure& worn = WornBy(wearer);
+  if (worn.underWay > 0) return;
+  ++worn.underWay;
+  const std::uint64_t wear = worn.wears;
+  api::Send(UnderWearersToken(wearer, worn, {.url = "/users/profile", .quiet = true}),
+            [wearer, wear](const Response& response) {
+              WornFigure& now = WornBy(wearer);
+              --now.underWay;
+              if (wear != now.wears || !now.waiting || response.status == 0) return;
               const Value& held = response.data["data"]["ext_data"];
               const std::optional<std::string> asset = AssetOf(held);
               if (response.Accepted() && asset != now.before && asset != AssetOf(*now.waiting)) {
@@ -90,55 +112,58 @@ void SendWornAgain(WornFigure& worn) {
                           asset.value_or(""));
                 now.waiting.reset();
                 now.again.Stop();
-                if (Store::LumikoToken() == now.token) KeepOwnProfile(response.data["data"]);
+                if (IsSignedIn(wearer)) KeepOwnProfile(response.data["data"]);
                 return;
               }
-              SendWorn(now, {}, true);
+              SendWorn(wearer, {}, true);
             });
 }
 
-void SendWorn(WornFigure& worn, std::function<void(const Response&)> answered, bool quiet) {
-  const std::uint64_t sent = ++worn.sent;
-  api::Send(
-      UnderWearersToken(
-          worn, {.method = "PUT", .url = "/users/profile", .data = *worn.waiting, .quiet = quiet}),
-      [sent, answered](const Response& response) {
-        WornFigure& now = Use<WornFigure>();
-        // A later wear has taken this one's place.
-        if (sent != now.sent) return;
-        if (response.status == 0) {
-          if (!now.again.IsActive()) {
-            now.again.Start(
-                [] {
-                  WornFigure& waiting = Use<WornFigure>();
-                  if (!waiting.waiting) return waiting.again.Stop();
-                  SendWornAgain(waiting);
-                },
-                kWornFigureAgain);
-          }
-        } else {
-          const Record taken = *now.waiting;
-          now.waiting.reset();
-          now.again.Stop();
-          const auto& info = Use<host::UserRecord>().info;
-          if (response.Accepted() && info && info->IsRecord() &&
-              Store::LumikoToken() == now.token) {
-            info->Set("ext_data", taken);
-          }
-        }
-        if (answered) answered(response);
-      });
+void SendWorn(std::int64_t wearer, std::function<void(const Response&)> answered, bool quiet) {
+  WornFigure& worn = WornBy(wearer);
+  ++worn.underWay;
+  const std::uint64_t wear = worn.wears;
+  api::Send(UnderWearersToken(
+                wearer, worn,
+                {.method = "PUT", .url = "/users/profile", .data = *worn.waiting, .quiet = quiet}),
+            [wearer, wear, answered](const Response& response) {
+              WornFigure& now = WornBy(wearer);
+              --now.underWay;
+              // A later wear has taken this one's place.
+              if (wear != now.wears) return;
+              if (response.status == 0) {
+                if (!now.again.IsActive()) {
+                  now.again.Start(
+                      [wearer] {
+                        if (!WornBy(wearer).waiting) return WornBy(wearer).again.Stop();
+                        SendWornAgain(wearer);
+                      },
+                      kWornFigureAgain);
+                }
+              } else {
+                const Record taken = *now.waiting;
+                now.waiting.reset();
+                now.again.Stop();
+                // The wearer sees it on herself, also when she has signed in again meanwhile.
+                const auto& info = Use<host::UserRecord>().info;
+                if (response.Accepted() && info && info->IsRecord() && IsSignedIn(wearer)) {
+                  info->Set("ext_data", taken);
+                }
+              }
+              if (answered) answered(response);
+            });
 }
 
 }  // namespace
 
 void SendWornFigure(Record ext, std::function<void(const Response&)> answered) {
-  WornFigure& worn = Use<WornFigure>();
-  const std::string token = Store::LumikoToken();
-  if (!worn.waiting || worn.token != token) worn.before = WornAsset();
+  const std::int64_t wearer = Use<host::UserRecord>().id.value_or(0);
+  WornFigure& worn = WornBy(wearer);
+  if (!worn.waiting) worn.before = WornAsset();
+  ++worn.wears;
   worn.waiting = std::move(ext);
-  worn.token = token;
-  SendWorn(worn, std::move(answered), false);
+  worn.token = Store::LumikoToken();
+  SendWorn(wearer, std::move(answered), false);
 }
 
 std::optional<std::string> WornAsset() {

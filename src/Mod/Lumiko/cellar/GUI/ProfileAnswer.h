@@ -42,10 +42,11 @@ std::optional<std::string> WornAsset();
 /// Stores what the user wears now, `ext` being the profile's whole `ext_data`, with the service
 /// (PUT "/users/profile") under the token of the user who wore it; once it is taken, the host's
 /// record of the user has it too. A figure worn while the service is away would be lost at the
-/// next sign-in: the newest that found no service is sent again once the service answers, or
-/// every 30 s, unless the service by then holds another figure than before, worn later on
-/// another device: that one stays, and the host's record takes it. Call it before the host's
-/// record has `ext`. `answered` hears the answer to this very request; a later wear replaces it.
+/// next sign-in: the newest of each wearer that found no service is sent again once the service
+/// answers, or every 30 s, unless the service by then holds another figure than before, worn
+/// later on another device: that one stays. Whenever the wearer is the one signed in (again), the
+/// host's record takes what the service took. Call it before the host's record has `ext`.
+/// `answered` hears the answer to this very request; a later wear of the same user replaces it.
 void SendWornFigure(Record ext, std::function<void(const Response&)> answered = {});
 
 }  // namespace tovimar::lumiko

@@ -105,7 +105,14 @@ void Mail::GetMailList() {
 void Mail::TakeList(const Value& rows) {
   mailList.clear();
   for (const Value& row : rows.Items()) {
-    if (auto mail = FromValue<MailRecord>(row)) mailList.push_back(std::move(*mail));
+    auto mail = FromValue<MailRecord>(row);
+    if (!mail) continue;
+    // The service never takes a claim back: one made since this list was made still holds.
+    if (std::ranges::find(claimedHere_, mail->user_mail_id) != claimedHere_.end()) {
+      mail->status = MailRecord::kRead;
+      mail->annex_status = MailRecord::kClaimed;
+    }
+    mailList.push_back(std::move(*mail));
   }
 }
 
@@ -114,25 +121,64 @@ void Mail::ReloadWhenBack() {
   reload_.Start(
       [this] {
         if (Use<host::UserRecord>().id != reloadFor_) return reload_.Stop();
-        api::Send({.url = "/mails"}, lifetime_.Bind([this](const api::Response& answer) {
-          if (Use<host::UserRecord>().id != reloadFor_) return;
-          // A refusal is an answer too: asking again would hear the same.
-          if (answer.status != 0 && answer.status < 500) reload_.Stop();
-          if (!Succeeded(answer.status)) return;
-          listMissing = false;
-          TakeList(answer.data["data"]);
-          TableSort(mailList);
-          // The mail being read stays in the pane, as the service has it now.
-          const MailRecord* shown = defaultValue ? Find(defaultValue->user_mail_id) : nullptr;
-          if (shown) {
-            defaultValue = *shown;
-          } else {
-            SelectFirst();
-          }
-          AfterChange();
-        }));
+        AskList();
       },
       kReloadEvery);
+}
+
+void Mail::AskList() {
+  // A list read by the service before a change that it has not answered yet would undo that
+  // change here: it is asked for once the changes have answered.
+  if (listAsking_ || changing_ > 0) {
+    listWanted_ = true;
+    return;
+  }
+  listAsking_ = true;
+  listStale_ = false;
+  listWanted_ = false;
+  // No press asks for it: the failure that made it needed has been told.
+  api::Send({.url = "/mails", .quiet = true}, lifetime_.Bind([this](const api::Response& answer) {
+    listAsking_ = false;
+    if (Use<host::UserRecord>().id != reloadFor_) return;
+    if (Succeeded(answer.status) && std::exchange(listStale_, false)) {
+      // Read before a delete or a claim that went out meanwhile: the next one is asked for.
+      listWanted_ = true;
+    } else {
+      // A refusal is an answer too: asking again would hear the same.
+      if (answer.status != 0 && answer.status < 500) reload_.Stop();
+      if (Succeeded(answer.status)) TakeReloaded(answer.data["data"]);
+    }
+    AskListIfWanted();
+  }));
+}
+
+void Mail::AskListIfWanted() {
+  if (listWanted_ && !listAsking_ && changing_ == 0) AskList();
+}
+
+void Mail::TakeReloaded(const Value& rows) {
+  listMissing = false;
+  TakeList(rows);
+  TableSort(mailList);
+  // The mail being read stays in the pane, as the service has it now.
+  const MailRecord* shown = defaultValue ? Find(defaultValue->user_mail_id) : nullptr;
+  if (shown) {
+    defaultValue = *shown;
+  } else {
+    SelectFirst();
+  }
+  AfterChange();
+}
+
+void Mail::Change(api::RequestConfig request, std::function<void(const api::Response&)> then) {
+  ++changing_;
+  if (listAsking_) listStale_ = true;
+  api::Send(std::move(request),
+            lifetime_.Bind([this, then = std::move(then)](const api::Response& answer) {
+              --changing_;
+              if (then) then(answer);
+              AskListIfWanted();
+            }));
 }
 
 void Mail::GetTodoCount() {
@@ -145,7 +191,10 @@ void Mail::Clear() {
   lifetime_.Reset();
   deleteFlag = true;
   reload_.Stop();
+  changing_ = 0;
+  listAsking_ = listStale_ = listWanted_ = false;
   listMissing = false;
+  claimedHere_.clear();
   mailList.clear();
   defaultValue.reset();
   rewardList.clear();
@@ -251,8 +300,8 @@ std::optional<MailRecord> Mail::HandleStatus(const Value& id) {
   }
   GetTodoCount();
   RefreshCategoryPage();
-  api::Send(
-      {.method = "POST", .url = fmt::format("/mails/read/{}", id.TextOr()), .data = Record{}});
+  Change({.method = "POST", .url = fmt::format("/mails/read/{}", id.TextOr()), .data = Record{}},
+         {});
   const MailRecord* mail = Find(id);
   defaultValue = mail ? std::optional(*mail) : std::optional(MailRecord{});
   return mail ? std::optional(*mail) : std::nullopt;
@@ -272,11 +321,11 @@ void Mail::Delete(Value id) {
   AfterChange();
   if (!removed) return;
   deleteFlag = false;
-  api::Send({.method = "DELETE", .url = fmt::format("/mails/delete/{}", id.TextOr())},
-            lifetime_.Bind([this, gone = std::move(gone)](const api::Response& answer) {
-              deleteFlag = true;
-              if (!Succeeded(answer.status)) NotDeleted(answer, gone, true);
-            }));
+  Change({.method = "DELETE", .url = fmt::format("/mails/delete/{}", id.TextOr())},
+         [this, gone = std::move(gone)](const api::Response& answer) {
+           deleteFlag = true;
+           if (!Succeeded(answer.status)) NotDeleted(answer, gone, true);
+         });
 }
 
 void Mail::NotDeleted(const api::Response& answer, const std::vector<MailRecord>& mails,
@@ -324,10 +373,10 @@ void Mail::DeleteAll() {
   SelectFirst();
   AfterChange();
   // Mails the service did not delete come back to the list, as it still holds them.
-  api::Send({.method = "DELETE", .url = "/mails/delete-all"},
-            lifetime_.Bind([this, gone = std::move(gone)](const api::Response& answer) {
-              if (!Succeeded(answer.status)) NotDeleted(answer, gone, false);
-            }));
+  Change({.method = "DELETE", .url = "/mails/delete-all"},
+         [this, gone = std::move(gone)](const api::Response& answer) {
+           if (!Succeeded(answer.status)) NotDeleted(answer, gone, false);
+         });
 }
 
 void Mail::TellRefusal(const api::Response& answer) {
@@ -352,6 +401,7 @@ void Mail::Refused(const api::Response& answer, const std::vector<Marks>& marks)
 
 void Mail::Restore(const std::vector<Marks>& marks) {
   for (const Marks& mark : marks) {
+    std::erase(claimedHere_, mark.id);
     for (MailRecord& mail : mailList) {
       if (mail.user_mail_id != mark.id) continue;
       mail.status = mark.status;
@@ -372,22 +422,23 @@ void Mail::ClickReceive(const Value& id) {
   const MailRecord mail = *found;
   rewardList = mail.annexes;
   const std::vector<Marks> before = {{mail.user_mail_id, mail.status, mail.annex_status}};
+  claimedHere_.push_back(id);
   for (MailRecord& each : mailList) {
     if (each.user_mail_id != id) continue;
     each.status = MailRecord::kRead;
     each.annex_status = MailRecord::kClaimed;
   }
   if (defaultValue && defaultValue->user_mail_id == id) defaultValue = *Find(id);
-  RefreshPage();
-  api::Send(
-      {.method = "POST", .url = fmt::format("/mails/receive/{}", id.TextOr()), .data = Record{}},
-      lifetime_.Bind([this, before](const api::Response& answer) {
-        // A refused claim must not show as received.
-        if (!Succeeded(answer.status)) return Refused(answer, before);
-        AfterChange();
-        ReceivedAward();
-        RefreshMoneyPage(answer.data["data"]);
-      }));
+  // Its 领取 greys at once, and the count of mails to see to leaves it out.
+  AfterChange();
+  Change({.method = "POST", .url = fmt::format("/mails/receive/{}", id.TextOr()), .data = Record{}},
+         [this, before](const api::Response& answer) {
+           // A refused claim must not show as received.
+           if (!Succeeded(answer.status)) return Refused(answer, before);
+           AfterChange();
+           ReceivedAward();
+           RefreshMoneyPage(answer.data["data"]);
+         });
 }
 
 List Mail::MergeRewards(const std::vector<const MailRecord*>& mails) {
@@ -425,20 +476,23 @@ void Mail::ReceiveAll() {
   }
   List merged = MergeRewards(claimable);
   for (const Marks& mark : before) {
+    claimedHere_.push_back(mark.id);
     MailRecord* mail = Find(mark.id);
     mail->annex_status = MailRecord::kClaimed;
     mail->status = MailRecord::kRead;
     if (defaultValue && defaultValue->user_mail_id == mark.id) defaultValue = *mail;
   }
-  api::Send({.method = "POST", .url = "/mails/receive-all", .data = Record{}},
-            lifetime_.Bind([this, before, merged](const api::Response& answer) {
-              if (!Succeeded(answer.status)) return Refused(answer, before);
-              if (merged.empty()) return;
-              rewardList = merged;
-              AfterChange();
-              ReceivedAward();
-              RefreshMoneyPage(answer.data["data"]);
-            }));
+  // As for a single claim: the mail shown takes no claim while they are on their way.
+  AfterChange();
+  Change({.method = "POST", .url = "/mails/receive-all", .data = Record{}},
+         [this, before, merged](const api::Response& answer) {
+           if (!Succeeded(answer.status)) return Refused(answer, before);
+           if (merged.empty()) return;
+           rewardList = merged;
+           AfterChange();
+           ReceivedAward();
+           RefreshMoneyPage(answer.data["data"]);
+         });
 }
 
 void Mail::ReceivedAward() {

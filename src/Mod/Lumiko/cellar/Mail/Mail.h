@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -142,8 +143,25 @@ class Mail {
   /// the service has it, asked for quietly once it answers again (and every 30 s meanwhile), for
   /// as long as the same user is signed in.
   void ReloadWhenBack();
+  /// One list request at a time, and none while a change is on its way: the service may read the
+  /// list before it makes the change, and the list would then undo it here.
+  void AskList();
+  void AskListIfWanted();
+  void TakeReloaded(const Value& rows);
+  /// A read, delete or claim told to the service; `then` takes its answer, if any.
+  void Change(api::RequestConfig request, std::function<void(const api::Response&)> then);
 
+  /// Mails whose claim this client has made, or has on its way: a list that the service made
+  /// before the claim still shows them unclaimed.
+  std::vector<Value> claimedHere_;
   api::WhenServiceBack reload_;
+  /// Changes whose answer has not come.
+  int changing_ = 0;
+  /// A list request is on its way; a change went out after it was sent; one more is to be sent
+  /// once nothing is on its way.
+  bool listAsking_ = false;
+  bool listStale_ = false;
+  bool listWanted_ = false;
   std::optional<std::int64_t> reloadFor_;
   Lifetime lifetime_;
 };

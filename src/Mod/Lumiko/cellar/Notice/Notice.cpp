@@ -72,9 +72,11 @@ void Notice::ShowPage() {
 void Notice::Fill(host::Page& shown, std::int64_t selected) {
   List rows;
   for (const Announcement& notice : noticeList) {
+    // An announcement without a badge shows none, rather than an empty one.
+    const std::string& badge = GetStatus(notice.flag, notice.publish_time).title;
     rows.emplace_back(Record{{"id", notice.id},
                              {"title", HandleTitle(notice.title)},
-                             {"badge", GetStatus(notice.flag, notice.publish_time).title},
+                             {"badge", badge.empty() ? Value() : Value(badge)},
                              {"selected", notice.id == selected}});
   }
   const Announcement* article = GetArticleByID(selected);

@@ -456,6 +456,91 @@ TEST_F(RoutingTest, ARestartWaitsForTheServersThatWereLinkedBefore) {
   }
 }
 
+// Without its list a restarted control server waited for none: the world of a worker that had not
+// linked back yet got a second copy. A server that says it was linked before, soon after the start,
+// has it wait as long as for those it knew; later, or where some are known to wait, it changes
+// nothing.
+TEST_F(RoutingTest, AServerLinkedBeforeHasARestartWithoutItsListWaitForThoseUnnamed) {
+  const test::TempFolder folder;
+  const std::string file = (folder.Path() / "servers.json").string();
+  const ServerReport worker{.isWorkerServer = true, .outerIp = "10.0.0.1", .outerPort = 9001};
+  const ServerReport other{.isWorkerServer = true, .outerIp = "10.0.0.2", .outerPort = 9001};
+
+  // Each with a list of its own, which none has kept yet.
+  ServerRegistry lost((folder.Path() / "lost.json").string());
+  lost.StoreServerInfo("new", worker);
+  lost.MarkReported("new");
+  EXPECT_TRUE(lost.IsRebuilt()) << "a server that is new to the cluster";
+  Advance(ServerRegistry::kRebuildDuration - 1s);
+  lost.StoreServerInfo("B", other);
+  lost.MarkReported("B", /*linkedBefore=*/true);
+  EXPECT_FALSE(lost.IsRebuilt());
+  EXPECT_FALSE(lost.SelectWorldServerByWorldIdAndName("7", "1", false));
+  Advance(ServerRegistry::kRebuildDuration - 1s);
+  EXPECT_FALSE(lost.IsRebuilt());
+  Advance(1s);
+  EXPECT_TRUE(lost.IsRebuilt());
+  // Once only.
+  lost.MarkReported("B", /*linkedBefore=*/true);
+  EXPECT_TRUE(lost.IsRebuilt());
+
+  ServerRegistry late((folder.Path() / "late.json").string());
+  Advance(ServerRegistry::kRebuildDuration);
+  late.StoreServerInfo("B", other);
+  late.MarkReported("B", /*linkedBefore=*/true);
+  EXPECT_TRUE(late.IsRebuilt()) << "a link cut long after the start";
+
+  ServerRegistry(file).StoreServerInfo("A", worker);
+  ServerRegistry kept(file);
+  kept.StoreServerInfo("A again", worker);
+  kept.MarkReported("A again", /*linkedBefore=*/true);
+  EXPECT_TRUE(kept.IsRebuilt()) << "every server that it knew is back";
+}
+
+// A record written anew from the servers that had linked back forgot one still awaited: a second
+// restart before it was back waited for none of it. One kept while a start that had lost its own
+// waited for unnamed servers is marked short, and has the next start wait for those too.
+TEST_F(RoutingTest, ARecordKeptBeforeTheOthersAreBackHasTheNextStartWaitForThem) {
+  const test::TempFolder folder;
+  const std::string file = (folder.Path() / "servers.json").string();
+  const ServerReport a{.isWorkerServer = true, .outerIp = "10.0.0.1", .outerPort = 9001};
+  const ServerReport b{.isWorkerServer = true, .outerIp = "10.0.0.2", .outerPort = 9001};
+  const auto comeBack = [&](ServerRegistry& registry) {
+    registry.StoreServerInfo("B", b);
+    registry.MarkReported("B", /*linkedBefore=*/true);
+  };
+  {
+    ServerRegistry first(file);
+    first.StoreServerInfo("A", a);
+    first.StoreServerInfo("B", b);
+  }
+  {
+    ServerRegistry second(file);
+    comeBack(second);
+    EXPECT_FALSE(second.IsRebuilt());
+  }
+  ServerRegistry third(file);
+  comeBack(third);
+  EXPECT_FALSE(third.IsRebuilt()) << "A is still awaited";
+  // Given up at the end of the wait, it leaves the record.
+  Advance(ServerRegistry::kRebuildDuration);
+  EXPECT_TRUE(third.IsRebuilt());
+  EXPECT_EQ(test::ReadFile(file), R"(["10.0.0.2:9001"])");
+
+  const std::string lost = (folder.Path() / "lost.json").string();
+  ServerRegistry anew(lost);
+  comeBack(anew);
+  EXPECT_FALSE(anew.IsRebuilt());
+  {
+    ServerRegistry again(lost);
+    comeBack(again);
+    EXPECT_FALSE(again.IsRebuilt()) << "those that the short record does not name";
+    Advance(ServerRegistry::kRebuildDuration);
+    EXPECT_TRUE(again.IsRebuilt());
+  }
+  EXPECT_EQ(test::ReadFile(lost), R"(["10.0.0.2:9001"])") << "whole once the wait is over";
+}
+
 // The old link of a server may not have been seen to close when the server is back.
 TEST_F(RoutingTest, AServerBackUnderANewLinkReplacesItsOldRecordAndKeepsItsCopies) {
   const ServerReport a{.isWorkerServer = true, .outerIp = "A", .outerPort = 9001, .threadCount = 2};

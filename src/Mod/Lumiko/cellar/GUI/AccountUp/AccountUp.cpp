@@ -243,8 +243,7 @@ void AccountUpTips::ShowPage() { Open(kPage, -540); }
 void AccountUpTips::ShowEditNameTips() { Open(kEditNamePage, -510, true); }
 
 void AccountUpTips::OnSureBtnClicked() {
-  ui.CloseWindow();
-  Use<AccountUp>().ShowPage(2);
+  ui.CloseAndOpenInItsPlace([] { Use<AccountUp>().ShowPage(2); });
 }
 
 void AccountUpTips::OnCancelBtnClicked() { ui.CloseWindow(); }
@@ -269,10 +268,8 @@ void VisitorLimit::ShowVisitorLimitPage() {
   const auto page = ui.GetPage();
   if (!page) return;
   page->closed.Connect([this] { destroy(); }).Detach();
-  page->On("limit_upgrade", [this] {
-    ui.CloseWindow();
-    Use<AccountUp>().ShowPage(3);
-  });
+  page->On("limit_upgrade",
+           [this] { ui.CloseAndOpenInItsPlace([] { Use<AccountUp>().ShowPage(3); }); });
 }
 
 void VisitorLimit::destroy() {

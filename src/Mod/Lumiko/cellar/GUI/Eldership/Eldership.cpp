@@ -297,8 +297,7 @@ void EldershipTips::ShowEditNameTips() {
 }
 
 void EldershipTips::OnSureBtnClicked() {
-  ui.CloseWindow();
-  Use<Eldership>().ShowPage(31);
+  ui.CloseAndOpenInItsPlace([] { Use<Eldership>().ShowPage(31); });
 }
 
 void EldershipTips::OnCancelBtnClicked() { ui.CloseWindow(); }

@@ -42,6 +42,17 @@ constexpr char kBacking[] = "Mod/Lumiko/cellar/GUI/Profile/EditNameEmptyPage.htm
 constexpr char kDefaultAvatar[] = "/img/default_avatar/0714/20180714163534.png";
 constexpr char kRegisterPlaceholder[] = "#a35229";
 
+/// The empty page under a pop-up with text input: it takes the presses beside the pop-up, which
+/// dims the screen itself.
+const ShowRecord& Backing() {
+  static const ShowRecord backing = [] {
+    ShowRecord record = ShowRecord::FullCanvas({}, 0, {});
+    record.backdrop = true;
+    return record;
+  }();
+  return backing;
+}
+
 void Toast(std::string_view text, const char* color) { Utils::Toast(std::string(text), color); }
 void Green(std::string_view text) { Toast(text, host::kNoticeGreen); }
 void Red(std::string_view text) { Toast(text, host::kNoticeRed); }
@@ -173,6 +184,8 @@ std::string SchoolGroup::GetImagePath(std::string_view index) const {
 void SchoolGroup::ClearData() {
   search_result.clear();
   search_result_pages = {};
+  // A search still on its way fills no list emptied since.
+  ++searchListing_;
   selected_province = {};
   selected_city = {};
   selected_area = {};
@@ -316,12 +329,26 @@ void SchoolGroup::GetSearchSchoolResult(const Value& params, std::optional<Adapt
     path += name + url::Encode(value.TextOr());
   }
   const Value& current = params["current_page"];
+  const bool further = !current.IsNil() && current.TextOr() != "1";
+  // Each first page is a new search: the pages of one made before are of schools no longer
+  // sought, and the further pages go on with the search shown, whatever is typed since.
+  if (!further) {
+    ++searchListing_;
+    searched_ = params;
+  }
+  const std::uint64_t listing = searchListing_;
   path += "&page=" + (current.IsNil() ? std::string("1") : url::Encode(current.TextOr()));
   Ask(
       alive_, {.url = std::move(path)},
-      [this, page](const Value& body) {
+      [this, page, further, listing](const Value& body) {
         get_search_result = false;
+        if (listing != searchListing_) return;
         const Value& rows = body["data"];
+        if (rows.Items().empty() && further) {
+          // Schools gone since the first page leave a later one empty: those found stay.
+          search_result_pages = Paging::Of(body["pages"]);
+          return RefreshNow(page);
+        }
         if (rows.Items().empty()) {
           Red(IsFamily() ? host::L("未搜索到该家族，请输入更精确的搜索内容，或手动筛选！")
                          : host::L("未搜索到该学校，请输入更精确的搜索内容，或手动筛选！"));
@@ -436,33 +463,67 @@ void SchoolGroup::SortMembers(const Value& data) {
 
 void SchoolGroup::GetMembers(const Value& current_page, std::optional<AdaptWindow> page) {
   FollowUser();
+  const std::string number = current_page.IsNil() ? "1" : current_page.TextOr("1");
+  if (number == "1") ++membersListing_;
   if (membersLoading_) return;
   membersLoading_ = true;
-  const std::string number = current_page.IsNil() ? "1" : current_page.TextOr("1");
+  const std::uint64_t listing = membersListing_;
   Ask(
       alive_, {.url = "/schools/members?per_page=15&page=" + url::Encode(number)},
-      [this, page](const Value& body) {
+      [this, page, listing, further = number != "1"](const Value& body) {
+        membersLoading_ = false;
+        if (listing != membersListing_) return GetMembers(1, page);
         membersMissing_ = false;
         members_pages = Paging::Of(body["pages"]);
+        const auto total = body["pages"]["total"].ToInteger();
+        const bool shrunk = further && total && membersTotal_ && *total < *membersTotal_;
+        membersTotal_ = total;
         SortMembers(body["data"]);
         RefreshNow(page);
-        membersLoading_ = false;
+        // Members gone since the last page moved those after them up: the first of this page
+        // stood on the one before, which is asked for again for them.
+        if (shrunk) CatchUpMembers(members_pages.current_page - 1, page);
       },
-      [this, page](const Value&) {
+      [this, page, listing](const Value&) {
         membersLoading_ = false;
+        if (listing != membersListing_) return GetMembers(1, page);
         membersMissing_ = members_table.empty();
         RefreshNow(page);
       });
 }
 
+void SchoolGroup::CatchUpMembers(std::int64_t number, std::optional<AdaptWindow> page) {
+  if (number < 1 || membersLoading_) return;
+  membersLoading_ = true;
+  const std::uint64_t listing = membersListing_;
+  const auto settle = [this, page, listing] {
+    membersLoading_ = false;
+    if (listing != membersListing_) GetMembers(1, page);
+  };
+  Ask(
+      alive_, {.url = fmt::format("/schools/members?per_page=15&page={}", number)},
+      [this, page, listing, settle](const Value& body) {
+        if (listing == membersListing_) {
+          SortMembers(body["data"]);
+          RefreshNow(page);
+        }
+        settle();
+      },
+      [settle](const Value&) { settle(); });
+}
+
 void SchoolGroup::GetTrends(const Value& current_page, std::optional<AdaptWindow> page) {
   FollowUser();
+  const std::string number = current_page.IsNil() ? "1" : current_page.TextOr("1");
+  if (number == "1") ++trendsListing_;
   if (trendsLoading_) return;
   trendsLoading_ = true;
-  const std::string number = current_page.IsNil() ? "1" : current_page.TextOr("1");
+  const std::uint64_t listing = trendsListing_;
   Ask(
       alive_, {.url = "/schools/dynamics?page=" + url::Encode(number)},
-      [this, page](const Value& body) {
+      [this, page, listing](const Value& body) {
+        trendsLoading_ = false;
+        if (listing != trendsListing_) return GetTrends(1, page);
         trends_table_pages = Paging::Of(body["pages"]);
         for (Value row : body["data"].Items()) {
           if (Listed(trends_table, row, "id")) continue;
@@ -474,10 +535,10 @@ void SchoolGroup::GetTrends(const Value& current_page, std::optional<AdaptWindow
         }
         trendsMissing_ = false;
         RefreshNow(page);
-        trendsLoading_ = false;
       },
-      [this, page](const Value&) {
+      [this, page, listing](const Value&) {
         trendsLoading_ = false;
+        if (listing != trendsListing_) return GetTrends(1, page);
         trendsMissing_ = trends_table.empty();
         RefreshNow(page);
       });
@@ -509,7 +570,7 @@ void SchoolGroup::ShowPage() {
 
 AdaptWindow SchoolGroup::ShowJoinPage() {
   FollowUser();
-  Open(joinBack_ui, kBacking, 21, "JoinBacking");
+  Open(joinBack_ui, kBacking, 21, "JoinBacking", &Backing());
   const ShowRecord place{
       .alignment = "_ct", .left = -656, .top = -416, .width = 1312, .height = 832};
   AdaptWindow window = Open(join_ui, std::string(Files().join), 22,
@@ -607,7 +668,7 @@ void SchoolGroup::ShowRegisterPage() {
   host::EditBoxStyle& editBoxes = Use<host::EditBoxStyle>();
   if (!placeholderBefore_) placeholderBefore_ = editBoxes.placeholder;
   editBoxes.SetPlaceholderColour(kRegisterPlaceholder);
-  if (!IsFamily()) Open(registerBack_ui, kBacking, 23, "RegisterBacking");
+  if (!IsFamily()) Open(registerBack_ui, kBacking, 23, "RegisterBacking", &Backing());
   const Pages& files = Files();
   const AdaptWindow window = Open(register_ui, std::string(files.registration), 24,
                                   files.registerPlace.name, &files.registerPlace);
@@ -808,10 +869,9 @@ void SchoolGroup::Bind(const std::shared_ptr<host::Page>& page) {
     search_result_pages = {};
     GetSearchSchoolResult(SearchParams(*shown), join_ui);
   });
-  page->On("more_results", [this, weak] {
-    const auto shown = weak.lock();
-    if (!shown || !search_result_pages.HasMore()) return;
-    Record params = SearchParams(*shown);
+  page->On("more_results", [this] {
+    if (!search_result_pages.HasMore()) return;
+    Value params = searched_;
     params.Set("current_page", search_result_pages.current_page + 1);
     GetSearchSchoolResult(params, join_ui);
   });

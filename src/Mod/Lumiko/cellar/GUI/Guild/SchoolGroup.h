@@ -144,10 +144,21 @@ class SchoolGroup {
   void Bind(const std::shared_ptr<host::Page>& page);
   Record SearchParams(const host::Page& page) const;
   void ResetGroup();
+  /// A page of members asked for again, only for those not listed yet; the paging stays.
+  void CatchUpMembers(std::int64_t number, std::optional<AdaptWindow> page);
 
   Kind kind_;
   bool membersLoading_ = false;
   bool trendsLoading_ = false;
+  /// Counts the first pages asked for: each starts the list anew, and a page asked for before it
+  /// belongs to the list that was emptied, so its answer asks for the first page in its place.
+  std::uint64_t membersListing_ = 0;
+  std::uint64_t trendsListing_ = 0;
+  /// How many members the last page said the group has.
+  std::optional<std::int64_t> membersTotal_;
+  /// The same for searches, with the query of the search shown.
+  std::uint64_t searchListing_ = 0;
+  Value searched_;
   bool joining_ = false;
   bool registering_ = false;
   /// The last lookup of the user's group did not come: without a group held, none is known.

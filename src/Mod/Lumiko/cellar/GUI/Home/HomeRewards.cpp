@@ -10,6 +10,7 @@
 #include "host/core/GameLogic.h"
 #include "host/core/LocalData.h"
 #include "host/core/Notices.h"
+#include "host/online/UserRecord.h"
 
 namespace tovimar::lumiko {
 namespace {
@@ -17,6 +18,8 @@ namespace {
 constexpr char kTag[] = "HomeRewards";
 constexpr auto kRedrawAfter = 200ms;
 constexpr auto kTick = 1000ms;
+/// How often the levels are asked for, after a claim without an answer, while the service is away.
+constexpr std::chrono::seconds kReloadEvery{30};
 
 /// The icons of levels 1 to 4 in the home-social atlas.
 constexpr std::array<const char*, 4> icon_view_list = {
@@ -80,7 +83,7 @@ void HomeRewards::GetRewardInfo() {
   });
 }
 
-void HomeRewards::OnList(const Value& data) {
+void HomeRewards::TakeLevels(const Value& data) {
   RewardList.clear();
   for (const Value& entry : data.Items()) {
     const std::int64_t level = entry["level"].ToInteger().value_or(0);
@@ -89,6 +92,10 @@ void HomeRewards::OnList(const Value& data) {
                          .receive_status = entry["receive_status"].ToInteger().value_or(0),
                          .time_long = entry["time_long"].ToInteger().value_or(0)};
   }
+}
+
+void HomeRewards::OnList(const Value& data) {
+  TakeLevels(data);
   if (std::exchange(is_getting_close, false)) return;
   OnlineTime = StoredOnlineTime();
   ShowMainPage();
@@ -203,6 +210,11 @@ void HomeRewards::GetReward() {
               is_claiming = false;
               if (!api::ForTheSignedInUser(response)) return;
               if (response.status != 200) {
+                // Without an answer the service may have made the claim all the same.
+                if (response.status == 0) {
+                  CommonFunc::GetServerMoneyWhenBack();
+                  ReloadWhenBack(level);
+                }
                 return host::GameLogic::AddBBS("领取失败", 3s, host::kNoticeGreen);
               }
               host::GameLogic::AddBBS("领取成功", 3s, host::kNoticeGreen);
@@ -220,6 +232,29 @@ void HomeRewards::GetReward() {
               RefreshPanel();
               ShowItemGetPage(prop, count);
             });
+}
+
+void HomeRewards::ReloadWhenBack(std::int64_t level) {
+  reloadFor_ = Use<host::UserRecord>().id;
+  reload_.Start(
+      [this, level] {
+        if (Use<host::UserRecord>().id != reloadFor_) return reload_.Stop();
+        api::Send({.url = "/house-hang/list"}, [this, level](const api::Response& response) {
+          if (!api::ForTheSignedInUser(response) || Use<host::UserRecord>().id != reloadFor_)
+            return;
+          // A refusal is an answer too: asking again would hear the same.
+          if (response.status != 0 && response.status < 500) reload_.Stop();
+          if (!response.Succeeded()) return;
+          TakeLevels(response.data["data"]);
+          const auto claimed = RewardList.find(level);
+          if (claimed != RewardList.end() && claimed->second.receive_status == 1) {
+            OnlineTime = 0;
+            SaveOnlineTime(OnlineTime);
+          }
+          RefreshPanel();
+        });
+      },
+      kReloadEvery);
 }
 
 void HomeRewards::ShowItemGetPage(std::int64_t prop_id, std::int64_t prop_num) {

@@ -5,6 +5,7 @@
 #include <optional>
 #include <string>
 
+#include "Mod/Lumiko/api/BaseRequest.h"
 #include "Mod/Lumiko/cellar/GUI/Window/AdaptWindow.h"
 #include "engine/runtime/Timer.h"
 
@@ -69,6 +70,13 @@ class HomeRewards {
 
  private:
   void OnList(const Value& data);
+  /// The levels of a list answer, in place of those held.
+  void TakeLevels(const Value& data);
+  /// After a claim of `level` that got no answer, which the service may have made all the same:
+  /// the levels as the service has them, asked for quietly once it answers again (and every 30 s
+  /// meanwhile), for as long as the same user is signed in. Found claimed, the level counts as an
+  /// answered claim does: the editing time starts again for the next one.
+  void ReloadWhenBack(std::int64_t level);
   void Tick();
   void RefreshPanel();
   void FillPanel(host::Page& page) const;
@@ -78,6 +86,8 @@ class HomeRewards {
   std::optional<AdaptWindow> tip_page_ui;
   /// The shade under the tip page.
   std::optional<AdaptWindow> tip_shade_ui;
+  api::WhenServiceBack reload_;
+  std::optional<std::int64_t> reloadFor_;
 };
 
 }  // namespace tovimar::lumiko

@@ -108,27 +108,33 @@ void OnlineHallView::GetRoomList(const Record& params, bool clear) {
     if (const auto page = page_.lock()) page->Refresh(0ms);
   };
   std::weak_ptr<int> alive = alive_;
-  const auto settle = [this, alive, refresh](const Value* body) {
+  const auto settle = [this, alive, refresh, clear](const Value* body) {
     if (alive.expired()) return;
     requestLock = false;
     if (waiting_) {
       const Record next = *std::exchange(waiting_, std::nullopt);
       return GetRoomList(next, true);
     }
+    bool shifted = false;
     if (body && (*body)["data"].IsList()) {
       pagination = (*body)["pages"];
       // A world shared since the last page moves the rest down by one: the one pushed onto this
       // page is listed already.
       for (const Value& room : (*body)["data"].Items()) {
-        const bool listed = std::ranges::any_of(
-            room_list, [&](const Value& each) { return each["id"] == room["id"]; });
-        if (!listed) room_list.push_back(room);
+        if (Listed(room)) {
+          shifted = true;
+        } else {
+          room_list.push_back(room);
+        }
       }
       listMissing_ = false;
     } else {
       log::Warn(kTag, "the room list did not come");
       listMissing_ = true;
     }
+    // The worlds that pushed the others down stand at the head of the list, which came before
+    // them: without them the list would hold fewer worlds than its count says.
+    if (shifted && !clear) return FetchNewest();
     refresh();
   };
   Use<api::BaseRequest>()
@@ -136,6 +142,42 @@ void OnlineHallView::GetRoomList(const Record& params, bool clear) {
       .Done([settle](const api::Response& response) { settle(&response.data); },
             [settle](const api::Rejection&) { settle(nullptr); });
   refresh();
+}
+
+bool OnlineHallView::Listed(const Value& room) const {
+  return std::ranges::any_of(room_list,
+                             [&](const Value& each) { return each["id"] == room["id"]; });
+}
+
+void OnlineHallView::FetchNewest() {
+  requestLock = true;
+  std::weak_ptr<int> alive = alive_;
+  const auto settle = [this, alive](const Value* body) {
+    if (alive.expired()) return;
+    requestLock = false;
+    if (waiting_) {
+      const Record next = *std::exchange(waiting_, std::nullopt);
+      return GetRoomList(next, true);
+    }
+    if (body && (*body)["data"].IsList()) {
+      List newest;
+      for (const Value& room : (*body)["data"].Items()) {
+        if (!Listed(room)) newest.push_back(room);
+      }
+      room_list.insert(room_list.begin(), newest.begin(), newest.end());
+      // The count as the service has it now; the pages still run as the last one said.
+      if (const Value& total = (*body)["pages"]["total"]; !total.IsNil()) {
+        pagination.Set("total", total);
+      }
+    } else {
+      log::Warn(kTag, "the newest rooms did not come");
+    }
+    if (const auto page = page_.lock()) page->Refresh(0ms);
+  };
+  Use<api::BaseRequest>()
+      .Get("/new-ugc/list", search_params)
+      .Done([settle](const api::Response& response) { settle(&response.data); },
+            [settle](const api::Rejection&) { settle(nullptr); });
 }
 
 void OnlineHallView::JoinRoom(std::size_t index) {

@@ -43,6 +43,9 @@ class OnlineHallView {
   void Fill(host::Page& page) const;
   void Search(const std::string& keyword);
   void NextPage();
+  bool Listed(const Value& room) const;
+  /// The first page once more, for the worlds shared since it came: they go at the head.
+  void FetchNewest();
   std::weak_ptr<host::Page> page_;
   /// A new list asked for while another request ran: sent when that one is answered, whose
   /// rooms then belong to an earlier query and are dropped.

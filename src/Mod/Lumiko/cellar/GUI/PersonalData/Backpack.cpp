@@ -4,6 +4,8 @@
 #include "Mod/Lumiko/cellar/GUI/UserInfo.h"
 #include "engine/core/Log.h"
 #include "engine/runtime/State.h"
+#include "host/core/Notices.h"
+#include "host/core/Translation.h"
 
 namespace tovimar::lumiko {
 namespace {
@@ -15,6 +17,15 @@ std::optional<List> ListOf(const Value& payload) {
   if (payload.IsList()) return payload.Items();
   if (payload["data"].IsList()) return payload["data"].Items();
   return std::nullopt;
+}
+
+/// A use that the service did not make: its words, else a plain one; a request that found no
+/// service has told so itself.
+void Refused(const api::Response& response) {
+  const int status = response.status;
+  if (status == 0 || status >= 500) return;
+  api::ToastFailure(response, response.data["message"].TextOr(host::L("使用失败")),
+                    host::kNoticeRed);
 }
 
 void RefreshCentre() {
@@ -74,15 +85,17 @@ Value Backpack::getItemById(const Value& id) const {
   return found;
 }
 
-void Backpack::ClickItem(const Value& id, const Value& num) {
+void Backpack::ClickItem(const Value& id, const Value& num, std::function<void()> used) {
   const Value item = getItemById(id);
   const Value entry = item["user_prop_id"];
   Use<api::BaseRequest>()
       .Get("/user-props/use", Record{{"user_prop_id", entry}, {"use_num", num}})
       .Done(
-          [this, entry, num](const api::Response& response) {
+          [this, entry, num, used](const api::Response& response) {
+            const bool done = response.data["code"].ToInteger() == 200;
+            if (!done) Refused(response);
             // The list is not asked for again, so the count that the service took leaves it here.
-            if (response.data["code"].ToInteger() == 200) {
+            if (done) {
               for (Value& held : BackpackList) {
                 if (held["user_prop_id"] != entry) continue;
                 held.Set("num", held["num"].ToInteger().value_or(0) - num.ToInteger().value_or(0));
@@ -97,9 +110,11 @@ void Backpack::ClickItem(const Value& id, const Value& num) {
               }
             }
             RefreshCentre();
+            if (done && used) used();
           },
           [](const api::Rejection& rejection) {
             log::Warn(kTag, "the prop could not be used: {}", rejection.response.status);
+            Refused(rejection.response);
           });
 }
 
@@ -112,13 +127,16 @@ void Backpack::ConfirmUse() {
   page->On("confirm", [this] {
     if (ConfirmUseAllPage) std::exchange(ConfirmUseAllPage, std::nullopt)->CloseWindow();
     if (!HasDefaultValue) return;
-    ClickItem(DefaultValue["prop_id"], 1);
-    Finish();
+    // Said to be used once it is: a use that did not happen is told instead.
+    const std::string name = DefaultValue["prop_name"].TextOr();
+    ClickItem(DefaultValue["prop_id"], 1, [this, name] { Finish(name); });
   });
 }
 
-void Backpack::Finish() {
-  const std::string name = DefaultValue["prop_name"].TextOr();
+void Backpack::Finish() { Finish(DefaultValue["prop_name"].TextOr()); }
+
+void Backpack::Finish(const std::string& name) {
+  if (FinishPage) std::exchange(FinishPage, std::nullopt)->CloseWindow();
   FinishPage = AdaptWindow::QuickWindow(Popup(kFinishPage, "BackpackFinish"));
   if (const auto page = FinishPage->GetPage()) page->SetValue("prop_name", name);
 }

@@ -1,7 +1,9 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <optional>
+#include <string>
 
 #include "Mod/Lumiko/cellar/GUI/Window/AdaptWindow.h"
 #include "engine/core/Value.h"
@@ -21,9 +23,12 @@ class Backpack {
   /// The item of that `prop_id`, the last when several have it; {} for none.
   Value getItemById(const Value& id) const;
   /// Uses `num` of the item of prop `id`; the window is redrawn, and the list is not fetched.
-  void ClickItem(const Value& id, const Value& num);
+  /// `used` runs once the service has used them; a refusal or a failure is told instead.
+  void ClickItem(const Value& id, const Value& num, std::function<void()> used = {});
   void ConfirmUse();
   void Finish();
+  /// The finished popup for the prop of that name.
+  void Finish(const std::string& name);
 
   std::int64_t catTabIndex = 1;
   List catTab{Record{{"category_name", "all"}, {"id", 1}},

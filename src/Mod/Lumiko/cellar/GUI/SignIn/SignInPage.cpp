@@ -106,12 +106,39 @@ void SignInPage::GetDayAward(const std::string& monthText) {
 void SignInPage::Done(const api::Response& response) {
   // The reward is the service's now: its wallet is what the HUD shows.
   CommonFunc::TakeServerMoney(response.data["data"]);
-  if (!ui) return;
   // The month as it stands now, so that the page shows what was just signed.
+  Refetch();
+}
+
+void SignInPage::NotDone(const api::Response& response) {
+  if (response.status == 0) {
+    // Without an answer the service may have made it all the same: its month and its wallet are
+    // asked for once it answers.
+    monthUnheard_ = true;
+    CommonFunc::GetServerMoneyWhenBack();
+    KeepAsking();
+  } else if (response.status < 500) {
+    // A refusal may come of what this page has not seen (a day signed on another device, or
+    // with an answer that was lost): the month as the service has it.
+    Refetch();
+  }
+}
+
+void SignInPage::Refetch() {
+  if (!ui) return;
   supplement_card = GetSupplementCard();
   GetSigninData(MonthText());
   GetDayAward(MonthText());
+  if (!calendarMissing) monthUnheard_ = false;
   RefreshShown();
+  KeepAsking();
+}
+
+void SignInPage::KeepAsking() {
+  // The requests block, so only an answer of the service brings them again, or a slow timer.
+  if ((calendarMissing || awardsMissing || monthUnheard_) && !again_.IsActive()) {
+    again_.Start([this] { AskAgain(); }, kAskAgainEvery);
+  }
 }
 
 std::optional<std::string> SignInPage::SetSignin() {
@@ -121,6 +148,7 @@ std::optional<std::string> SignInPage::SetSignin() {
     Done(response);
     return host::L("签到成功");
   }
+  NotDone(response);
   if (code == 400) return Message(response);
   return std::nullopt;
 }
@@ -131,6 +159,7 @@ std::string SignInPage::retroactive(const std::string& date) {
     Done(response);
     return host::L("补签成功");
   }
+  NotDone(response);
   return Message(response);
 }
 
@@ -141,6 +170,7 @@ std::string SignInPage::SetAward() {
     Done(response);
     return host::L("领取成功");
   }
+  NotDone(response);
   return Message(response);
 }
 
@@ -175,16 +205,15 @@ void SignInPage::ShowPage(bool bShow) {
     if (const auto shown = weak.lock()) Fill(*shown);
   });
   again_.Stop();
-  // The requests block, so only an answer of the service brings them again, or a slow timer.
-  if (calendarMissing || awardsMissing) again_.Start([this] { AskAgain(); }, kAskAgainEvery);
+  monthUnheard_ = false;
+  KeepAsking();
 }
 
 void SignInPage::AskAgain() {
-  if (!ui || !ui->IsVisible() || (!calendarMissing && !awardsMissing)) return again_.Stop();
-  supplement_card = GetSupplementCard();
-  GetSigninData(MonthText());
-  GetDayAward(MonthText());
-  RefreshShown();
+  if (!ui || !ui->IsVisible() || (!calendarMissing && !awardsMissing && !monthUnheard_)) {
+    return again_.Stop();
+  }
+  Refetch();
 }
 
 void SignInPage::Act(const std::optional<std::string>& text) {

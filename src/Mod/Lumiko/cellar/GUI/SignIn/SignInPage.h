@@ -77,6 +77,12 @@ class SignInPage {
   /// After an action that the service took: its wallet, and the month fetched again into the
   /// open page.
   void Done(const api::Response& response);
+  /// After an action that the service refused or did not answer.
+  void NotDone(const api::Response& response);
+  /// The month fetched again into the open page, and asked for again while a part of it is not
+  /// known.
+  void Refetch();
+  void KeepAsking();
 
   void Fill(host::Page& page) const;
   /// The reward popup of `ClickIndex`, as far as the rewards are known.
@@ -90,6 +96,8 @@ class SignInPage {
   std::optional<AdaptWindow> ui;
   std::optional<AdaptWindow> popup;
   api::WhenServiceBack again_;
+  /// An action got no answer: the service may have made it, so the month shown may be behind.
+  bool monthUnheard_ = false;
 };
 
 }  // namespace tovimar::lumiko

@@ -79,6 +79,13 @@ void AdaptWindow::CloseWindow() const {
   if (const auto page = page_.lock()) page->CloseWindow();
 }
 
+void AdaptWindow::CloseAndOpenInItsPlace(const std::function<void()>& open) const {
+  const auto page = page_.lock();
+  const int floor = page ? page->Params().zOrder : 0;
+  CloseWindow();
+  Use<host::PageManager>().OpenAbove(floor, open);
+}
+
 void AdaptWindow::Refresh(Duration delay) const {
   if (const auto page = page_.lock()) page->Refresh(delay);
 }

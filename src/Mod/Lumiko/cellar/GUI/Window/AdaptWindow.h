@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -77,6 +78,9 @@ class AdaptWindow {
   static AdaptWindow QuickWindow(const ShowRecord& record);
 
   void CloseWindow() const;
+  /// Closes a prompt and runs `open`, whose pages stand where the prompt stood at least: what a
+  /// prompt over a page leads to comes in front of that page, not under it.
+  void CloseAndOpenInItsPlace(const std::function<void()>& open) const;
   /// Fills the page again from its controller after `delay`.
   void Refresh(Duration delay = {}) const;
   bool IsVisible() const;

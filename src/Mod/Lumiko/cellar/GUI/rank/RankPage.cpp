@@ -292,14 +292,15 @@ void RankPage::ShowStandToEndPage() {
   page->On("ste_close", [this] {
     if (STEUI) std::exchange(STEUI, std::nullopt)->CloseWindow();
   });
-  page->On("ste_day", [this, weak](Args arguments) {
-    choice_.day = arguments[0].ToInteger().value_or(1);
-    GetRankTable(arguments[0], weak);
-  });
+  // The day lit is the day of the rounds listed: it changes with the answer, so a press that
+  // finds another under way, or no service, leaves both as they were.
+  page->On("ste_day", [this, weak](Args arguments) { GetRankTable(arguments[0], weak); });
   page->OnRefresh([this, weak] {
     if (const auto shown = weak.lock()) FillStandToEnd(*shown);
   });
   choice_.day = 1;
+  ste_show_empty_content = false;
+  steMissing_ = false;
   FillStandToEnd(*page);
   GetRankTable(1, weak);
 }
@@ -311,8 +312,10 @@ void RankPage::FillStandToEnd(host::Page& page) const {
                              {"name", row["name"].TextOr()},
                              {"round", row["round"].TextOr()}});
   }
-  page.SetValues(
-      {{"steRows", rows}, {"ste_empty", ste_show_empty_content}, {"ste_today", choice_.day != 2}});
+  page.SetValues({{"steRows", rows},
+                  {"ste_empty", ste_show_empty_content && !steMissing_},
+                  {"ste_missing", steMissing_},
+                  {"ste_today", choice_.day != 2}});
 }
 
 void RankPage::GetRankTable(const Value& choose_index, const std::weak_ptr<host::Page>& page) {
@@ -323,22 +326,35 @@ void RankPage::GetRankTable(const Value& choose_index, const std::weak_ptr<host:
   const std::int64_t when = UnixTime() - (*which == 2 ? kDay : 0);
   const std::string date = FormatTime("%Y-%m-%d", ToLocalTime(when));
   std::weak_ptr<int> alive = alive_;
-  api::Send({.url = "/custom-questions/pass-count-rank", .query = Record{{"date", date}}},
-            [this, alive, page](const api::Response& answer) {
-              if (alive.expired()) return;
-              is_get_sterank_info = false;
-              if (answer.status < 200 || answer.status > 299) return;
-              StandtoendRank.clear();
-              for (const Value& entry : answer.data["data"].Items()) {
-                StandtoendRank.emplace_back(
-                    Record{{"rank", static_cast<std::int64_t>(StandtoendRank.size() + 1)},
-                           {"name", entry["user"]["nickname"].TextOr()},
-                           {"round", entry["question_round"]}});
-              }
-              ste_show_empty_content = StandtoendRank.empty();
-              if (page.expired()) return;
-              Timer::After(100ms, [page] { Refresh(page); }).Detach();
-            });
+  api::Send(
+      {.url = "/custom-questions/pass-count-rank", .query = Record{{"date", date}}},
+      [this, alive, page, day = static_cast<std::int64_t>(*which)](const api::Response& answer) {
+        if (alive.expired()) return;
+        is_get_sterank_info = false;
+        // A page opened again while this was under way shows what it brings.
+        std::weak_ptr<host::Page> shown = page;
+        if (shown.expired() && STEUI) shown = STEUI->GetPage();
+        if (answer.status < 200 || answer.status > 299) {
+          // The rows of the day shown stay; with none shown yet the page says so.
+          if (StandtoendRank.empty() && !ste_show_empty_content) {
+            steMissing_ = true;
+            Refresh(shown);
+          }
+          return;
+        }
+        choice_.day = day == 2 ? 2 : 1;
+        steMissing_ = false;
+        StandtoendRank.clear();
+        for (const Value& entry : answer.data["data"].Items()) {
+          StandtoendRank.emplace_back(
+              Record{{"rank", static_cast<std::int64_t>(StandtoendRank.size() + 1)},
+                     {"name", entry["user"]["nickname"].TextOr()},
+                     {"round", entry["question_round"]}});
+        }
+        ste_show_empty_content = StandtoendRank.empty();
+        if (shown.expired()) return;
+        Timer::After(100ms, [shown] { Refresh(shown); }).Detach();
+      });
 }
 
 }  // namespace tovimar::lumiko

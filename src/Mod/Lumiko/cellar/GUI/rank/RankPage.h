@@ -41,7 +41,8 @@ class RankPage {
   /// 1 subjects, 2 games, 3 activities, 4 families; `bShow` false hides the page switcher.
   void ShowPage(const Value& PageIndex, const Value& bShow = {});
   void ShowStandToEndPage();
-  /// 1 today's ranking, 2 yesterday's; `page` is refreshed 0.1 s after the answer.
+  /// 1 today's ranking, 2 yesterday's; `page` is refreshed 0.1 s after the answer, which also
+  /// lights its day.
   void GetRankTable(const Value& choose_index, const std::weak_ptr<host::Page>& page);
 
   std::map<std::string, ShowRecord, std::less<>> params;
@@ -58,6 +59,8 @@ class RankPage {
   List StandtoendRank;
   bool ste_show_empty_content = false;
   bool is_get_sterank_info = false;
+  /// Whether the stand-to-end page has no day's rounds to show because they did not come.
+  bool steMissing_ = false;
 
  private:
   /// What the page shows beside the lists: the chosen subject, game, activity, range, period.

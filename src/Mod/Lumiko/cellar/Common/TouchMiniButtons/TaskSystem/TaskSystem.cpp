@@ -370,6 +370,11 @@ void TaskSystem::GetReward(std::int64_t taskId, const Value& /*rewardJson*/, Kin
     api::ToastFailure(L("领取失败"), host::kNoticeRed);
     // The row action marks the record before it asks; the mark goes again with the refusal.
     SetReceived(taskId, kind, 0);
+    // The pop-up of that reward offers its claim again.
+    if (popupUi_ && kind == Kind::GoalReward && Int(nowReward_["id"]) == taskId) {
+      acquireFlag_ = 1;
+      FillPopup();
+    }
     if (status != 0) return;
     // Without an answer the service may have made the claim all the same: its lists and its
     // wallet are asked for once it answers again.
@@ -475,6 +480,10 @@ void TaskSystem::ShowPopupPage(const Value& index, const Value& rewardIndex) {
   page->On("close", [this] { ClosePopupPage(); });
   page->On("claim", [this] {
     if (acquireFlag_ != 1) return;
+    // One claim at a time: a second press would be refused, and its refusal would unmark the
+    // reward that the first claimed. The button goes while the claim is on its way.
+    acquireFlag_ = 0;
+    FillPopup();
     const std::int64_t id = Int(nowReward_["id"]);
     SetReceived(id, Kind::GoalReward, 1);
     GetReward(id, nowReward_["reward_json"], Kind::GoalReward);
