@@ -851,6 +851,13 @@ TEST_F(LumikoClassroom, OnAndroidTheVideoJoinsMutesShrinksForTheEditorAndLeavesF
   pupil.app->Click("my_mic");
   PlayUntil(*pupil.app, [&] { return std::ranges::count(pupil.app->notices, "你已被禁言") == 2; });
   EXPECT_THAT(pupil.app->notices, Not(Contains("已改为禁言模式")));
+  // 全员语音 lifts the teacher's mute of one pupil: the microphone he asked for opens.
+  teacher.app->Activate();
+  const auto lifted = has("cancelMuteAudio");
+  teacher.app->Click("change_voice");
+  PlayUntil(*pupil.app,
+            [&] { return std::ranges::count(pupil.app->notices, "已改为全员语音模式") == 1; });
+  PlayUntil(*pupil.app, [&] { return has("cancelMuteAudio") > lifted; });
 
   // The teacher, who is in no list of students, opens his own microphone and closes it again.
   teacher.app->Activate();

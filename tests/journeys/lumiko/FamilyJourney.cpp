@@ -90,6 +90,7 @@ TEST_P(LumikoFamily, APupilRegistersAFamilyTheOtherJoinsAndIsRemoved) {
   ann.Until("星星家族");
   EXPECT_EQ(Vouchers(), 100);
   Shot(ann, "family-home");
+  EXPECT_THAT(ann.LayoutFaults(), testing::IsEmpty());
   PlayUntil(bo, [] { return Texts(*Other("安安")).back() == "<星星家族·首领>"; });
 
   bo.Activate();
@@ -192,6 +193,7 @@ TEST_P(LumikoSchoolyard, APupilFindsASchoolByItsDistrictAndJoinsIt) {
   EXPECT_EQ(Use<host::UserRecord>().schoolName, "东城实验小学");
   EXPECT_TRUE(Use<host::LocalData>().LoadLocalData("Schoolyard.areaskey").IsList());
   shot("school-home");
+  EXPECT_THAT(app.LayoutFaults(), testing::IsEmpty());
 
   // Another school is submitted with every field; the service answers it later.
   app.Click("exit_group");

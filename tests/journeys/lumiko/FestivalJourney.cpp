@@ -74,6 +74,7 @@ TEST_P(LumikoFestival, TheEntryFormRefusesThenSubmitsUploadsTheHomeAndReadsBackA
   app.Click("course_signup");
   app.UntilPage("SpringFestival");
   Shot(app, "festival-form");
+  EXPECT_THAT(app.LayoutFaults(), testing::IsEmpty());
   // A program of the home opens the form again, to hear of the home saved after the entry.
   Value saved;
   Use<host::CodeAPI>().Functions()["SpringFestival"]["ShowPage"].Call(
@@ -128,6 +129,7 @@ TEST_P(LumikoFestival, TheEntryFormRefusesThenSubmitsUploadsTheHomeAndReadsBackA
   auto& form = Use<lumiko::SpringFestival>();
   EXPECT_EQ(form.tel, "13912345678");
   Shot(app, "festival-reopened");
+  EXPECT_THAT(app.LayoutFaults(), testing::IsEmpty());
   // The saved idea text goes out again with the next submission, not the page's empty field.
   app.Click("festival_submit");
   app.UntilPage("SpringFestivalSuccess");
@@ -244,6 +246,7 @@ TEST_P(LumikoFestival, AWorldProgramOpensTheBoardAndThePopupWithItsOwnActions) {
   app.UntilPage("LiveActivity");
   app.Until("28人已报名");
   Shot(app, "researchers-live");
+  EXPECT_THAT(app.LayoutFaults(), testing::IsEmpty());
   app.Click("live_close");
   app.UntilClosed("LiveActivity");
   // Opened while the service is away, the page does not say that no lesson can be joined; opened

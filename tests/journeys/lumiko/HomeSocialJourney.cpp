@@ -393,7 +393,7 @@ TEST_F(LumikoHomeSocial, AClaimWhoseAnswerWasLostShowsTheServicesWalletAndTheNex
   App& app = PassAgeQuestion(Start(lumiko_.Settings()));
   Use<gui::Screen>().Resize({1920, 1080});
   lumiko_.SignUp(kMobileA, kPassword);
-  lumiko_->Sql("UPDATE houseRewards SET seconds = 3 WHERE level <= 2");
+  lumiko_->Sql("UPDATE houseRewards SET seconds = 3 WHERE level <= 3");
   SignIn(app, kMobileA);
   EnterOwnHome(app);
   auto& rewards = Use<lumiko::HomeRewards>();
@@ -423,6 +423,33 @@ TEST_F(LumikoHomeSocial, AClaimWhoseAnswerWasLostShowsTheServicesWalletAndTheNex
   EXPECT_EQ(Requests("POST /api/game/house-hang/receive-present"), 2);
   EXPECT_EQ(std::ranges::count(app.notices, std::string("领取失败")), 1);
   EXPECT_EQ(lumiko_->Sql("SELECT COUNT(*) AS n FROM houseRewardClaims")[0]["n"], Value(2));
+  app.Click("close_present");
+  app.UntilClosed("EduMallPresent");
+
+  // A claim that never reached the service, then the levels asked for again, which the service
+  // lists before the claim made again comes: they do not offer the level claimed since.
+  app.Until([&] {
+    app.Advance(500ms);
+    return rewards.CanGetCurrentReward() == 1;
+  });
+  lumiko_->AddFault({.on = {"POST", "/receive-present"}, .kind = local::Fault::Kind::Drop});
+  app.Click("home_reward_claim");
+  app.Until([&] { return std::ranges::count(app.notices, std::string("领取失败")) == 2; });
+  const local::RequestFilter levels{.method = "GET", .target = "/house-hang/list"};
+  lumiko_->ClearRequests();
+  lumiko_->AddFault({.on = levels, .kind = local::Fault::Kind::Hold});
+  app.Until([&] {
+    app.Advance(1s);
+    return !lumiko_->Requests(levels).empty();
+  });
+  app.Click("home_reward_claim");
+  app.UntilPage("EduMallPresent");
+  EXPECT_EQ(rewards.CurrentRewardLevel(), 4);
+  lumiko_->ReleaseHeld();
+  app.Until([&] { return lumiko_->Requests(levels).front().status == 200; });
+  for (int i = 0; i < 5; ++i) app.Advance(200ms);
+  EXPECT_EQ(rewards.CurrentRewardLevel(), 4);
+  EXPECT_EQ(lumiko_->Sql("SELECT COUNT(*) AS n FROM houseRewardClaims")[0]["n"], Value(3));
 }
 
 TEST_F(LumikoHomeSocial, AtFourToThreeTheEditBarLeavesTheRewardTipAndTheSaveDialogReachable) {

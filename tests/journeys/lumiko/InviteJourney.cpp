@@ -156,6 +156,7 @@ TEST_P(LumikoInvite, ANewcomerBindsTheCodeAndSignsInTheInviterOpensAChestAndBuys
   blue.Until("×50");
   EXPECT_EQ(Wallet(1), 50);
   Shot(blue, "invite-sign-reward");
+  EXPECT_THAT(blue.LayoutFaults(), testing::IsEmpty());
   blue.Click("close_reward");
   blue.Until("已签到");
   blue.Until("明天再来");

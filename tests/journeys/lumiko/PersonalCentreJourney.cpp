@@ -217,6 +217,7 @@ TEST_P(LumikoPersonalCentre, AVisitorMayWearOnlyTheFirstFigure) {
   app.UntilPage("EditShare");
   app.Until("小鸟伏特加整这高");
   Shot(app, "edit-share");
+  EXPECT_THAT(app.LayoutFaults(), testing::IsEmpty());
   app.Click("editshare_close");
   app.UntilClosed("EditShare");
 }

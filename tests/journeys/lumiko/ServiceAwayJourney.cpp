@@ -732,6 +732,28 @@ TEST_P(LumikoServiceAway, AMonthSignInThatThePageDidNotHearOfShowsOnceTheService
   }
 }
 
+// A re-sign or the full-attendance claim pressed while the service is away tells the one notice of
+// a request without an answer, and no empty tip besides.
+TEST_P(LumikoServiceAway, AMonthActionWhileTheServiceIsAwayShowsNoEmptyTip) {
+  App& app = InTheHall();
+  lumiko_->Sql(
+      "INSERT INTO userProps(userId, propId, num) SELECT id, 7, 1 FROM users WHERE mobile = ?",
+      {kMobile});
+  app.Until([] { return !host::ApplyFilters("SignInActivity.GetDataModel").IsNil(); });
+  app.Click("ClickNewYearSignin");
+  app.UntilPage("SignInActivity_day");
+  app.Click("open_month");
+  app.UntilPage("SignInPage");
+  app.Until("补签卡：1");
+  lumiko_.Stop();
+  for (const char* press : {"resign_1", "claim_award"}) {
+    SCOPED_TRACE(press);
+    PressAndHearTheNotice(app, press);
+    EXPECT_FALSE(host::FindPage("Tips")) << "an empty tip";
+  }
+  Shot(app, "month-actions-away");
+}
+
 // The older personal centre opened while the service is away says that the pupil's record, her
 // subject levels and her backpack did not come, instead of a wallet of noughts, an empty join date,
 // every subject at its first level and an empty backpack, and offers no prop to use; it fetches
@@ -772,6 +794,45 @@ TEST_P(LumikoServiceAway,
   Shot(app, "older-profile-back");
   app.Click("userinfo_close");
   app.UntilClosed("UserInfo");
+}
+
+// The older friend window opened while the service is away says that the friends and the
+// blocked users did not come, not that there are none; once the service is back each tab lists
+// them.
+TEST_P(LumikoServiceAway, TheOlderFriendListsThatDidNotComeAreNotShownAsEmpty) {
+  App& app = InTheHall();
+  lumiko_.Stop();
+  struct Case {
+    const char* open;
+    const char* page;
+    const char* missing;
+    const char* untrue;
+  };
+  for (const Case& c : {Case{"/open zem://friends?page=1", "FriendUIMyFriend",
+                             "好友暂时获取不到，请稍后再试", "还没有好友"},
+                        Case{"/open zem://friends?page=3", "FriendUIBlackList",
+                             "黑名单暂时获取不到，请稍后再试", "黑名单是空的"}}) {
+    SCOPED_TRACE(c.page);
+    const auto before = Told(app);
+    app.Command(c.open);
+    app.UntilPage(c.page);
+    app.Until([&] { return Told(app) > before; });
+    app.Until(c.missing);
+    EXPECT_FALSE(app.Shows(c.untrue));
+    Shot(app, fmt::format("older-friends-{}", c.page));
+  }
+
+  lumiko_.Restart();
+  for (const Case& c :
+       {Case{"friendui_tab_1", "FriendUIMyFriend", "好友暂时获取不到，请稍后再试", "还没有好友"},
+        Case{"friendui_tab_3", "FriendUIBlackList", "黑名单暂时获取不到，请稍后再试",
+             "黑名单是空的"}}) {
+    SCOPED_TRACE(c.page);
+    app.Click(c.open);
+    app.UntilPage(c.page);
+    app.Until(c.untrue);
+    EXPECT_FALSE(app.Shows(c.missing));
+  }
 }
 
 // A prop of the older centre's backpack is said to be used only once the service has used it: a

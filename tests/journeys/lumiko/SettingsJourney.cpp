@@ -241,6 +241,18 @@ TEST_P(LumikoSettings, APagePushedUnderTheDialogsInFrontWaitsForThemToClose) {
   EXPECT_TRUE(host::FindPage("Mail"));
 }
 
+// In a world that no server links, the line chooser says that its lines cannot come, rather than
+// waiting for them for ever.
+TEST_P(LumikoSettings, TheLineChooserSaysSoWhereNoServerCanGiveItsLines) {
+  App& app = EnterWorld();
+  Menu(app, "changeBranch");
+  app.Until("分线暂时获取不到，请稍后再试");
+  EXPECT_FALSE(app.Shows("正在获取分线..."));
+  Shot(app, "line-chooser-unlinked");
+  app.Click("branch_close");
+  app.Until([&] { return !app.Shows("切换分线"); });
+}
+
 INSTANTIATE_TEST_SUITE_P(Profiles, LumikoSettings, kEveryProfile, ProfileName);
 INSTANTIATE_TEST_SUITE_P(Profiles, LumikoPhoneSettings, kTouchProfiles, ProfileName);
 

@@ -112,6 +112,47 @@ TEST_P(LumikoSignOut, APupilLeavesTheHallWithHisStayLoggedAndNothingOfHisLeft) {
   app.Until("欢迎回来");
 }
 
+// A question or a pop-up of the mail box open under the menu when the pupil signs out closes with
+// him: the next one to sign in would answer it for his own mails, or see this one's rewards.
+TEST_P(LumikoSignOut, WhatThePupilHadOpenUnderTheMenuClosesWithHim) {
+  App& app = StartClient();
+  PupilInTheHall(app);
+  lumiko_->Sql(
+      "INSERT INTO mails(userId, title, content, sendTime, status, annexStatus, annexes) "
+      "SELECT id, '本周学习奖励', '奖励', '2026-12-28 09:00:00', 1, 0, "
+      "'[{\"prop_id\": 1, \"prop_num\": 50}]' FROM users WHERE mobile = ?",
+      {std::string(kPupil)});
+  struct Case {
+    const char* press;
+    const char* page;
+  };
+  for (const Case c : {Case{"delete_all", "MailConfirm"}, Case{"receive_one", "MailReward"}}) {
+    SCOPED_TRACE(c.page);
+    if (!Use<host::Game>().IsStarted()) {
+      app.Click("password_page");
+      app.UntilPage("MainLogin");
+      app.Type("account", kPupil);
+      app.Type("password", kPassword);
+      if (!host::FindPage("MainLogin")->IsChecked("agree")) app.Click("agree");
+      app.Click("login_password");
+      app.UntilPage("StartLearning");
+      app.Click("start_learning");
+      app.Until([] { return Use<host::Game>().IsStarted(); });
+      CloseServerNotice(app);
+    }
+    app.Click("ClickEmail");
+    app.UntilPage("Mail");
+    app.Click(c.press);
+    app.UntilPage(c.page);
+    app.Key("Escape");
+    app.UntilPage("EscFramePage");
+    ASSERT_TRUE(host::FindPage(c.page)) << "open under the menu";
+    app.Click("changeAccount");
+    app.UntilPage("MainLogin");
+    EXPECT_THAT(PagesLeftOver(), IsEmpty());
+  }
+}
+
 TEST_P(LumikoSignOut, AVisitorWhoSignedOutMakesANewAccountWithANewNumber) {
   App& app = StartClient();
   app.UntilPage("MainLogin");

@@ -212,6 +212,19 @@ TEST_P(LumikoWallet, AWalletAnswerForAChildWhoSignedOutStaysOffTheNextChildsBar)
          app.Type("register_name", "钱钱家族");
          app.Click("register_submit");
        }},
+      {"a task's claim",
+       {"POST", "/tasks-reward-receive/store"},
+       [this](App& app) {
+         host::ApplyFilters("TaskSystemList", {Record{{"type", "game"}}});
+         app.Until(
+             [&] { return !lumiko_->Requests({.method = "POST", .target = "/up-tasks"}).empty(); });
+         lumiko_->AddFault(
+             {.on = {"POST", "/tasks-reward-receive/store"}, .kind = local::Fault::Kind::Hold});
+         app.Click("ClickTask");
+         app.UntilPage("TaskSystem");
+         app.Until("完成一局游戏");
+         app.Click("task_20");
+       }},
   };
   App& app = Started();
   lumiko_->Sql(
@@ -257,6 +270,13 @@ TEST_P(LumikoWallet, AWalletAnswerForAChildWhoSignedOutStaysOffTheNextChildsBar)
     EXPECT_EQ(Wallet(1), kSister.coins);
     EXPECT_FALSE(host::FindPage("MailReward"));
     EXPECT_FALSE(app.Shows("解锁成功"));
+    EXPECT_EQ(std::ranges::count(app.notices, std::string("领取成功")), 0);
+    // The sister has played no game: her small goal is not the one her brother claimed.
+    for (const Value& row : Use<lumiko::TaskSystem>().Goal()) {
+      if (row["id"] == Value(20)) {
+        EXPECT_EQ(row["reward_received"], Value(0));
+      }
+    }
     EXPECT_FALSE(app.Shows("家族创建成功！"));
     EXPECT_FALSE(host::FindPage("Guild"));
     Shot(app, fmt::format("next-child-{}", &road - roads));
@@ -413,6 +433,54 @@ TEST_P(LumikoWallet, ASmallGoalClaimedAgainAfterALostClaimCountsOnce) {
   EXPECT_EQ(lumiko_->Sql("SELECT count FROM taskProgress WHERE taskId = 21"),
             (List{Record{{"count", 1}}}));
   Shot(app, "small-goal-claimed-again");
+}
+
+// The task lists asked for before a goal reward's claim and answered only after it (the service
+// made them first) do not offer that reward again, which the service would refuse.
+TEST_P(LumikoWallet, ListsOlderThanAClaimDoNotOfferItAgain) {
+  App& app = Started();
+  EnterHallWithPassword(app, kPupil.mobile, kPupil.password);
+  IntoTheHall(app);
+  app.Click("ClickTask");
+  app.UntilPage("TaskSystem");
+  app.Until("完成一局游戏");
+  // Two small goals claimed make the first goal reward claimable.
+  for (const auto& [event, task] : {std::pair{"game", "task_20"}, {"home", "task_6"}}) {
+    lumiko_->ClearRequests();
+    host::ApplyFilters("TaskSystemList", {Record{{"type", event}}});
+    app.Until(
+        [&] { return !lumiko_->Requests({.method = "POST", .target = "/up-tasks"}).empty(); });
+    const auto claimed = std::ranges::count(app.notices, std::string("领取成功"));
+    app.Click(task);
+    app.Until([&] { return std::ranges::count(app.notices, std::string("领取成功")) > claimed; });
+  }
+  app.Click("goal_reward_1");
+  app.UntilPage("TaskReward");
+  ASSERT_EQ(Use<lumiko::TaskSystem>().AcquireFlag(), 1);
+
+  const local::RequestFilter lists{.method = "POST", .target = "/tasks/user-tasks"};
+  lumiko_->ClearRequests();
+  lumiko_->AddFault({.on = lists, .kind = local::Fault::Kind::Hold});
+  host::ApplyFilters("Mod.Lumiko.TaskSystem.GetTask");
+  app.Until([&] { return !lumiko_->Requests(lists).empty(); });
+  app.Click("reward_claim");
+  app.Until([&] { return std::ranges::count(app.notices, std::string("领取成功")) == 3; });
+  app.UntilClosed("TaskReward");
+  lumiko_->ReleaseHeld();
+  app.Until([&] {
+    const auto asked = lumiko_->Requests(lists);
+    return std::ranges::none_of(asked, [](const auto& each) { return each.status == 0; });
+  });
+  for (int i = 0; i < 10; ++i) app.Advance(200ms);
+
+  const List& rewards = Use<lumiko::TaskSystem>().GoalReward();
+  ASSERT_FALSE(rewards.empty());
+  EXPECT_EQ(rewards[0]["status"], Value(static_cast<std::int64_t>(lumiko::TaskSystem::kClaimed)));
+  app.Click("goal_reward_1");
+  app.UntilPage("TaskReward");
+  EXPECT_EQ(Use<lumiko::TaskSystem>().AcquireFlag(), 0);
+  EXPECT_FALSE(app.GetDriver().Find("reward_claim").has_value());
+  Shot(app, "lists-older-than-a-claim");
 }
 
 INSTANTIATE_TEST_SUITE_P(Profiles, LumikoWallet, kEveryProfile, ProfileName);

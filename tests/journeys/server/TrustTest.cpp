@@ -922,6 +922,41 @@ TEST_F(TrustTest, ATokenIsRefusedAtAnotherWorkerWhenTheControlServerStartsAnewTw
   EXPECT_EQ(answer["errmsg"], ruz::NetServerHandler::kUsedElsewhere);
 }
 
+// A server that comes back later than a restarted control server waits for it finds the tokens
+// that it admitted granted meanwhile to others: the player let in by one of them at another
+// worker was in at both for good.
+TEST_F(TrustTest, ATokenGrantedWhileItsWorkerWasAwayTooLongIsTakenBackWhenItComesBack) {
+  const TempFolder kept;
+  const auto startControl = [&](std::optional<ServerProcess>& control) {
+    control.emplace(Control(), std::map<std::string, std::string>{}, std::nullopt,
+                    kept.Path().string());
+  };
+  std::optional<ServerProcess> control;
+  startControl(control);
+  ASSERT_TRUE(control->WaitUntilLinked()) << control->Errors();
+  const ReservedPort otherPort;
+  ServerProcess owners(Worker(workerPort_)), thieves(Worker(otherPort));
+  ASSERT_TRUE(owners.WaitUntilLinked() && thieves.WaitUntilLinked());
+  ASSERT_TRUE(AwaitServers(3));
+  const std::string token = Token("42", "Ann");
+  TestPlayer& ann = players_.emplace_back(workerPort_.Text(), "WorkerThread1");
+  ASSERT_EQ(ann.Login("Ann", {{"worldId", "7"}, {"password", token}})["result"], "ok");
+
+  owners.Signal(SIGSTOP);
+  control->Signal(SIGKILL);
+  (void)control->Wait();
+  const auto started = std::chrono::steady_clock::now();
+  startControl(control);
+  ASSERT_TRUE(control->WaitUntilLinked() && AwaitServers(2)) << control->Errors();
+  // Past its wait for the servers that it knew.
+  (void)RunUntil([&] { return std::chrono::steady_clock::now() - started > 22s; }, 30s);
+  TestPlayer& thief = players_.emplace_back(otherPort.Text(), "WorkerThread1");
+  ASSERT_EQ(thief.Login("Ann", {{"worldId", "7"}, {"password", token}})["result"], "ok");
+  owners.Signal(SIGCONT);
+  EXPECT_TRUE(RunUntil([&] { return thief.IsClosed(); }, 30s)) << thieves.Errors();
+  EXPECT_FALSE(ann.IsClosed());
+}
+
 // A login with a fresh token while the control server restarts waits for its claim to be answered.
 // The 25 s that it waited counted the worker's 10 s before it linked again too, so where the
 // control server then held claims for 20 s (it had started anew without its data folder, and heard

@@ -246,8 +246,8 @@ bool ControlServer::AnswerClaim(const Value& data) {
   const auto expires = data["expires"].ToInteger();
   if (!token || !expires) return true;
   if (!registry_.IsRebuilt()) return false;
-  // The record of servers may be short of one still away, which may have admitted a token issued
-  // before this control server started.
+  // A server not yet back may have admitted a token issued before this control server started,
+  // though none has said yet that the record of the servers is lost (a fresh worker links first).
   const std::int64_t issued =
       *expires - std::chrono::duration_cast<std::chrono::seconds>(play_token::kLifetime).count();
   if (issued < registry_.StartedAt() &&
@@ -265,7 +265,15 @@ bool ControlServer::AnswerClaim(const Value& data) {
 }
 
 void ControlServer::HandleUsedTokens(const Value& data) {
-  registry_.KeepClaims(data["tokens"], GetNid());
+  for (const auto& [token, server] : registry_.KeepClaims(data["tokens"], GetNid())) {
+    Use<RUZ>().WARN.Format(
+        "a play token that {} admitted before was granted since to another server, which it was "
+        "not back in time to tell: its player there goes",
+        GetIPAddress().value_or(GetNid()));
+    if (const auto other = std::dynamic_pointer_cast<Connection>(GetConnectionByNid(server))) {
+      other->AddPacketToSendQueue(PacketGeneral(report::kRevokeToken, Record{{"token", token}}));
+    }
+  }
 }
 
 void ControlServer::HandleAllReported(const Value& data) {

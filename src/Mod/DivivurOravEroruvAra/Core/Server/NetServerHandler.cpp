@@ -191,6 +191,15 @@ void NetServerHandler::OnTokenClaim(std::uint64_t id, bool granted, bool answere
   ContinueLogin(pending.packet, pending.request, std::move(pending.identity));
 }
 
+void NetServerHandler::OnTokenRevoked(std::string_view token) {
+  const auto* identity = player_ ? &player_->GetIdentity() : nullptr;
+  if (!identity || !*identity || PlayTokens::ClaimKey(**identity) != token) return;
+  Use<RUZ>().WARN.Format("玩家被踢出: {}, username: {}, nid: {}", kUsedElsewhere,
+                         player_->GetUserName(), GetNid());
+  if (!player_->Islogout()) Leave(kUsedElsewhere);
+  CloseConnection(kUsedElsewhere);
+}
+
 void NetServerHandler::ContinueLogin(PacketPlayerLogin& packet, const WorldRequest& request,
                                      std::optional<play_token::Identity> identity) {
   const auto* checked = identity ? &*identity : nullptr;

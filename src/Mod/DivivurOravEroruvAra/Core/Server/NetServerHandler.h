@@ -46,6 +46,9 @@ class NetServerHandler : public HandlingConnection {
   /// The control server's answer to whether the token of the login that waits is new to the
   /// cluster (WorkerServer::ClaimToken), or that it gave none in time.
   void OnTokenClaim(std::uint64_t id, bool granted, bool answered);
+  /// The cluster has taken back the token (PlayTokens::ClaimKey) that admitted this link's player:
+  /// another server had admitted it first. The player goes, with his link.
+  void OnTokenRevoked(std::string_view token);
 
  private:
   void HandlePlayerLogin(PacketPlayerLogin& packet) override;

@@ -320,6 +320,16 @@ Result<play_token::Identity> PlayTokens::Admit(std::string_view token, std::stri
   return identity;
 }
 
+std::optional<std::string> PlayTokens::Revoke(std::string_view claimKey) {
+  const std::scoped_lock lock(mutex_);
+  const auto entry = std::ranges::find(
+      admitted_, claimKey,
+      [](const auto& admitted) -> const std::string& { return admitted.second.claimKey; });
+  if (entry == admitted_.end() || entry->second.refused) return std::nullopt;
+  entry->second.refused = true;
+  return std::exchange(entry->second.link, {});
+}
+
 void PlayTokens::Claimed(const play_token::Identity& identity, bool granted) {
   const std::scoped_lock lock(mutex_);
   const auto entry = admitted_.find(identity.tokenId);

@@ -67,6 +67,9 @@ class PlayTokens {
   /// The cluster's answer to whether the token admitted here is new to it. Once granted, its link
   /// logs in with it again without asking; once refused, it is refused on every link.
   void Claimed(const play_token::Identity& identity, bool granted);
+  /// The cluster takes back a token that it granted here (ClaimKey), which another server had
+  /// admitted first: it is refused from now on, and the link that it admitted is given.
+  std::optional<std::string> Revoke(std::string_view claimKey);
   /// How the servers of a cluster name a token among themselves: its issuer and id.
   static std::string ClaimKey(const play_token::Identity& identity);
   /// The tokens admitted here that have not expired, by ClaimKey, with their expiry in seconds

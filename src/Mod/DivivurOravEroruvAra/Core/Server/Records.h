@@ -36,6 +36,9 @@ inline constexpr std::string_view kTokenClaim = "TokenClaim";
 inline constexpr std::string_view kUsedTokens = "UsedTokens";
 /// From a worker that has linked anew, after the reports of all that it holds.
 inline constexpr std::string_view kAllReported = "AllReported";
+/// To a worker: {token}, a play token that it admitted on a claim granted while another server,
+/// which had admitted it before, was not yet back. Its player there goes.
+inline constexpr std::string_view kRevokeToken = "RevokeToken";
 }  // namespace report
 
 /// Keeps a mistyped number from starting, or counting, threads without end.

@@ -243,15 +243,15 @@ void ServerRegistry::MarkReported(const std::string& nid, bool linkedBefore) {
   const std::int64_t now = UnixTime();
   const std::int64_t window = kRebuildDuration.count();
   // A short record names some of those that are on their way: the others, unnamed, may be too.
-  const bool isShort = isShortRecord_ || IsRebuilt();
-  if (linkedBefore && unnamedUntil_ == 0 && now - startedAt_ < window && isShort) {
+  if (linkedBefore && unnamedUntil_ == 0 && now - startedAt_ < window &&
+      (isShortRecord_ || IsRebuilt())) {
     unnamedUntil_ = now + window;
     Use<RUZ>().WARN.Format(
-        "{} was linked to this cluster before, and {}: the record of the servers is lost, and new "
-        "copies and token claims wait {} s for those that may come back",
+        "{} was linked to this cluster before, and {}: new copies and token claims wait {} s for "
+        "those that may come back",
         Identity(server->second).value_or(nid),
         isShortRecord_ ? "the record of the servers was kept short by a start that had lost it"
-                       : "none is known to wait for",
+                       : "none is known to wait for: the record of the servers is lost",
         window);
     SaveKnownServers();
   }
@@ -515,6 +515,15 @@ void ServerRegistry::Forget(const Reservation& reservation) {
 
 bool ServerRegistry::ClaimToken(const std::string& key, std::int64_t expires,
                                 const std::string& nid) {
+  const auto [claim, owner] = ClaimOf(key, expires, nid);
+  if (claim.server != owner) return false;
+  claim.isGranted = true;
+  return true;
+}
+
+std::pair<ServerRegistry::Claim&, std::string> ServerRegistry::ClaimOf(const std::string& key,
+                                                                       std::int64_t expires,
+                                                                       const std::string& nid) {
   const std::int64_t now = UnixTime();
   // A claim is kept a little past the expiry, which the servers judge with some leeway.
   constexpr std::int64_t kLeeway = 60;
@@ -524,18 +533,28 @@ bool ServerRegistry::ClaimToken(const std::string& key, std::int64_t expires,
   }
   // A server is known by its outer address, which stays when it links anew.
   const auto server = servers_.find(nid);
-  const std::string owner = server == servers_.end() ? nid : Identity(server->second).value_or(nid);
+  std::string owner = server == servers_.end() ? nid : Identity(server->second).value_or(nid);
   const auto [claim, isNew] = claims_.try_emplace(key, Claim{expires, owner});
   if (isNew) claimExpiries_.emplace(expires, key);
-  return claim->second.server == owner;
+  return {claim->second, std::move(owner)};
 }
 
-void ServerRegistry::KeepClaims(const Value& tokens, const std::string& nid) {
+std::vector<std::pair<std::string, std::string>> ServerRegistry::KeepClaims(
+    const Value& tokens, const std::string& nid) {
+  std::vector<std::pair<std::string, std::string>> second;
   for (const Value& token : tokens.Items()) {
     const std::string* key = token.At(0).AsString();
     const auto expires = token.At(1).ToInteger();
-    if (key && expires) (void)ClaimToken(*key, *expires, nid);
+    if (!key || !expires) continue;
+    auto [claim, owner] = ClaimOf(*key, *expires, nid);
+    if (claim.server == owner || !claim.isGranted) continue;
+    // It admitted the token before this control server started, and so before the other.
+    for (const auto& [other, record] : servers_) {
+      if (Identity(record).value_or(other) == claim.server) second.emplace_back(*key, other);
+    }
+    claim = {.expires = claim.expires, .server = owner};
   }
+  return second;
 }
 
 std::optional<std::pair<std::int64_t, std::int64_t>> ServerRegistry::CountUnheld() {

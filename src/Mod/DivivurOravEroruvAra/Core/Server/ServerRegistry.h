@@ -77,8 +77,11 @@ class ServerRegistry {
   /// it, or has claimed it before. The claim is kept until the token expires (`expires`, seconds
   /// since 1970, a little later), so that a token admits on one server of the cluster only.
   bool ClaimToken(const std::string& key, std::int64_t expires, const std::string& nid);
-  /// The tokens that a server had admitted before it linked anew, which stay its own.
-  void KeepClaims(const Value& tokens, const std::string& nid);
+  /// The tokens that a server had admitted before it linked anew, which stay its own. Where one of
+  /// them has been granted meanwhile to another server (this one was not back in time), that
+  /// admission is the second: the token and the peer id of that other server, for each.
+  std::vector<std::pair<std::string, std::string>> KeepClaims(const Value& tokens,
+                                                              const std::string& nid);
 
   /// The places reserved and not yet expired, for the tests and the log.
   std::int64_t CountReservations() const;
@@ -243,7 +246,12 @@ class ServerRegistry {
   struct Claim {
     std::int64_t expires;
     std::string server;
+    /// Granted by this control server, rather than reported as admitted before it started.
+    bool isGranted = false;
   };
+  /// The token's claim, made the server's if it has none, with the name that the server goes by.
+  std::pair<Claim&, std::string> ClaimOf(const std::string& key, std::int64_t expires,
+                                         const std::string& nid);
   /// By token, and by expiry to forget them.
   std::map<std::string, Claim> claims_;
   std::multimap<std::int64_t, std::string> claimExpiries_;

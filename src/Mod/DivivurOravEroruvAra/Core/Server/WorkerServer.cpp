@@ -25,6 +25,8 @@ constexpr std::string_view kSendMergedWrites = "SendMergedWrites";
 constexpr std::string_view kClaimToken = "ClaimToken";
 // To a worker state.
 constexpr std::string_view kTokenClaimed = "TokenClaimed";
+// To every state.
+constexpr std::string_view kTokenRevoked = "TokenRevoked";
 // To the worker states.
 constexpr std::string_view kSetServerInfo = "SetServerInfo";
 constexpr std::string_view kSetServerList = "SetServerList";
@@ -247,6 +249,17 @@ void WorkerServer::HandleGeneral(PacketGeneral& packet) {
     claims_.erase(claim);
     return;
   }
+  if (packet.action == report::kRevokeToken) {
+    const std::string token = data["token"].TextOr();
+    const auto link = Runtime::Current().Shared<PlayTokens>().Revoke(token);
+    if (!link || link->empty()) return;
+    Use<RUZ>().WARN({"a play token admitted here had been admitted before at another server"});
+    // The link is in one of the states; each looks.
+    const Record revoked{{"nid", *link}, {"token", token}};
+    SendMsgToWorkerThread(kTokenRevoked, revoked);
+    OnRelay(kTokenRevoked, revoked);
+    return;
+  }
   if (packet.action == report::kServerList) {
     SetServerList(data);
     SendMsgToWorkerThread(kSetServerList, data);
@@ -284,6 +297,13 @@ void WorkerServer::OnRelay(std::string_view action, const Value& data) {
     if (handler && id)
       handler->OnTokenClaim(static_cast<std::uint64_t>(*id), data["granted"].IsTruthy(),
                             data["answered"].IsTruthy());
+    return;
+  }
+  if (action == kTokenRevoked) {
+    if (const auto handler = std::dynamic_pointer_cast<NetServerHandler>(
+            ConnectionBase::GetConnectionByNid(data["nid"].TextOr()))) {
+      handler->OnTokenRevoked(data["token"].TextOr());
+    }
     return;
   }
   if (action == kUpdateStatisticsInfo) return UpdateStatisticsInfo();

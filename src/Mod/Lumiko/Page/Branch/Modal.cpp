@@ -8,6 +8,7 @@
 #include "Mod/DivivurOravEroruvAra/UI/Window/Bindings/ProcessGlobals.h"
 #include "Mod/Lumiko/cellar/GUI/Window/AdaptWindow.h"
 #include "Mod/Lumiko/online/ServerLines.h"
+#include "Mod/Lumiko/online/client/GeneralGameClient.h"
 #include "Mod/Lumiko/store/SystemLumiko.h"
 #include "engine/core/Log.h"
 #include "engine/core/Text.h"
@@ -139,6 +140,10 @@ std::optional<std::vector<Line>> Modal::GetBranchs() const {
       GetCurrentWorldKey());
 }
 
+bool Modal::IsLinked() const {
+  return online::GeneralGameClient::Get().GetWorldNetHandler() != nullptr;
+}
+
 std::string Modal::GetCurrentName() const {
   return Use<SystemLumiko>().Coursewares["name"].ToText().value_or("");
 }
@@ -174,6 +179,7 @@ Value Modal::Table() {
                    return ToValue(*lines);
                  })},
                 {"GetCurrentName", MakeFunction([this] { return Value(GetCurrentName()); })},
+                {"IsLinked", MakeFunction([this] { return Value(IsLinked()); })},
                 {"GetCurrentWorldKey", MakeFunction([this] {
                    const auto key = GetCurrentWorldKey();
                    return key ? Value(*key) : Value();

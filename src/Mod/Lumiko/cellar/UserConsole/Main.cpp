@@ -26,6 +26,7 @@
 #include "host/online/UserRecord.h"
 #include "host/ui/CommandLine.h"
 #include "host/ui/MainLogin.h"
+#include "host/ui/PageManager.h"
 #include "host/world/Game.h"
 
 namespace tovimar::lumiko {
@@ -173,9 +174,9 @@ void UserConsole::Logout() {
   Use<NewLumikoChatChannel>().Disconnect();
   Ask("Mod.Lumiko.TaskSystem.Clear");
   Use<Mail>().Clear();
-  if (const auto page = Use<Store>().Get(keys::kPageStartLearning).AsObject<host::Page>()) {
-    page->CloseWindow();
-  }
+  // Nothing this user had open stays for the next: a question still to answer (to delete the read
+  // mails, say) would act on the next one's data, and a pop-up would show him this one's.
+  Use<host::PageManager>().CloseAll();
   Use<host::MainLogin>().NextStep({.isLoginModeSelected = false});
 }
 

@@ -121,6 +121,7 @@ void FriendUI::FollowUser() {
   if (user == owner_) return;
   owner_ = user;
   vars = {};
+  friendsMissing_ = blacksMissing_ = false;
 }
 
 void FriendUI::Register(Lifetime& owner) {
@@ -222,11 +223,13 @@ void FriendUI::HandleApply(const Value& aid, std::int64_t kind, std::function<vo
 void FriendUI::GetFriend(std::function<void()> callback) {
   FollowUser();
   Ask(alive_, {.url = "/contacts"}, [this, callback](const api::Response& response, bool answered) {
-    if (!answered) return;
-    if (!response.Confirmed()) {
-      vars.Erase("friends");
-      return;
+    // A list that did not come is not shown as no friends at all.
+    if (!answered || !response.Confirmed()) {
+      if (answered) vars.Erase("friends");
+      friendsMissing_ = !vars["friends"].IsList() || vars["friends"].Items().empty();
+      return RefreshLater();
     }
+    friendsMissing_ = false;
     List rows;
     for (const Value& record : Rows(response.data["data"])) {
       if (record["friend"].IsRecord()) rows.emplace_back(ContactRow(record, "friend"));
@@ -244,6 +247,7 @@ bool FriendUI::unblock(const Value& lid) { return Accepted("/contacts/unblock/" 
 void FriendUI::GetBlackList() {
   FollowUser();
   const api::Response response = api::SendAndWait({.url = "/contacts/blocks"});
+  blacksMissing_ = !response.Confirmed();
   if (!response.Confirmed()) {
     vars.Erase("blacklist");
     return;
@@ -391,9 +395,11 @@ void FriendUI::Fill(host::Page& page) const {
   const List applies = shown(vars["apply"]);
   page.SetValues({{"menuTabs", std::move(tabs)},
                   {"friendRows", friends},
-                  {"no_friends", friends.empty()},
+                  {"no_friends", friends.empty() && !friendsMissing_},
+                  {"friends_missing", friends.empty() && friendsMissing_},
                   {"blackRows", blacks},
-                  {"no_blacks", blacks.empty()},
+                  {"no_blacks", blacks.empty() && !blacksMissing_},
+                  {"blacks_missing", blacks.empty() && blacksMissing_},
                   {"applyRows", applies},
                   {"no_applies", applies.empty()},
                   {"found", vars["search"].IsRecord()},

@@ -68,6 +68,9 @@ class FriendUI {
   void ClosePopup();
 
   std::optional<std::int64_t> owner_;
+  /// Whether the last fetch of the friends, or of the blocked users, brought no list.
+  bool friendsMissing_ = false;
+  bool blacksMissing_ = false;
   std::shared_ptr<int> alive_ = std::make_shared<int>();
 };
 

@@ -218,6 +218,8 @@ void HomeRewards::GetReward() {
                 return host::GameLogic::AddBBS("领取失败", 3s, host::kNoticeGreen);
               }
               host::GameLogic::AddBBS("领取成功", 3s, host::kNoticeGreen);
+              ++claimsMade_;
+              reload_.Stop();
               const Value& data = response.data["data"];
               if (data.IsNil()) return;
               if (const auto found = RewardList.find(level); found != RewardList.end()) {
@@ -239,9 +241,12 @@ void HomeRewards::ReloadWhenBack(std::int64_t level) {
   reload_.Start(
       [this, level] {
         if (Use<host::UserRecord>().id != reloadFor_) return reload_.Stop();
-        api::Send({.url = "/house-hang/list"}, [this, level](const api::Response& response) {
+        const std::uint64_t made = claimsMade_;
+        api::Send({.url = "/house-hang/list"}, [this, level, made](const api::Response& response) {
           if (!api::ForTheSignedInUser(response) || Use<host::UserRecord>().id != reloadFor_)
             return;
+          // A claim answered since has told what the service holds; this list may be older.
+          if (made != claimsMade_) return;
           // A refusal is an answer too: asking again would hear the same.
           if (response.status != 0 && response.status < 500) reload_.Stop();
           if (!response.Succeeded()) return;

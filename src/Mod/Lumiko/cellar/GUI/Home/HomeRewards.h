@@ -88,6 +88,8 @@ class HomeRewards {
   std::optional<AdaptWindow> tip_shade_ui;
   api::WhenServiceBack reload_;
   std::optional<std::int64_t> reloadFor_;
+  /// Claims answered with success: a list asked for before one of them is older than it.
+  std::uint64_t claimsMade_ = 0;
 };
 
 }  // namespace tovimar::lumiko

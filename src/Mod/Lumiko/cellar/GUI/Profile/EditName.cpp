@@ -202,6 +202,8 @@ void EditSharePage::ShowPage(const Value& /*bShow*/) {
                                     .align = gui::Anchor::Center,
                                     .rect = {-579, -294, 1158, 588},
                                     .zOrder = 30,
+                                    // A message over the HUD, which waits under it.
+                                    .shade = kDialogShade,
                                     .designSize = gui::Size{1920, 1080}});
   if (page) page->SetValue("jiyu", Use<myWord>().jiyu);
   OnInit();

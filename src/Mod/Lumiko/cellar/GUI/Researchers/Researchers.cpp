@@ -247,6 +247,8 @@ void Researchers::OperationActivityLive() {
                                      .width = 1920,
                                      .height = 1080,
                                      .zorder = 31,
+                                     // The lessons page over it dims the screen itself.
+                                     .backdrop = true,
                                      .name = "LiveActivityBG"});
   }
   livingCoursesData.reset();

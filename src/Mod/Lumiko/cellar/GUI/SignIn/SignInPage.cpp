@@ -38,6 +38,14 @@ std::int64_t DayOf(const Value& date) {
 
 std::string Message(const api::Response& response) { return response.data["message"].TextOr(); }
 
+/// The service's words for an action it did not take; nothing without an answer, which the
+/// request has told of.
+std::optional<std::string> Refusal(const api::Response& response) {
+  std::string message = Message(response);
+  if (response.status == 0 || message.empty()) return std::nullopt;
+  return message;
+}
+
 }  // namespace
 
 void SignInPage::Register(Lifetime& owner) {
@@ -153,17 +161,17 @@ std::optional<std::string> SignInPage::SetSignin() {
   return std::nullopt;
 }
 
-std::string SignInPage::retroactive(const std::string& date) {
+std::optional<std::string> SignInPage::retroactive(const std::string& date) {
   const api::Response response = Ask("POST", "/sign-in/retroactive", Record{{"sign_date", date}});
   if (response.data["code"].ToInteger() == 200) {
     Done(response);
     return host::L("补签成功");
   }
   NotDone(response);
-  return Message(response);
+  return Refusal(response);
 }
 
-std::string SignInPage::SetAward() {
+std::optional<std::string> SignInPage::SetAward() {
   // The service claims the reward on a GET.
   const api::Response response = Ask("GET", "/user-props/full-attendance-award");
   if (response.data["code"].ToInteger() == 200) {
@@ -171,7 +179,7 @@ std::string SignInPage::SetAward() {
     return host::L("领取成功");
   }
   NotDone(response);
-  return Message(response);
+  return Refusal(response);
 }
 
 void SignInPage::ShowPage(bool bShow) {

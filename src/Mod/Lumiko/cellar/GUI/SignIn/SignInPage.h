@@ -48,8 +48,9 @@ class SignInPage {
   void GetDayAward(const std::string& month);
   void initData();
   std::optional<std::string> SetSignin();
-  std::string retroactive(const std::string& date);
-  std::string SetAward();
+  /// The text to show: the service's, or nothing when no answer came.
+  std::optional<std::string> retroactive(const std::string& date);
+  std::optional<std::string> SetAward();
 
   /// "yyyy-MM" of the fields `year` and `month`.
   std::string MonthText() const { return year + "-" + month; }

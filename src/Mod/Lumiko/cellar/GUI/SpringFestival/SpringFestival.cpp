@@ -229,7 +229,10 @@ void SpringFestival::ShowPage(const Value& temp, std::function<void(const Value&
   FollowUser();
   LoadAreas();
   Close(EmptyBG);
-  EmptyBG = AdaptWindow::QuickWindow(Centered(kBackdropUrl, kBackdropZOrder, "SpringFestivalBG"));
+  // It takes the presses beside the form, which dims the screen itself.
+  ShowRecord backdrop = Centered(kBackdropUrl, kBackdropZOrder, "SpringFestivalBG");
+  backdrop.backdrop = true;
+  EmptyBG = AdaptWindow::QuickWindow(backdrop);
   Close(SpringFestivalPage);
   if (!temp.IsNil()) temp_data = temp;
   if (successCallback) _successCallback = std::move(successCallback);

@@ -375,14 +375,17 @@ void TaskSystem::GetReward(std::int64_t taskId, const Value& /*rewardJson*/, Kin
       acquireFlag_ = 1;
       FillPopup();
     }
-    if (status != 0) return;
+    if (status != 0) return Reported(true);
     // Without an answer the service may have made the claim all the same: its lists and its
     // wallet are asked for once it answers again.
-    unheard_ = true;
     if (kind == Kind::Goal) claimsUnanswered_.push_back(taskId);
-    if (!reload_.IsActive()) reload_.Start([this] { Reload(); }, kReloadEvery);
     CommonFunc::GetServerMoneyWhenBack();
+    Reported(false);
   };
+  // A claim changes what the service holds, as a report does: lists that it made before the
+  // claim, which may come after it, are not taken but asked for again once the claim has ended.
+  ++reportsOnTheirWay_;
+  ++reportsSent_;
   Use<api::BaseRequest>()
       .Post("/tasks-reward-receive/store", Record{{"task_id", taskId}})
       .Done(
@@ -390,6 +393,7 @@ void TaskSystem::GetReward(std::int64_t taskId, const Value& /*rewardJson*/, Kin
             if (alive.expired()) return;
             if (response.status != 200) return failed(response.status);
             OnClaimed(taskId, response.data["data"], kind);
+            Reported(true);
           },
           [failed](const api::Rejection& rejection) { failed(rejection.response.status); });
 }

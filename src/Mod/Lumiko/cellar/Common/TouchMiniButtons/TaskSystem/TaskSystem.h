@@ -115,8 +115,8 @@ class TaskSystem {
   Value nowReward_;
   int acquireFlag_ = 0;
   std::shared_ptr<int> alive_ = std::make_shared<int>();
-  /// Reports sent and not yet answered, and all reports sent: a load answered after a report was
-  /// sent may not hold that report's count.
+  /// Reports and claims sent and not yet answered, and all those sent: a load answered after one
+  /// was sent may not hold its count or its claim.
   int reportsOnTheirWay_ = 0;
   std::uint64_t reportsSent_ = 0;
   /// Loads asked for: only the answer of the last one is taken.
