@@ -132,6 +132,42 @@ TEST_P(LumikoOnlineHallPages, MoreWorldsComeOnceEachAndAPageThatDidNotComeCanBeA
   app.UntilClosed("OnlineHallView");
 }
 
+// 进入 pressed twice before the service answers enters the world once, and counts one visit; a
+// refusal says so once and leaves the room to press again.
+TEST_P(LumikoOnlineHallPages, AWorldPressedTwiceIsEnteredOnce) {
+  App& app = PassAgeQuestion(Start(ClientSettings(lumiko_, GetParam().touch)));
+  Use<gui::Screen>().Resize({GetParam().width, GetParam().height});
+  ASSERT_FALSE(lumiko_.SignUp("13900002293", "hall-2293").empty());
+  lumiko_->Sql("UPDATE users SET nickname = '点点'");
+  PublishHall(lumiko_);
+  AddWorld(1);
+  EnterHallWithPassword(app, "13900002293", "hall-2293");
+  CloseServerNotice(app);
+  lumiko::CommonFunc::ShowOnlineHall();
+  app.UntilPage("OnlineHallView");
+  app.Until("小世界1");
+
+  // A refusal leaves the room to be pressed again.
+  const local::RequestFilter detail{"GET", "/new-ugc/show"};
+  lumiko_->AddFault({.on = detail, .status = 500});
+  app.Click("join_1");
+  app.Until("进入房间失败");
+  EXPECT_TRUE(host::FindPage("OnlineHallView"));
+  EXPECT_FALSE(app.Shows(lumiko::api::kUnreachableNotice)) << "one failure, one notice";
+  Shot(app, "join-refused");
+
+  lumiko_->AddFault({.on = detail, .kind = local::Fault::Kind::Hold, .times = 2});
+  app.Click("join_1");
+  app.Until([&] { return lumiko_->Requests(detail).size() == 2; });
+  app.Click("join_1");
+  app.Advance(1s);
+  lumiko_->ReleaseHeld();
+  app.UntilClosed("OnlineHallView");
+  app.Advance(2s);
+  EXPECT_EQ(lumiko_->Requests(detail).size(), 2u) << "entered twice";
+  EXPECT_EQ(lumiko_->Sql("SELECT visits FROM ugcWorlds")[0]["visits"], Value(1));
+}
+
 INSTANTIATE_TEST_SUITE_P(Profiles, LumikoOnlineHallPages, kEveryProfile, ProfileName);
 
 }  // namespace

@@ -197,6 +197,15 @@ TEST_P(LumikoShare, AWorldsPosterThatDidNotComeSaysSoAndTheSharePressBringsIt) {
   Shot(app, "poster");
   app.Click("close_share");
   app.UntilClosed("ShareApp");
+
+  // The older share page says what to share and closes.
+  host::ApplyFilters("Mod.Lumiko.SharePage.ShowPage");
+  app.UntilPage("SharePage");
+  app.Until("把澜苔乡分享给好友，一起边玩边学吧！");
+  Shot(app, "share-older");
+  EXPECT_THAT(app.LayoutFaults(), testing::IsEmpty());
+  app.Click("share_close");
+  app.UntilClosed("SharePage");
 }
 
 INSTANTIATE_TEST_SUITE_P(Profiles, LumikoShare, kTouchProfiles, ProfileName);

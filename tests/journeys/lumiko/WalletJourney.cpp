@@ -12,6 +12,7 @@
 #include "Mod/Lumiko/cellar/Common/TouchMiniButtons/TaskSystem/TaskSystem.h"
 #include "engine/gui/Screen.h"
 #include "host/core/Filters.h"
+#include "host/online/UserRecord.h"
 #include "host/ui/PageManager.h"
 #include "host/world/CreateNewWorld.h"
 #include "host/world/Game.h"
@@ -225,6 +226,20 @@ TEST_P(LumikoWallet, AWalletAnswerForAChildWhoSignedOutStaysOffTheNextChildsBar)
          app.Until("完成一局游戏");
          app.Click("task_20");
        }},
+      {"a title worn",
+       {"POST", "/users/titles/exchange"},
+       [this](App& app) {
+         lumiko_->Sql(
+             "INSERT INTO userTitles(userId, titleId, createdAt) SELECT id, 2, '2026-12-02' "
+             "FROM users WHERE mobile = ?",
+             {kPupil.mobile});
+         host::ApplyFilters("Mod.Lumiko.Title.ShowPage");
+         app.UntilPage("TitlePage");
+         app.Until("编程新星");
+         lumiko_->AddFault(
+             {.on = {"POST", "/users/titles/exchange"}, .kind = local::Fault::Kind::Hold});
+         app.Click("wear_2");
+       }},
   };
   App& app = Started();
   lumiko_->Sql(
@@ -279,6 +294,8 @@ TEST_P(LumikoWallet, AWalletAnswerForAChildWhoSignedOutStaysOffTheNextChildsBar)
     }
     EXPECT_FALSE(app.Shows("家族创建成功！"));
     EXPECT_FALSE(host::FindPage("Guild"));
+    // Nor does her brother's title go over her head.
+    EXPECT_NE((*Use<host::UserRecord>().info)["title"]["title_name"], Value("编程新星"));
     Shot(app, fmt::format("next-child-{}", &road - roads));
     signInAs(kPupil);
   }

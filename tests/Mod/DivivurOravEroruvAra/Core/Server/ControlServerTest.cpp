@@ -49,6 +49,27 @@ class RoutingTest : public test::ServerTest {
   }
 };
 
+// A server that comes back late reports a token that was granted meanwhile to another: that
+// admission is the second, and goes. Where this control server granted neither, it cannot tell.
+TEST_F(RoutingTest, ATokenThatALateServerReportsIsTakenBackOnlyFromOneThatWasGrantedItHere) {
+  for (const char* server : {"A", "B", "C"}) Register(server, {});
+  const std::int64_t expires = UnixTime() + 300;
+  const auto reported = [&](const char* token) { return Value(List{List{token, expires}}); };
+  ASSERT_TRUE(Registry().ClaimToken("lumiko/1", expires, "B"));
+  EXPECT_THAT(Registry().KeepClaims(reported("lumiko/1"), "A"), ElementsAre(Pair("lumiko/1", "B")));
+  // From then on it is the first's.
+  EXPECT_FALSE(Registry().ClaimToken("lumiko/1", expires, "B"));
+  EXPECT_TRUE(Registry().KeepClaims(reported("lumiko/1"), "A").empty());
+  EXPECT_TRUE(Registry().ClaimToken("lumiko/1", expires, "A"));
+  // Reported by two, granted to neither here.
+  EXPECT_TRUE(Registry().KeepClaims(reported("lumiko/2"), "A").empty());
+  EXPECT_TRUE(Registry().KeepClaims(reported("lumiko/2"), "C").empty());
+  EXPECT_FALSE(Registry().ClaimToken("lumiko/2", expires, "C"));
+  // Granted to the one that reports it.
+  ASSERT_TRUE(Registry().ClaimToken("lumiko/3", expires, "C"));
+  EXPECT_TRUE(Registry().KeepClaims(reported("lumiko/3"), "C").empty());
+}
+
 TEST_F(RoutingTest, TheFullestWorldWithRoomWinsElseTheLightestServer) {
   struct Case {
     std::vector<WorldInfo> onA, onB;

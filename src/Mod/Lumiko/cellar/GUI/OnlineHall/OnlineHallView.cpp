@@ -4,7 +4,6 @@
 
 #include "Mod/Lumiko/api/BaseRequest.h"
 #include "Mod/Lumiko/cellar/Common/CommonFunc/CommonFunc.h"
-#include "Mod/Lumiko/helper/Utils.h"
 #include "engine/core/Log.h"
 #include "host/core/Filters.h"
 #include "host/core/Notices.h"
@@ -181,7 +180,8 @@ void OnlineHallView::FetchNewest() {
 }
 
 void OnlineHallView::JoinRoom(std::size_t index) {
-  if (index < 1 || index > room_list.size()) return;
+  if (index < 1 || index > room_list.size() || joining_) return;
+  joining_ = true;
   const Value room = room_list[index - 1];
   RoomDetail(room["id"], [this, room] {
     CommonFunc::LoadWorldWithRemoteUrl(room["id"], room["upload_file"]["file_url"].TextOr(), "");
@@ -190,18 +190,21 @@ void OnlineHallView::JoinRoom(std::size_t index) {
 }
 
 void OnlineHallView::RoomDetail(const Value& ugc_id, std::function<void()> cb) {
-  const auto refuse = [] { Utils::Toast(host::L("进入房间失败"), host::kNoticeRed); };
+  // In place of the request's own notice: one failure, one notice.
+  const auto refuse = [] { api::ToastFailure(host::L("进入房间失败"), host::kNoticeRed); };
   std::weak_ptr<int> alive = alive_;
   Use<api::BaseRequest>()
       .Get("/new-ugc/show", Record{{"ugc_id", ugc_id}})
       .Done(
-          [alive, cb, refuse](const api::Response& response) {
+          [this, alive, cb, refuse](const api::Response& response) {
             if (alive.expired()) return;
+            joining_ = false;
             if (response.data["code"].ToInteger() != 200) return refuse();
             if (cb) cb();
           },
-          [alive, refuse](const api::Rejection&) {
+          [this, alive, refuse](const api::Rejection&) {
             if (alive.expired()) return;
+            joining_ = false;
             log::Warn(kTag, "error: /new-ugc/show");
             refuse();
           });

@@ -50,6 +50,9 @@ class OnlineHallView {
   /// A new list asked for while another request ran: sent when that one is answered, whose
   /// rooms then belong to an earlier query and are dropped.
   std::optional<Record> waiting_;
+  /// A room's details are asked for before joining it: until they answer, a second press (of that
+  /// room or another) would join twice and count a second visit.
+  bool joining_ = false;
   /// Whether the last list asked for did not come.
   bool listMissing_ = false;
   std::shared_ptr<int> alive_ = std::make_shared<int>();

@@ -119,6 +119,8 @@ void ChangeTitle(std::int64_t id) {
       .Post("/users/titles/exchange", Record{{"title_id", id}})
       .Done(
           [id](const api::Response& response) {
+            // A title worn by a child who has signed out since is not the next child's.
+            if (!api::ForTheSignedInUser(response)) return;
             if (!response.Accepted()) return Refuse(response);
             Value name;
             if (id != 0) {
@@ -135,7 +137,9 @@ void ChangeTitle(std::int64_t id) {
             Fill();
             RefreshPage();
           },
-          [](const api::Rejection& rejection) { Refuse(rejection.response); });
+          [](const api::Rejection& rejection) {
+            if (api::ForTheSignedInUser(rejection.response)) Refuse(rejection.response);
+          });
 }
 
 void ShowPage() {
