@@ -9,7 +9,7 @@
 namespace tovimar::local::lumiko {
 namespace {
 
-constexpr int kVersion = 24;
+constexpr int kVersion = 25;
 
 // Times are ISO 8601 text in UTC; `value` holds JSON.
 constexpr std::string_view kTables = R"(
@@ -463,17 +463,25 @@ constexpr std::string_view kLessonAwardTables = R"(
 ALTER TABLE userAwards ADD COLUMN roomId INTEGER;
 )";
 
+// The shop's reward figure is one of its own: the paper figures of the older avatar chooser are
+// every pupil's to wear, within the chooser's own limits.
+constexpr std::string_view kRewardSkinTables = R"(
+UPDATE skins SET itemPath = 'character/CC/02human/actor/actor_athlete.x'
+  WHERE id = 8 AND itemPath = 'character/CC/02human/paperman/boy03.x';
+)";
+
 }  // namespace
 
 Result<> PrepareSchema(sqlite::Database& database) {
   // A database of version N lacks the steps from the N-th on.
   constexpr std::array kSteps = {
-      kTables,      kUserTables,         kLearnLogTables,       kStorageTables,
-      kGameTables,  kSocialTables,       kHomeTables,           kOnlineTables,
-      kTaskTables,  kMailTables,         kClassRoomTables,      kFriendTables,
-      kTrackTables, kActivityTables,     kHomeSocialTables,     kCatalogueTables,
-      kRankTables,  kTitleTables,        kPersonalCentreTables, kSkinTables,
-      kPetTables,   kStorageOwnerTables, kMemberTables,         kLessonAwardTables};
+      kTables,          kUserTables,         kLearnLogTables,       kStorageTables,
+      kGameTables,      kSocialTables,       kHomeTables,           kOnlineTables,
+      kTaskTables,      kMailTables,         kClassRoomTables,      kFriendTables,
+      kTrackTables,     kActivityTables,     kHomeSocialTables,     kCatalogueTables,
+      kRankTables,      kTitleTables,        kPersonalCentreTables, kSkinTables,
+      kPetTables,       kStorageOwnerTables, kMemberTables,         kLessonAwardTables,
+      kRewardSkinTables};
   static_assert(kSteps.size() == kVersion);
   return PrepareVersioned(database, [&](std::int64_t version) -> Result<> {
     if (version == kVersion) return {};

@@ -124,7 +124,9 @@ TEST_F(MailTest, ARefusedClaimIsUndoneAndASucceededOneReachesTheWallet) {
 
   lumiko_->ClearFaults();
   mail.ReceiveAll();
-  WaitUntil([&] { return mail.todoLen == 0; });
+  // The count drops as the claim goes out; the wallet only with the service's answer.
+  EXPECT_EQ(mail.todoLen, 0);
+  test::WaitForNetwork();
   EXPECT_EQ(Coins(), 100);
   ASSERT_EQ(mail.rewardList.size(), 1u);
   EXPECT_EQ(mail.rewardList[0]["prop_num"], Value(100));

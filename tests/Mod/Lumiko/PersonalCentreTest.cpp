@@ -492,9 +492,10 @@ TEST_F(Chooser, OkWearsTheChosenFigure) {
   const std::string worn = "character/CC/02human/paperman/boy02.x";
   EXPECT_EQ(Use<host::EntityManager>().GetPlayer()->GetMainAssetPath(), worn);
   EXPECT_EQ(host::PlayerController::GetMainPlayerAssetName(), worn);
-  EXPECT_TRUE(NoticeShown("【蓝色浪潮】更换成功"));
   EXPECT_FALSE(page->IsOpen());
-  WaitUntil([&] { return Count("PUT", "/users/profile") == 1; });
+  // Told once the service has taken it.
+  WaitUntil([&] { return NoticeShown("【蓝色浪潮】更换成功"); });
+  EXPECT_EQ(Count("PUT", "/users/profile"), 1u);
   EXPECT_EQ(lumiko_->Requests({.method = "PUT", .target = "/users/profile"})[0].Json(),
             Value(Record{{"player_info", Record{{"asset", worn}}}}));
 
@@ -533,7 +534,7 @@ TEST_F(Chooser, ARefusedFigureIsWornOnceTheAccountAllowsIt) {
   Advance(1s);
   EXPECT_EQ(Use<host::EntityManager>().GetPlayer()->GetMainAssetPath(),
             "character/CC/02human/paperman/boy06.x");
-  EXPECT_TRUE(NoticeShown("【新年蓝】更换成功"));
+  WaitUntil([&] { return NoticeShown("【新年蓝】更换成功"); });
   EXPECT_FALSE(chooser.timer.IsActive());
 }
 

@@ -238,7 +238,7 @@ TEST_F(SkinsTest, ABoughtSkinIsOwnedPaidForSharedAtOnceAndWorn) {
   skin.UseItem();
   EXPECT_EQ(host::PlayerController::GetMainPlayerAssetName(),
             std::optional<std::string>("character/CC/artwar/movie/astronaut.x"));
-  EXPECT_EQ(Tip(), "【宇航员】更换成功");
+  WaitUntil([&] { return Tip() == "【宇航员】更换成功"; });
   WaitUntil([&] { return Item(4)["is_used"] == Value(1); });
   EXPECT_EQ((*Use<host::UserRecord>().info)["ext_data"]["player_info"]["asset"],
             Value("character/CC/artwar/movie/astronaut.x"));
@@ -248,17 +248,16 @@ TEST_F(SkinsTest, ABoughtSkinIsOwnedPaidForSharedAtOnceAndWorn) {
   Settle();
   EXPECT_EQ(Sent("PUT", "/users/profile"), 1u);
   EXPECT_EQ(Tip(), "");
-  // A skin not owned is not taken by the service; the device keeps what it changed.
+  // A skin not owned is not taken by the service: it is taken off again, and the tip says why.
   skin.SelectItem(Item(5));
   skin.UseItem();
-  WaitUntil([&] {
-    const auto sent = lumiko_->Requests({"PUT", "/users/profile"});
-    return sent.size() == 2 && sent.back().status != 0;
-  });
-  Settle();
+  WaitUntil([&] { return Tip() == "还没有拥有这个皮肤"; });
   EXPECT_EQ(lumiko_->Requests({"PUT", "/users/profile"}).back().status, 400);
+  EXPECT_EQ(host::PlayerController::GetMainPlayerAssetName(),
+            std::optional<std::string>("character/CC/artwar/movie/astronaut.x"));
   EXPECT_EQ((*Use<host::UserRecord>().info)["ext_data"]["player_info"]["asset"],
             Value("character/CC/artwar/movie/astronaut.x"));
+  EXPECT_EQ(Item(5)["is_used"], Value(0));
 }
 
 TEST_F(SkinsTest, PopupShowsSkinsInTurnAndAnEmptyListOpensNothing) {

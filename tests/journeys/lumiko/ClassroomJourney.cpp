@@ -258,6 +258,20 @@ TEST_F(LumikoClassroom, ATeacherOpensARoomPupilsComeInRaiseHandsGatherAndTakeOve
   EXPECT_FALSE(basic::Window("bottom").IsVisible());
   EXPECT_TRUE(basic::Window("left").IsVisible());
   Shots(*second.app, "lumiko-classroom-student");
+  // The lesson keeps the HUD folded to its top navigation, which a press unfolds.
+  auto& hud = Use<lumiko::MainUIButtons>();
+  using HudWindow = lumiko::MainUIButtons::Window;
+  second.app->Advance(16s);
+  ASSERT_TRUE(hud.IsOpen(HudWindow::main_close_window));
+  EXPECT_FALSE(hud.IsOpen(HudWindow::main_open_window));
+  second.app->Click("unfold");
+  second.app->Until([&] { return hud.IsOpen(HudWindow::main_open_window); });
+  second.app->Until("脱离卡住");
+  Shots(*second.app, "lumiko-classroom-student-navigation");
+  second.app->Click("ClickSamllMap");
+  second.app->UntilPage("SmallMap");
+  second.app->Click("map_close");
+  second.app->UntilClosed("SmallMap");
   // The list folds to a tab at the right edge and opens again.
   second.app->Click("switch");
   second.app->UntilPage("LiveLesson_right_closed");
@@ -1328,6 +1342,107 @@ TEST_F(LumikoClassroom, APupilWhomTheServiceGivesNoTokenIsToldThatHeCannotComeIn
   EXPECT_THAT(pupil.app->notices, Contains("登录失败! 昵称太长，无法进入联机世界"));
   EXPECT_TRUE(pupil.app->Shows("昵称太长，无法进入联机世界"));
   Shots(*pupil.app, "lumiko-classroom-no-token");
+}
+
+// The red flowers that the teacher gave and the groups are the pupils' for the whole lesson: they
+// hold when a pupil goes to the hall and comes back, when the lesson's server restarts under the
+// room, and when the teacher himself leaves and comes back, and the settlement counts them.
+TEST_F(LumikoClassroom, FlowersAndGroupsHoldWhoeverLeavesAndComesBackAndTheSettlementCountsThem) {
+  StartServer();
+  Member teacher = Join({.mobile = "13900000300", .nickname = "陈老师"}, true);
+  Member first = Join({.mobile = "13900000301", .nickname = "小红"}, false);
+  Member second = Join({.mobile = "13900000302", .nickname = "小绿"}, false);
+  TogetherInRoom(teacher, first, "900061");
+  TypeCode(second, "900061");
+  PlayUntil(*second.app, [] { return InRoom(); });
+  PlayUntil(*teacher.app, [] { return ListedStudents() == 2; });
+
+  teacher.app->Activate();
+  const auto indexOf = [](const Member& pupil) {
+    return *basic::GetStudentIndexByUserId(Value(pupil.id));
+  };
+  teacher.app->Click("teach_tool_4");
+  teacher.app->UntilPage("LiveLesson_award");
+  teacher.app->Click(fmt::format("flower_add_{}", indexOf(first)));
+  teacher.app->Click(fmt::format("flower_add_{}", indexOf(first)));
+  teacher.app->Click(fmt::format("flower_add_{}", indexOf(second)));
+  teacher.app->Click("award_close");
+  const auto given = [&] {
+    std::map<std::string, std::int64_t> flowers;
+    for (const auto& [id, count] : basic::GetRedFlowers()) {
+      if (count != 0) flowers[id] = count;
+    }
+    return flowers;
+  };
+  const std::map<std::string, std::int64_t> expected{{std::to_string(first.id), 2},
+                                                     {std::to_string(second.id), 1}};
+  teacher.app->Until([&] { return given() == expected; });
+  teacher.app->Click("group_toggle");
+  teacher.app->UntilPage("LiveLesson_tipboard");
+  teacher.app->Type("group_num", "2");
+  teacher.app->Click("grouping_confirm");
+  teacher.app->UntilClosed("LiveLesson_tipboard");
+  // Each client knows every pupil's group.
+  const auto grouped = [&] {
+    for (const Member* pupil : {&first, &second}) {
+      if (!basic::GetStudentGroupByUserId(Value(pupil->id))) return false;
+    }
+    return true;
+  };
+  for (Member* member : {&teacher, &first, &second}) PlayUntil(*member->app, grouped);
+
+  struct Road {
+    const char* name;
+    std::function<void()> away;
+  };
+  const Road roads[] = {
+      {"a pupil goes to the hall and comes back",
+       [&] {
+         LeaveForTheHall(*first.app);
+         PlayUntil(*first.app, [] { return InTheHall(); });
+         PlayUntil(*teacher.app, [] { return ListedStudents() == 1; });
+         TypeCode(first, "900061");
+         PlayUntil(*first.app, [] { return InRoom(); });
+       }},
+      {"the lesson's server restarts",
+       [&] {
+         server_.reset();
+         AdvanceTogether(4s);
+         PlayUntil(*teacher.app, [] { return ListedStudents() == 0; });
+         StartServer();
+         AdvanceTogether(10s);
+       }},
+      {"the teacher goes to the hall and comes back",
+       [&] {
+         LeaveForTheHall(*teacher.app);
+         PlayUntil(*teacher.app, [] { return InTheHall(); });
+         TypeCode(teacher, "900061");
+         PlayUntil(*teacher.app, [] { return InRoom(); });
+       }},
+  };
+  for (const Road& road : roads) {
+    road.away();
+    PlayUntil(*teacher.app, [] { return ListedStudents() == 2; });
+    AdvanceTogether(2s);
+    teacher.app->Activate();
+    EXPECT_EQ(given(), expected) << road.name;
+    for (Member* member : {&teacher, &first, &second}) {
+      member->app->Activate();
+      EXPECT_TRUE(grouped()) << road.name << ", seen by " << member->nickname;
+    }
+  }
+  teacher.app->Click("teach_tool_4");
+  teacher.app->UntilPage("LiveLesson_award");
+  teacher.app->Until("小红花 × 2");
+  Shots(*teacher.app, "lumiko-classroom-flowers-kept");
+  teacher.app->Click("award_close");
+
+  teacher.app->Click("teach_tool_5");
+  teacher.app->Click("roominfo_settlement");
+  teacher.app->UntilPage("LiveLessonTeacherSettlement");
+  teacher.app->Until("小绿");
+  EXPECT_EQ(ResultRow(first.id)["reward_num"].ToInteger(), 2);
+  EXPECT_EQ(ResultRow(second.id)["reward_num"].ToInteger(), 1);
 }
 
 }  // namespace

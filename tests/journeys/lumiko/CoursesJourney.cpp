@@ -251,6 +251,76 @@ TEST_P(LumikoCourses, TheVideoTabListsTheLessonsOfTheStudyDays) {
   app.Until("每天仅可解锁一节新课程哦，请第二天再来吧");
 }
 
+// Whichever road of the map leads into a world, old or new, none of the pages on it stays over
+// the world entered, or over the next one.
+TEST_P(LumikoCourses, NoPageOfTheMapsRoadsStaysOverTheWorldTheyLeadInto) {
+  App& app = SignedInAtTheHall();
+  lumiko_->Sql(
+      "INSERT INTO worlds(wevoraProjectId, name, world, category) VALUES (14312, '竞技区', ?, 0)",
+      {lumiko_.PublishWorld("compete")});
+  for (const std::int64_t id : {21069, 21093}) {
+    const std::string name = fmt::format("course{}", id);
+    lumiko_->Sql("INSERT INTO worlds(wevoraProjectId, name, world, category) VALUES (?, ?, ?, 1)",
+                 {id, name, lumiko_.PublishWorld(name)});
+  }
+  struct Road {
+    const char* name;
+    std::vector<const char*> clicks;
+    const char* world;
+  };
+  const Road roads[] = {
+      {"compete", {"entrance_compete", "compete_go", "to_where_go"}, "compete"},
+      {"older-compete",
+       {"entrance_older", "main_entrance_compete", "older_compete_go", "to_where_go"},
+       "compete"},
+      {"topic",
+       {"entrance_topic", "topic_subject_10", "topic_course_1093", "msgbox_confirm"},
+       "course21093"},
+      {"older-topic",
+       {"entrance_older", "main_entrance_topic", "older_topic_course_21069"},
+       "course21069"},
+      {"older-system",
+       {"entrance_older", "main_entrance_system", "school_primary", "older_grade_2_1",
+        "level_course_1001"},
+       kCourseWorldName},
+  };
+  constexpr std::array<std::string_view, 16> kRoadPages = {"SmallMap",
+                                                           "SmallMapHomeWorld",
+                                                           "ToWhere",
+                                                           "TeachMain",
+                                                           "TeachCourseware",
+                                                           "TeachCourse",
+                                                           "ChooseGrade",
+                                                           "CompeteEntrence",
+                                                           "TopicEntrence",
+                                                           "TopicCourse",
+                                                           "TopicCourseMsgBox",
+                                                           "MainEntrence",
+                                                           "OlderCompeteEntrence",
+                                                           "SystemEntrence",
+                                                           "SystemEntranceChoose",
+                                                           "SystemLevel"};
+  const auto left = [&] {
+    std::vector<std::string_view> open;
+    for (const std::string_view page : kRoadPages) {
+      if (host::FindPage(page)) open.push_back(page);
+    }
+    return open;
+  };
+  for (const Road& road : roads) {
+    SCOPED_TRACE(road.name);
+    app.Click("ClickSamllMap");
+    for (const char* control : road.clicks) app.Click(control);
+    app.Until([&] { return InWorld(road.world); });
+    app.Advance(1s);
+    EXPECT_EQ(left(), std::vector<std::string_view>{});
+    Shot(app, fmt::format("road-{}", road.name));
+    app.Command("/loadworld 1");
+    app.Until([] { return InWorld("hall"); });
+    EXPECT_EQ(left(), std::vector<std::string_view>{});
+  }
+}
+
 INSTANTIATE_TEST_SUITE_P(Screens, LumikoCourses, kLumikoScreens, ScreenName);
 
 class LumikoCoursesAway : public CourseSteps, public testing::WithParamInterface<Profile> {

@@ -1,3 +1,7 @@
+#include <functional>
+#include <string>
+#include <vector>
+
 #include <fmt/format.h>
 
 #include "Mod/DivivurOravEroruvAra/Core/Client/GeneralGameClient.h"
@@ -320,44 +324,75 @@ TEST_P(LumikoSchoolyardPages, MoreNewsComeOnceEachAndAPageThatDidNotComeCanBeAsk
   app.Shot(fmt::format("lumiko-school-trends-more-{}", GetParam().name));
 }
 
-// The news left for the members and come back to while a further page is on its way: the page
-// that comes is of the list left, and the news are listed anew from their first page.
-TEST_P(LumikoSchoolyardPages, NewsComeBackToWhileAFurtherPageIsOnItsWayStartFromTheFirst) {
+// A list left for the other tab and come back to while a further page is on its way: the page
+// that comes is of the list left, and the list starts anew from its first page.
+TEST_P(LumikoSchoolyardPages, AListComeBackToWhileAFurtherPageIsOnItsWayStartsFromTheFirst) {
   App& app = PassAgeQuestion(Start(ClientSettings(lumiko_, GetParam().touch)));
   Use<gui::Screen>().Resize({GetParam().width, GetParam().height});
   lumiko_->Sql(
       "INSERT INTO schools(name, category, provinceCode, cityCode, districtCode, level, createdAt) "
       "VALUES ('东城实验小学', 1, 110000, 110100, 110101, 3, 'now')");
   SignInBySession(app, lumiko_, "13900002224", "school-23", "小雪");
-  lumiko_->Sql(
-      "INSERT INTO schoolMembers(schoolId, userId, joinedAt) SELECT 1, id, 'now' FROM users");
   for (int i = 1; i <= 45; ++i) Happen(i);
+  for (int i = 1; i <= 19; ++i) {
+    lumiko_->Sql("INSERT INTO users(no, nickname, createdAt) VALUES (?, ?, 'now')",
+                 {fmt::format("7{:05}", i), fmt::format("同学{}", i)});
+  }
+  lumiko_->Sql(
+      "INSERT INTO schoolMembers(schoolId, userId, joinedAt) SELECT 1, id, 'now' FROM users "
+      "ORDER BY id");
   auto& school = Use<lumiko::Schoolyard>();
+  const auto news = [&] {
+    std::vector<std::string> texts;
+    for (const Value& row : school.trends_table) texts.push_back(row["action_text"].TextOr());
+    return texts;
+  };
+  const auto members = [&] {
+    std::vector<std::string> names;
+    for (const Value& row : school.members_table) names.push_back(row["user"]["nickname"].TextOr());
+    return names;
+  };
+  struct Case {
+    const char* tab;
+    const char* other;
+    const char* more;
+    const char* further;
+    std::function<std::vector<std::string>()> listed;
+    std::size_t first;
+    std::size_t both;
+    std::string head;
+    std::string last;
+  };
+  const Case cases[] = {
+      {"group_tab_3", "group_tab_2", "more_trends", "/schools/dynamics?page=2", news, 20, 40,
+       "完成了第45节课", "完成了第6节课"},
+      {"group_tab_2", "group_tab_3", "more_members", "/schools/members?per_page=15&page=2", members,
+       15, 20, "小雪", "同学19"},
+  };
 
   host::ApplyFilters("Mod.Lumiko.HUD.ClickSchoolyard");
   app.UntilPage("Schoolyard");
   app.Until("东城实验小学");
-  app.Click("group_tab_3");
-  app.Until("完成了第45节课");
-  ASSERT_EQ(school.trends_table.size(), 20u);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.more);
+    app.Click(c.tab);
+    app.Until([&] { return c.listed().size() == c.first; });
+    const local::RequestFilter further{"GET", c.further};
+    lumiko_->AddFault({.on = further, .kind = local::Fault::Kind::Hold});
+    app.Click(c.more);
+    app.Until([&] { return lumiko_->Requests(further).size() == 1; });
+    app.Click(c.other);
+    app.Click(c.tab);
+    lumiko_->ReleaseHeld();
+    app.Until([&] { return !c.listed().empty() && c.listed().front() == c.head; });
+    app.Advance(2s);
+    ASSERT_EQ(c.listed().size(), c.first);
+    app.Shot(fmt::format("lumiko-school-back-{}-{}", c.more, GetParam().name));
 
-  const local::RequestFilter further{"GET", "/schools/dynamics?page=2"};
-  lumiko_->AddFault({.on = further, .kind = local::Fault::Kind::Hold});
-  app.Click("more_trends");
-  app.Until([&] { return lumiko_->Requests(further).size() == 1; });
-  app.Click("group_tab_2");
-  app.Click("group_tab_3");
-  lumiko_->ReleaseHeld();
-  app.Until("完成了第45节课");
-  app.Advance(2s);
-  ASSERT_EQ(school.trends_table.size(), 20u);
-  EXPECT_EQ(school.trends_table[0]["action_text"], Value("完成了第45节课"));
-  EXPECT_EQ(school.trends_table[19]["action_text"], Value("完成了第26节课"));
-  app.Shot(fmt::format("lumiko-school-trends-back-{}", GetParam().name));
-
-  app.Click("more_trends");
-  app.Until([&] { return school.trends_table.size() == 40u; });
-  EXPECT_EQ(school.trends_table[39]["action_text"], Value("完成了第6节课"));
+    app.Click(c.more);
+    app.Until([&] { return c.listed().size() == c.both; });
+    EXPECT_EQ(c.listed().back(), c.last);
+  }
 }
 
 // The join page's 更多 adds the next schools found, each once; then more members of the school
@@ -550,7 +585,8 @@ TEST_P(LumikoSchoolyardPages, AMemberWhoLeavesBetweenTwoPagesLeavesNoOtherUnlist
 
   lumiko_->Sql("DELETE FROM schoolMembers WHERE id = 3");
   app.Click("more_members");
-  app.Until([&] { return school.members_table.size() >= 19; });
+  // Four come with the next page, and the one pushed up onto the first when that is asked again.
+  app.Until([&] { return school.members_table.size() >= 20; });
   app.Advance(2s);
   std::vector<std::int64_t> listed;
   for (const Value& row : school.members_table) {

@@ -5,8 +5,11 @@
 #include <ctime>
 #include <optional>
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include "engine/gui/Screen.h"
+#include "host/ui/PageManager.h"
 #include "host/world/Game.h"
 #include "tests/support/app/Journey.h"
 #include "tests/support/lumiko/LumikoLocal.h"
@@ -44,6 +47,27 @@ inline void EnterHallWithPassword(App& app, std::string_view mobile, std::string
   app.Type("account", mobile);
   app.Type("password", password);
   app.Click("agree");
+  app.Click("login_password");
+  app.UntilPage("StartLearning");
+  app.Click("start_learning");
+  app.Until([] { return Use<host::Game>().IsStarted(); });
+}
+
+/// From the game through the ESC menu's change of account into it again as another user who has a
+/// role; the pages that the first left open are closed first, all but the HUD and the chat.
+inline void ChangeAccountTo(App& app, std::string_view mobile, std::string_view password) {
+  for (const auto& page : std::vector(Use<host::PageManager>().Pages())) {
+    if (page && page->Name() != "MainUIButtons" && page->Name() != "NewChatLogPage")
+      page->CloseWindow();
+  }
+  app.Key("Escape");
+  app.UntilPage("EscFramePage");
+  app.Click("changeAccount");
+  app.UntilPage("MainLogin");
+  app.Click("password_page");
+  app.UntilPage("MainLogin");
+  app.Type("account", mobile);
+  app.Type("password", password);
   app.Click("login_password");
   app.UntilPage("StartLearning");
   app.Click("start_learning");

@@ -13,12 +13,14 @@
 #include "host/core/GameMode.h"
 #include "host/core/LocalData.h"
 #include "host/core/Notices.h"
+#include "host/items/Inventory.h"
 #include "host/ui/PageManager.h"
 #include "host/world/Game.h"
 #include "host/world/WorldCommon.h"
 #include "tests/journeys/lumiko/AgeQuestion.h"
 #include "tests/journeys/lumiko/Hall.h"
 #include "tests/journeys/lumiko/Homes.h"
+#include "tests/journeys/lumiko/TouchProfile.h"
 #include "tests/support/app/Journey.h"
 #include "tests/support/lumiko/LumikoLocal.h"
 
@@ -520,6 +522,44 @@ TEST_F(LumikoHome, ASaveThatTheServiceRefusesIsKeptAndNotSentAgainAtEachEntry) {
   homes.SaveHome(&again);
   app.Until([&] { return unsent().IsNil(); });
   EXPECT_EQ(lumiko_->Sql("SELECT * FROM houses WHERE fileId IS NOT NULL").size(), 1U);
+}
+
+// The building bar of the own home chooses what the hand holds, by a press of its slot on a
+// desktop and on a phone, which has no number keys, and marks the slot in the hand however it
+// was chosen.
+TEST_F(LumikoHome, TheBuildingBarsSlotsChooseWhatTheHandHolds) {
+  for (const bool touch : {false, true}) {
+    SCOPED_TRACE(touch ? "touch" : "desktop");
+    App& app = PassAgeQuestion(Start(ClientSettings(lumiko_, touch)));
+    Use<gui::Screen>().Resize({1920, 1080});
+    if (!touch) lumiko_.SignUp(kMobileA, kPassword);
+    SignIn(app, kMobileA);
+    EnterOwnHome(app);
+    Use<lumiko::HomeManage>().ChangeGameMode();
+    app.UntilPage("LumikoQuickSelectBar");
+    const auto marked = [] {
+      const auto bar = host::FindPage("LumikoQuickSelectBar");
+      std::vector<std::int64_t> slots;
+      if (!bar) return slots;
+      const std::string held = lumiko::LumikoQuickSelectBar::GetIconUrl(12);
+      for (const Value& slot : bar->GetValue("customBtnNodes").Items()) {
+        if (slot["style"].TextOr().find(held) != std::string::npos)
+          slots.push_back(slot["index"].ToInteger().value_or(0));
+      }
+      return slots;
+    };
+    EXPECT_EQ(marked(), std::vector<std::int64_t>{1});
+    app.Click("quickItem3");
+    EXPECT_EQ(Use<host::Inventory>().handIndex, 2U);
+    app.Until([&] { return marked() == std::vector<std::int64_t>{3}; });
+    if (!touch) {
+      app.Key("5");
+      EXPECT_EQ(Use<host::Inventory>().handIndex, 4U);
+      app.Until([&] { return marked() == std::vector<std::int64_t>{5}; });
+    }
+    Shots(app, touch ? "lumiko-home-bar-chosen-touch" : "lumiko-home-bar-chosen");
+    app.Stop();
+  }
 }
 
 TEST(LumikoQuickSelectBar, SpritesAndStylesOfTheBar) {

@@ -8,6 +8,7 @@
 #include "Mod/Lumiko/service/LumikoService/Session.h"
 #include "Mod/Lumiko/store/SystemLumiko.h"
 #include "engine/gui/Screen.h"
+#include "engine/net/HttpClient.h"
 #include "host/blocks/BlockEngine.h"
 #include "host/core/GameMode.h"
 #include "host/core/LocalData.h"
@@ -30,6 +31,7 @@ using testing::Not;
 
 constexpr char kMobileA[] = "13900000301";
 constexpr char kMobileB[] = "13900000302";
+constexpr char kMobileC[] = "13900000303";
 
 class LumikoHomeSocial : public LumikoHome {
  protected:
@@ -84,7 +86,7 @@ TEST_F(LumikoHomeSocial, OwnerClaimsAndSavesVisitorFollowsAndLikesOwnerSeesTheNe
   const std::int64_t before = rewards.OnlineTime;
   app.Advance(3500ms);
   EXPECT_GE(rewards.OnlineTime, before + 3);
-  EXPECT_EQ(Use<host::LocalData>().LoadLocalData(lumiko::HomeRewards::kOnlineTimeKey),
+  EXPECT_EQ(Use<host::LocalData>().LoadLocalData(lumiko::HomeRewards::OnlineTimeKey()),
             Value(rewards.OnlineTime));
   app.Until([&] { return rewards.CanGetCurrentReward() == 1; });
   app.Advance(300ms);
@@ -323,6 +325,116 @@ TEST_F(LumikoHomeSocial, AListOfTheHomePanelThatDidNotComeSaysSoAndTheTabBringsI
   EXPECT_FALSE(app.Shows("记录暂时获取不到，请稍后再试"));
 }
 
+// The save dialog offers the festival contest only to a child who has done the festival tasks,
+// who is entered by it; no other child ticks an entry that the save then leaves out.
+TEST_F(LumikoHomeSocial, TheSaveDialogOffersTheContestOnlyOnceTheFestivalTasksAreDone) {
+  App& app = PassAgeQuestion(Start(lumiko_.Settings()));
+  Use<gui::Screen>().Resize({1920, 1080});
+  lumiko_.SignUp(kMobileA, kPassword);
+  SignIn(app, kMobileA);
+  const std::string owner = UserId();
+  struct Case {
+    const char* what;
+    std::int64_t tasksDone;
+    bool offered;
+  };
+  for (const Case& each :
+       {Case{"the tasks not done", 3, false}, Case{"every task done", 11, true}}) {
+    SCOPED_TRACE(each.what);
+    lumiko_->Sql("INSERT OR REPLACE INTO newYearTasks(userId, taskIndex) VALUES (?, ?)",
+                 {owner, each.tasksDone});
+    EnterOwnHome(app);
+    app.Until([] { return Use<lumiko::HomeManage>().hasFinished != "1"; });
+    Use<lumiko::HomeManage>().ChangeGameMode();
+    Use<lumiko::HomeSocial>().ShowSaveHomePage();
+    app.UntilPage("Homesocial_save");
+    app.Advance(100ms);
+    EXPECT_EQ(app.GetDriver().Find("save_join").has_value(), each.offered);
+    Shots(app, each.offered ? "lumiko-home-save-contest" : "lumiko-home-save-no-contest");
+    if (each.offered) app.Click("save_join");
+    app.Click("save_confirm");
+    app.Until("家园世界上传成功");
+    const Value entered =
+        lumiko_->Sql("SELECT activityId FROM houses WHERE userId = ?", {owner})[0]["activityId"];
+    EXPECT_EQ(entered.ToInteger(), each.offered ? std::optional<std::int64_t>(1) : std::nullopt);
+  }
+}
+
+// An answer about the home that a visitor has left lands on no other: a like answered, or the
+// first home's own record come late, after he went on to the next home leaves the next one's bar
+// as its own record gives it.
+TEST_F(LumikoHomeSocial, AnAnswerAboutAHomeLeftMeanwhileLeavesTheNextHomesBarAlone) {
+  App& app = PassAgeQuestion(Start(lumiko_.Settings()));
+  Use<gui::Screen>().Resize({1920, 1080});
+  std::map<std::string, std::int64_t> houses;
+  for (const auto& [mobile, name] :
+       {std::pair{kMobileA, "阿满"}, std::pair{kMobileC, "阿丙"}, std::pair{kMobileB, "阿乙"}}) {
+    lumiko_.SignUp(mobile, kPassword);
+    lumiko_->Sql("UPDATE users SET nickname = ? WHERE mobile = ?", {name, mobile});
+    if (std::string_view(mobile) == kMobileB) continue;
+    SignIn(app, mobile);
+    EnterOwnHome(app);
+    houses[name] = *Use<lumiko::HomeManage>().getCurrHouseId();
+    Value open = Record{{"is_open", 1}, {"lastshotcut", true}};
+    Use<lumiko::HomeManage>().SaveHome(&open);
+    app.Until("家园世界上传成功");
+    Use<host::Game>().Exit();
+    app.Until([] { return net::PendingRequestCount() == 0; });
+    Use<lumiko::LumikoServiceSession>().Logout();
+  }
+  SignIn(app, kMobileB);
+  auto& social = Use<lumiko::HomeSocial>();
+  const auto visit = [&](const char* owner) {
+    app.Command(fmt::format("/loadBrindleHouse {}", houses[owner]));
+    app.Until([&] {
+      return social.in_whos_house == houses[owner] &&
+             !Use<lumiko::SystemLumiko>().isLoadingUserHome;
+    });
+  };
+  const auto showsItsOwn = [&](const char* owner) {
+    return social.avatar_table && social.avatar_table->name == fmt::format("{}的家园", owner);
+  };
+
+  struct Case {
+    const char* what;
+    local::RequestFilter held;
+    bool likeFirst;
+    // The home's own record comes after the lookup of its world, by the same route.
+    int skip;
+  };
+  for (const Case& each : {Case{"a like", {"POST", "/house-like/like"}, true, 0},
+                           Case{"the home's record", {"GET", "/house-info/other"}, false, 1}}) {
+    SCOPED_TRACE(each.what);
+    if (each.likeFirst) {
+      visit("阿满");
+      app.Until([&] { return showsItsOwn("阿满"); });
+    }
+    lumiko_->ClearRequests();
+    lumiko_->AddFault({.on = each.held, .kind = local::Fault::Kind::Hold, .skip = each.skip});
+    if (each.likeFirst) {
+      app.Click("like");
+    } else {
+      visit("阿满");
+    }
+    app.Until([&] { return static_cast<int>(lumiko_->Requests(each.held).size()) > each.skip; });
+    visit("阿丙");
+    app.Until([&] { return showsItsOwn("阿丙"); });
+    lumiko_->ReleaseHeld();
+    app.Until([] { return net::PendingRequestCount() == 0; });
+    app.Advance(300ms);
+    EXPECT_TRUE(showsItsOwn("阿丙")) << social.avatar_table->name;
+    EXPECT_FALSE(social.homesocial_zoon[2].is_like);
+    EXPECT_EQ(social.homesocial_zoon[2].counts, 0);
+    EXPECT_EQ(*social.in_whos_house, houses["阿丙"]);
+    Use<host::Game>().Exit();
+    app.Until([] { return net::PendingRequestCount() == 0; });
+  }
+  // The like itself went, to the home that it was for.
+  visit("阿满");
+  app.Until([&] { return showsItsOwn("阿满") && social.homesocial_zoon[2].is_like; });
+  EXPECT_EQ(social.homesocial_zoon[2].counts, 1);
+}
+
 TEST_F(LumikoHomeSocial, ASignOutInTheOwnHomeRecordsNoLeaveForTheNextUser) {
   App& app = PassAgeQuestion(Start(lumiko_.Settings()));
   lumiko_.SignUp(kMobileA, kPassword);
@@ -450,6 +562,45 @@ TEST_F(LumikoHomeSocial, AClaimWhoseAnswerWasLostShowsTheServicesWalletAndTheNex
   for (int i = 0; i < 5; ++i) app.Advance(200ms);
   EXPECT_EQ(rewards.CurrentRewardLevel(), 4);
   EXPECT_EQ(lumiko_->Sql("SELECT COUNT(*) AS n FROM houseRewardClaims")[0]["n"], Value(3));
+}
+
+// Two children on one device: each builds toward her own rewards. The sister's time does not
+// start from her brother's seconds, and his are there again when he comes back.
+TEST_F(LumikoHomeSocial, EachChildOnADeviceCountsHerOwnBuildingTime) {
+  App& app = PassAgeQuestion(Start(lumiko_.Settings()));
+  Use<gui::Screen>().Resize({1920, 1080});
+  PublishHall(lumiko_);
+  lumiko_.SignUp(kMobileA, kPassword);
+  lumiko_.SignUp(kMobileB, kPassword);
+  lumiko_->Sql("UPDATE users SET nickname = '阿满' WHERE mobile = ?", {kMobileA});
+  lumiko_->Sql("UPDATE users SET nickname = '阿圆' WHERE mobile = ?", {kMobileB});
+  auto& rewards = Use<lumiko::HomeRewards>();
+  const auto buildFor = [&](std::chrono::seconds time) {
+    EnterOwnHome(app);
+    Use<lumiko::HomeManage>().ChangeGameMode();
+    app.UntilPage("HomeRewardsMain");
+    for (auto spent = 0s; spent < time; spent += 1s) app.Advance(1s);
+    Use<lumiko::HomeManage>().ChangeGameMode();
+    app.UntilClosed("HomeRewardsMain");
+  };
+
+  // The seconds that the device kept before each child had her own go to the first who builds.
+  Use<host::LocalData>().SaveLocalData(lumiko::HomeRewards::kOnlineTimeKey, 15);
+  EnterHallWithPassword(app, kMobileA, kPassword);
+  buildFor(40s);
+  const std::int64_t his = rewards.OnlineTime;
+  ASSERT_GE(his, 55);
+  EXPECT_TRUE(Use<host::LocalData>().LoadLocalData(lumiko::HomeRewards::kOnlineTimeKey).IsNil());
+  ChangeAccountTo(app, kMobileB, kPassword);
+  buildFor(30s);
+  EXPECT_LE(rewards.OnlineTime, 31) << "her own seconds only";
+  EXPECT_EQ(rewards.CanGetCurrentReward(), 0) << "the first level needs 60 s of her building";
+  ChangeAccountTo(app, kMobileA, kPassword);
+  EnterOwnHome(app);
+  Use<lumiko::HomeManage>().ChangeGameMode();
+  app.UntilPage("HomeRewardsMain");
+  EXPECT_GE(rewards.OnlineTime, his);
+  Shots(app, "lumiko-home-reward-own-time");
 }
 
 TEST_F(LumikoHomeSocial, AtFourToThreeTheEditBarLeavesTheRewardTipAndTheSaveDialogReachable) {

@@ -1,5 +1,8 @@
+#include <algorithm>
+
 #include <fmt/format.h>
 
+#include "Mod/Lumiko/cellar/GUI/InviteCode/InviteCode.h"
 #include "Mod/Lumiko/cellar/GUI/NewInvite/InviteController.h"
 #include "Mod/Lumiko/cellar/GUI/Share/ShareApp.h"
 #include "Mod/Lumiko/service/LumikoService/Session.h"
@@ -189,6 +192,101 @@ TEST_P(LumikoInvite, ANewcomerBindsTheCodeAndSignsInTheInviterOpensAChestAndBuys
   red.UntilPage("CommonReward");
   red.Click("close_reward");
   red.Until([] { return Wallet(1) == 150; });
+}
+
+// The newcomer's day is signed once: a second press before the answer sends nothing more, and a
+// sign whose answer was lost shows the day signed and its present on the bar once the service
+// answers again.
+TEST_P(LumikoInvite, TheNewcomersDayIsSignedOnceAndALostAnswerStillShowsItsPresent) {
+  App& red = SignedIn("13900002233", "小红");
+  App& blue = SignedIn("13900002234", "小蓝");
+  lumiko_->Sql(
+      "INSERT INTO inviteBindings(userId, inviterId, boundAt) SELECT b.id, r.id, '2026-12-30' "
+      "FROM users b, users r WHERE b.mobile = '13900002234' AND r.mobile = '13900002233'");
+  (void)red;
+  blue.Activate();
+  const auto open = [&] {
+    host::ApplyFilters("Mod.Lumiko.HUD.invitesignin");
+    blue.UntilPage("SignInNewInvitee");
+    blue.Until("今日签到");
+  };
+  const auto signs = [&] {
+    return std::ranges::count_if(lumiko_->Requests({"GET", "/together/sign"}), [](const auto& r) {
+      return r.Path() == "/api/game/together/sign";
+    });
+  };
+
+  // Pressed twice before the answer: one sign, one present, no refusal.
+  open();
+  lumiko_->AddFault({.on = {"GET", "/together/sign"}, .kind = local::Fault::Kind::Hold});
+  blue.Click("sign_today");
+  blue.Until([&] { return signs() == 1; });
+  if (blue.GetDriver().Find("sign_today")) blue.Click("sign_today");
+  blue.Advance(1s);
+  lumiko_->ReleaseHeld();
+  lumiko_->ClearFaults();
+  blue.UntilPage("CommonReward");
+  blue.Advance(2s);
+  EXPECT_EQ(signs(), 1);
+  EXPECT_THAT(blue.notices, testing::Not(testing::Contains(std::string("今天已经签到过了"))));
+  EXPECT_EQ(Wallet(1), 50);
+  blue.Click("close_reward");
+  host::ClosePage("SignInNewInvitee");
+
+  // The next day's sign is made, and its answer lost.
+  lumiko_->Sql("UPDATE inviteSigns SET signedOn = '2000-01-01'");
+  open();
+  lumiko_->AddFault({.on = {"GET", "/together/sign"}, .kind = local::Fault::Kind::LoseAnswer});
+  blue.Click("sign_today");
+  blue.Until([&] { return signs() == 2; });
+  blue.Advance(3s);
+  // Any answer of the service is a sign that it is back.
+  host::ApplyFilters("Mod.Lumiko.HUD.ClickFriend");
+  blue.Until([&] {
+    blue.Advance(1s);
+    return blue.Shows("明天再来");
+  });
+  blue.Until([] { return Wallet(2) == 10; });
+  host::ClosePage("NewFriendView");
+  blue.UntilClosed("NewFriendView");
+  Shot(blue, "invite-sign-lost-answer");
+  EXPECT_EQ(signs(), 2);
+}
+
+// In the invitation-code activity, a reward claimed whose answer was lost shows itself claimed,
+// and its coins on the bar, once the service answers again: no second claim is offered.
+TEST_P(LumikoInvite, ACodeRewardWhoseAnswerWasLostShowsItselfClaimedOnceTheServiceAnswers) {
+  App& old = SignedIn("13900002235", "小邀请");
+  lumiko_->Sql(
+      "UPDATE users SET createdAt = '2020-06-01T00:00:00.000Z' WHERE mobile = '13900002235'");
+  host::ApplyFilters("Mod.Lumiko.HUD.ClickNewInviteCode");
+  old.UntilPage("InviteCode");
+  old.Until([] { return !Use<lumiko::InviteCode>().invite_code.empty(); });
+  const std::string code = Use<lumiko::InviteCode>().invite_code;
+  App& newcomer = SignedIn("13900002236", "小新");
+  host::ApplyFilters("Mod.Lumiko.HUD.ClickNewInviteCode");
+  newcomer.UntilPage("InviteCode");
+  newcomer.Until("未绑定");
+  newcomer.Type("band_code", code);
+  newcomer.Click("invite_bind");
+  newcomer.Until("已绑定好友：小邀请");
+
+  lumiko_->AddFault(
+      {.on = {"POST", "/invite-reward/store"}, .kind = local::Fault::Kind::LoseAnswer});
+  newcomer.Click("invite_award_1");
+  newcomer.Until([&] { return !lumiko_->Requests({"POST", "/invite-reward/store"}).empty(); });
+  newcomer.Advance(3s);
+  EXPECT_FALSE(newcomer.Shows("恭喜您领取成功"));
+  // Any answer of the service is a sign that it is back.
+  host::ApplyFilters("Mod.Lumiko.HUD.ClickFriend");
+  newcomer.UntilPage("NewFriendView");
+  host::ClosePage("NewFriendView");
+  newcomer.Until([&] {
+    newcomer.Advance(1s);
+    return newcomer.Shows("已领取");
+  });
+  newcomer.Until([] { return Wallet(1) == 200 && Wallet(2) == 10; });
+  Shot(newcomer, "invite-code-lost-answer");
 }
 
 INSTANTIATE_TEST_SUITE_P(Screens, LumikoInvite, kLumikoScreens, ScreenName);

@@ -158,6 +158,16 @@ INSTANTIATE_TEST_SUITE_P(Screens, LumikoMail, kLumikoScreens, ScreenName);
 
 class LumikoMailAway : public Journey, public testing::WithParamInterface<Profile> {
  protected:
+  /// The client at the sign-in, for a user who has a role already.
+  App& Started() {
+    App& app = PassAgeQuestion(Start(ClientSettings(lumiko_, GetParam().touch)));
+    Use<gui::Screen>().Resize({GetParam().width, GetParam().height});
+    EXPECT_FALSE(lumiko_.SignUp(kMobile, kPassword).empty());
+    lumiko_->Sql("UPDATE users SET nickname = '小邮差'");
+    PublishHall(lumiko_);
+    return app;
+  }
+
   void Send(std::string_view title, int status, int annexStatus, std::string_view annexes,
             std::string_view time) {
     lumiko_->Sql(
@@ -195,11 +205,7 @@ class LumikoMailAway : public Journey, public testing::WithParamInterface<Profil
 // A mail deleted while the service is away is still the service's: it stays in the list, the
 // child is told, and its reward is claimed once, when the service is back.
 TEST_P(LumikoMailAway, AMailDeletedWhileTheServiceIsAwayStaysListedAndIsClaimedOnce) {
-  App& app = PassAgeQuestion(Start(ClientSettings(lumiko_, GetParam().touch)));
-  Use<gui::Screen>().Resize({GetParam().width, GetParam().height});
-  ASSERT_FALSE(lumiko_.SignUp(kMobile, kPassword).empty());
-  lumiko_->Sql("UPDATE users SET nickname = '小邮差'");
-  PublishHall(lumiko_);
+  App& app = Started();
   Send("期末考试奖励金币", 1, 0, kCoins, "2026-12-28 12:00:00");
   Send("寒假安排", 1, 2, "[]", "2026-12-28 15:00:00");
   Send("新年快乐", 0, 2, "[]", "2026-12-26 08:00:00");
@@ -258,11 +264,7 @@ TEST_P(LumikoMailAway, AMailDeletedWhileTheServiceIsAwayStaysListedAndIsClaimedO
 // The list asked for again after a claim whose answer was lost lands after another claim that
 // the service has made since: that mail stays claimed, with nothing to press twice.
 TEST_P(LumikoMailAway, AListThatLandsAfterAClaimShowsThatMailClaimed) {
-  App& app = PassAgeQuestion(Start(ClientSettings(lumiko_, GetParam().touch)));
-  Use<gui::Screen>().Resize({GetParam().width, GetParam().height});
-  ASSERT_FALSE(lumiko_.SignUp(kMobile, kPassword).empty());
-  lumiko_->Sql("UPDATE users SET nickname = '小邮差'");
-  PublishHall(lumiko_);
+  App& app = Started();
   Send("期末考试奖励金币", 1, 0, kCoins, "2026-12-28 12:00:00");
   Send("星星奖励", 1, 0, kStar, "2026-12-27 12:00:00");
   EnterHallWithPassword(app, kMobile, kPassword);
@@ -287,9 +289,16 @@ TEST_P(LumikoMailAway, AListThatLandsAfterAClaimShowsThatMailClaimed) {
   app.Click("close_mail_reward");
   app.UntilClosed("MailReward");
   lumiko_->ReleaseHeld();
-  for (int second = 0; second < 3; ++second) app.Advance(1s);
-
+  // The list held, made before the second claim, is not taken; the one asked for after it shows
+  // the first claim too, which the service made though its answer was lost.
   auto& mail = Use<lumiko::Mail>();
+  const auto first = [&] {
+    for (const auto& each : mail.mailList) {
+      if (each.title == "期末考试奖励金币") return each.annex_status;
+    }
+    return std::int64_t{-1};
+  };
+  for (int i = 0; i < 40 && first() != lumiko::MailRecord::kClaimed; ++i) app.Advance(250ms);
   EXPECT_EQ(std::ranges::count(mail.mailList, lumiko::MailRecord::kUnclaimed,
                                &lumiko::MailRecord::annex_status),
             0);
@@ -303,11 +312,7 @@ TEST_P(LumikoMailAway, AListThatLandsAfterAClaimShowsThatMailClaimed) {
 // The list asked for again after a lost claim, answered only after a delete and a claim that the
 // service made meanwhile, brings back neither the mail deleted nor the reward claimed.
 TEST_P(LumikoMailAway, AListAskedForBeforeADeleteAndAClaimUndoesNeither) {
-  App& app = PassAgeQuestion(Start(ClientSettings(lumiko_, GetParam().touch)));
-  Use<gui::Screen>().Resize({GetParam().width, GetParam().height});
-  ASSERT_FALSE(lumiko_.SignUp(kMobile, kPassword).empty());
-  lumiko_->Sql("UPDATE users SET nickname = '小邮差'");
-  PublishHall(lumiko_);
+  App& app = Started();
   Send("期末考试奖励金币", 1, 0, kCoins, "2026-12-28 12:00:00");
   Send("星星奖励", 1, 0, kStar, "2026-12-27 12:00:00");
   Send("寒假安排", 1, 2, "[]", "2026-12-28 15:00:00");
@@ -350,21 +355,40 @@ TEST_P(LumikoMailAway, AListAskedForBeforeADeleteAndAClaimUndoesNeither) {
   app.Click("mail_3");
   app.Click("delete_one");
   app.Until([&] { return Held().size() == 3; });
+  std::vector<std::string> held = Held();
+  std::ranges::sort(held);
+  // Not even for a moment does the list taken bring the deleted mail back.
+  bool cameBack = false;
+  const auto watched = [&](auto done) {
+    return [&, done] {
+      cameBack = cameBack || !std::ranges::includes(held, Listed());
+      return done();
+    };
+  };
   app.Click("mail_2");
   app.Click("receive_one");
   app.Until(
       [&] { return lumiko_->Sql("SELECT amount FROM wallets WHERE currencyId = 3").size() == 1; });
+  // The list asked for after them waits, so that what the first list leaves shows meanwhile.
+  lumiko_->AddFault({.on = list, .kind = local::Fault::Kind::Hold});
   lumiko_->ReleaseHeld();
-  app.UntilPage("MailReward");
+  app.Until(watched([] { return host::FindPage("MailReward") != nullptr; }));
+  for (int i = 0; i < 10; ++i) {
+    app.Advance(100ms);
+    watched([] { return true; })();
+  }
+  lumiko_->ReleaseHeld();
   app.Click("close_mail_reward");
-  app.Until([] { return Wallet(3) == 2; });
-  app.Until([&] {
+  app.Until(watched([] { return Wallet(3) == 2; }));
+  app.Until(watched([&] {
     const auto requests = lumiko_->Requests(list);
     return std::ranges::none_of(requests, [](const auto& each) { return each.status == 0; });
-  });
-  app.Advance(2s);
-  std::vector<std::string> held = Held();
-  std::ranges::sort(held);
+  }));
+  for (int i = 0; i < 20; ++i) {
+    app.Advance(100ms);
+    watched([] { return true; })();
+  }
+  EXPECT_FALSE(cameBack) << "the mail deleted came back";
   EXPECT_EQ(Listed(), held) << "the mail deleted stays gone";
   EXPECT_EQ(annex("星星奖励"), lumiko::MailRecord::kClaimed) << "the reward claimed stays claimed";
   app.Click("mail_2");
@@ -379,6 +403,39 @@ TEST_P(LumikoMailAway, AListAskedForBeforeADeleteAndAClaimUndoesNeither) {
   app.Until([] { return Wallet(1) == 410; });
   EXPECT_EQ(lumiko_->Sql("SELECT amount FROM wallets WHERE currencyId = 1")[0]["amount"],
             Value(410));
+}
+
+// A reward that the service has given already (on another device, or by a claim whose answer was
+// lost) is refused when it is claimed here: the mail then shows it claimed, as the service has it,
+// rather than a 领取 that every press fails; a claim of one mail and of all refused alike.
+TEST_P(LumikoMailAway, AClaimRefusedAsMadeAlreadyShowsTheMailClaimed) {
+  App& app = Started();
+  Send("期末考试奖励金币", 1, 0, kCoins, "2026-12-28 12:00:00");
+  lumiko_->Sql("INSERT INTO wallets(userId, currencyId, amount) SELECT id, 1, 410 FROM users");
+  EnterHallWithPassword(app, kMobile, kPassword);
+  CloseServerNotice(app);
+  app.Click("ClickEmail");
+  app.UntilPage("Mail");
+  app.Until("当前有1封待处理的邮件");
+  auto& mail = Use<lumiko::Mail>();
+
+  // Claimed on another device meanwhile.
+  lumiko_->Sql("UPDATE mails SET annexStatus = 1");
+  app.Click("mail_1");
+  app.Click("receive_one");
+  app.Until([&] { return std::ranges::count(app.notices, std::string("奖励已领取")) == 1; });
+  for (int i = 0; i < 20 && mail.mailList.front().annex_status != lumiko::MailRecord::kClaimed;
+       ++i) {
+    app.Advance(250ms);
+  }
+  EXPECT_EQ(mail.mailList.front().annex_status, lumiko::MailRecord::kClaimed);
+  EXPECT_FALSE(ShownControl(app, "receive_one").value().enabled);
+  EXPECT_TRUE(app.Shows("当前有0封待处理的邮件"));
+  EXPECT_FALSE(Use<lumiko::MainUIButtons>().Group("category_top")[3].dot) << "nothing waits";
+  EXPECT_FALSE(host::FindPage("MailReward"));
+  EXPECT_EQ(lumiko_->Sql("SELECT amount FROM wallets WHERE currencyId = 1")[0]["amount"],
+            Value(410));
+  Shot(app, "claimed-elsewhere");
 }
 
 INSTANTIATE_TEST_SUITE_P(Profiles, LumikoMailAway, kEveryProfile, ProfileName);

@@ -177,5 +177,77 @@ TEST_F(LumikoOneNotice, AFailureThatAPageExplainsIsOneNoticeOnEachRoad) {
   }
 }
 
+// A press whose request finds no service, on a page that explains the failure in its own words,
+// is told once: those words stand in the place of the general notice.
+TEST_F(LumikoOneNotice, APressThatFindsNoServiceIsOneNotice) {
+  App& app = PassAgeQuestion(Start(ClientSettings(lumiko_, false)));
+  Use<gui::Screen>().Resize({1024, 768});
+  ASSERT_FALSE(lumiko_.SignUp(kMobile, kPassword).empty());
+  lumiko_->Sql("UPDATE users SET nickname = '小通' WHERE mobile = ?", {kMobile});
+  PublishHall(lumiko_);
+  EnterHallWithPassword(app, kMobile, kPassword);
+  CloseServerNotice(app);
+  const auto accountPage = [](App& on) {
+    on.Key("Escape");
+    on.UntilPage("EscFramePage");
+    on.Click("accountSetting");
+    on.UntilPage("AccountSettingPage");
+  };
+  struct Case {
+    const char* shot;
+    std::function<void(App&)> ready;
+    const char* press;
+    const char* told;
+    std::vector<const char*> pages;
+  };
+  const Case cases[] = {
+      {.shot = "feedback",
+       .ready =
+           [](App& on) {
+             on.Click("ClickFeedback");
+             on.UntilPage("SubmitFeedback");
+             on.Type("feedback_content", "很好玩");
+           },
+       .press = "feedback_send",
+       .told = "提交失败，请稍后再试",
+       .pages = {"SubmitFeedback", "FeedbackBackdrop"}},
+      {.shot = "pet-unlock",
+       .ready =
+           [](App& on) {
+             on.Click("ClickPet");
+             on.UntilPage("NewUserInfo");
+             on.Until("※注册正式账号即可免费领取");
+           },
+       .press = "pet_unlock",
+       .told = "解锁失败",
+       .pages = {"NewUserInfo"}},
+      {.shot = "props",
+       .ready = accountPage,
+       .press = "props",
+       .told = "获取道具失败",
+       .pages = {"AccountSettingPage"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.shot);
+    c.ready(app);
+    app.Advance(std::chrono::seconds(4));
+    lumiko_.Stop();
+    app.notices.clear();
+    app.Click(c.press);
+    app.Until([&] {
+      app.Advance(std::chrono::milliseconds(200));
+      return std::ranges::count(app.notices, std::string(c.told)) > 0;
+    });
+    app.Advance(std::chrono::milliseconds(500));
+    std::string shown;
+    for (const host::Notice& notice : Use<host::Notices>().Shown()) shown += notice.text + "; ";
+    EXPECT_EQ(Use<host::Notices>().Shown().size(), 1U) << "one failure, one notice: " << shown;
+    app.Shot(std::string("lumiko-one-notice-press-") + c.shot);
+    lumiko_.Restart();
+    for (const char* page : c.pages) host::ClosePage(page);
+    app.Advance(std::chrono::seconds(4));
+  }
+}
+
 }  // namespace
 }  // namespace tovimar::test

@@ -117,7 +117,8 @@ TEST_P(LumikoOnlineHallPages, MoreWorldsComeOnceEachAndAPageThatDidNotComeCanBeA
   lumiko_.Restart();
   AddWorld(16);
   app.Click("more");
-  app.Until([&] { return Listed().size() >= 15; });
+  // The page brings three worlds, and the first page asked for again the one shared meanwhile.
+  app.Until([&] { return Listed().size() >= 16; });
   for (int second = 0; second < 3; ++second) app.Advance(1s);
   std::vector<std::string> names = Listed();
   std::ranges::sort(names);

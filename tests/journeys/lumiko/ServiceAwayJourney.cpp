@@ -11,6 +11,7 @@
 #include "engine/gui/Screen.h"
 #include "engine/runtime/Time.h"
 #include "host/core/Filters.h"
+#include "host/entities/PlayerController.h"
 #include "host/ui/PageManager.h"
 #include "host/world/Game.h"
 #include "tests/journeys/lumiko/AgeQuestion.h"
@@ -212,6 +213,42 @@ TEST_P(LumikoServiceAway, ATopicWhoseCoursesDidNotComeSaysSoAndLoadsWhenChosenAg
   lumiko_.Restart();
   app.Click("subject_chinese");
   app.Until("拙政园");
+  EXPECT_FALSE(app.Shows("课程暂时获取不到，请稍后再试"));
+}
+
+// The older pupils' course list of a semester: a subject whose courses did not come says so, under
+// no pager of the subject shown before, and the tab brings them once the service is back.
+TEST_P(LumikoServiceAway, AnOlderSubjectWhoseCoursesDidNotComeSaysSoUnderNoOtherSubjectsPages) {
+  // Ten courses of the first semester's thinking: two pages.
+  lumiko_->Sql(
+      "INSERT INTO catalogueCourses(id, packageId, name, wevoraProjectId, sort) "
+      "SELECT 5900 + value, 1, '一年级(上)·拓展' || value, 25900 + value, 10 + value "
+      "FROM json_each('[1, 2, 3, 4, 5, 6, 7]')");
+  App& app = InTheHall();
+  app.Click("ClickSamllMap");
+  app.UntilPage("SmallMap");
+  app.Click("entrance_older");
+  app.UntilPage("MainEntrence");
+  app.Click("main_entrance_system");
+  app.UntilPage("SystemEntrence");
+  app.Click("school_primary");
+  app.UntilPage("SystemEntranceChoose");
+  app.Click("older_grade_2_1");
+  app.UntilPage("SystemLevel");
+  app.Until("一年级(上)·规律探索");
+  // The grades under the list have a pager of their own.
+  const std::int64_t twoPages = TimesShown(app, "1 / 2");
+  ASSERT_GE(twoPages, 1);
+
+  lumiko_.Stop();
+  PressAndHearTheNotice(app, "level_tab_3");
+  SaysInsteadOf(app, "课程暂时获取不到，请稍后再试", "这个学科还没有课程", "older-courses");
+  EXPECT_EQ(TimesShown(app, "1 / 2"), twoPages - 1) << "the pages of the subject shown before";
+
+  lumiko_.Restart();
+  app.Click("level_tab_3");
+  app.Until("一年级(上)·规律探索");
+  EXPECT_EQ(TimesShown(app, "1 / 2"), twoPages);
   EXPECT_FALSE(app.Shows("课程暂时获取不到，请稍后再试"));
 }
 
@@ -925,6 +962,7 @@ TEST_P(LumikoServiceAway, AFigureWornElsewhereSinceStaysOverOneWaitingHere) {
   });
   EXPECT_TRUE(Stored(kElsewhere)) << "the older figure was sent over the later one";
   EXPECT_EQ(lumiko::WornAsset(), kElsewhere);
+  EXPECT_EQ(host::PlayerController::GetMainAssetPath(), kElsewhere);
 }
 
 // Another pupil signs in on this device before the figure worn here while away is sent: it goes
@@ -993,12 +1031,75 @@ TEST_P(LumikoServiceAway, AFigureSentAfterTheWearerSignedInAgainIsTheOneSheWears
   lumiko_->ClearFaults();
   for (int second = 0; second < 40 && !Stored(kBlueWave); ++second) app.Advance(1s);
   EXPECT_TRUE(Stored(kBlueWave)) << "the figure she wore was dropped";
-  app.Advance(1s);
-  EXPECT_EQ(lumiko::WornAsset(), kBlueWave);
+  app.Until([] { return lumiko::WornAsset() == kBlueWave; });
   host::ApplyFilters("Mod.Lumiko.UserInfoPage.ShowSettingPopup");
   app.UntilPage("UserSetting");
   app.Until("蓝色浪潮");
   Shot(app, "worn-after-sign-in");
+}
+
+// The older chooser's figures are the pupil's to wear, the one that the skins shop gives as a
+// reward too, and a figure is said to be worn once the service has taken it: one that it refuses
+// is taken off again, with its reason told.
+TEST_P(LumikoServiceAway, AFigureIsSaidToBeWornOnlyOnceTheServiceHasTakenIt) {
+  App& app = InTheHall();
+  constexpr char kBlueAlternative[] = "character/CC/02human/paperman/boy03.x";
+  WearInTheOlderChooser(app, "skin_3", "蓝色非主流");
+  for (int second = 0; second < 3 && !Stored(kBlueAlternative); ++second) app.Advance(1s);
+  EXPECT_TRUE(Stored(kBlueAlternative)) << "the service refused a figure of the chooser";
+  // The first change's notice has gone.
+  for (int second = 0; second < 4; ++second) app.Advance(1s);
+
+  lumiko_->AddFault({.on = {"PUT", "/users/profile"},
+                     .status = 403,
+                     .body = R"({"code":403,"message":"还没有拥有这个皮肤","data":null})"});
+  app.Click("change_avatar");
+  app.UntilPage("SkinPageV1.ShowPage");
+  app.Until("蓝色浪潮");
+  app.Click("skin_2");
+  app.Click("ok");
+  app.Until("还没有拥有这个皮肤");
+  app.UntilClosed("SkinPageV1.ShowPage");
+  app.Until("形象：蓝色非主流");
+  Shot(app, "avatar-refused");
+  for (int second = 0; second < 3; ++second) app.Advance(1s);
+  EXPECT_EQ(std::ranges::count(app.notices, std::string("【蓝色浪潮】更换成功")), 0)
+      << "a refused figure was said to be worn";
+  EXPECT_EQ(lumiko::WornAsset(), kBlueAlternative);
+  EXPECT_EQ(host::PlayerController::GetMainAssetPath(), kBlueAlternative);
+  EXPECT_TRUE(Stored(kBlueAlternative));
+}
+
+// A figure worn while the service was away meets a fault of the service when it is sent again:
+// it keeps waiting, and a later try brings it.
+TEST_P(LumikoServiceAway, AFigureWaitingForTheServiceOutlastsAFaultOfIt) {
+  App& app = InTheHall();
+  WearBlueWaveWhileAway(app, lumiko_);
+  lumiko_.Restart();
+  lumiko_->AddFault({.on = {"PUT", "/users/profile"}, .status = 500, .times = 2});
+  // Tries 30 s apart: the third one is taken.
+  for (int second = 0; second < 160 && !Stored(kBlueWave); ++second) app.Advance(1s);
+  EXPECT_TRUE(Stored(kBlueWave)) << "dropped at the service's fault";
+}
+
+// The client is closed while the figure worn there waits for the service: at its next run, once
+// the pupil is signed in and the service answers, the service has it.
+TEST_P(LumikoServiceAway, AFigureWaitingWhenTheClientClosesIsSentAtItsNextRun) {
+  App& app = InTheHall();
+  WearBlueWaveWhileAway(app, lumiko_);
+  lumiko_.Restart();
+  FiguresFindNoService();
+  for (int second = 0; second < 3; ++second) app.Advance(1s);
+  RunAgainIntoTheHall(app, {GetParam().width, GetParam().height});
+  // She wears it meanwhile, as she did when she closed the client.
+  app.Until([] { return host::PlayerController::GetMainAssetPath() == kBlueWave; });
+  EXPECT_EQ(lumiko::WornAsset(), kBlueWave);
+  Shot(app, "worn-at-next-run");
+  lumiko_->ClearFaults();
+  for (int second = 0; second < 40 && !Stored(kBlueWave); ++second) app.Advance(1s);
+  EXPECT_TRUE(Stored(kBlueWave)) << "the figure was lost with the client";
+  // The service has it before its answer reaches the client.
+  app.Until([] { return lumiko::WornAsset() == kBlueWave; });
 }
 
 // The small map's teleport taken while the service is away tells the pupil that it did not go and

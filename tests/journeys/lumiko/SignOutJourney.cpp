@@ -8,6 +8,7 @@
 #include "Mod/Lumiko/store/SystemLumiko.h"
 #include "engine/gui/Screen.h"
 #include "engine/runtime/Runtime.h"
+#include "host/core/Notices.h"
 #include "host/online/UserRecord.h"
 #include "host/ui/PageManager.h"
 #include "host/world/Game.h"
@@ -250,6 +251,46 @@ TEST_P(LumikoSignOut, DeletingTheAccountFromTheHallLogsHisStayFirst) {
   app.Until([] { return Runtime::Current().ExitStatus().has_value(); });
   EXPECT_EQ(LearnLogs(pupil).size(), 2u);
   EXPECT_THAT(log_.Text(), Not(HasSubstr("登录已过期")));
+  EXPECT_EQ(
+      lumiko_->Sql("SELECT id FROM users WHERE id = ? AND unregisteredAt IS NOT NULL", {pupil})
+          .size(),
+      1u);
+}
+
+// With the service away the account cannot go: the pupil stays in the hall he was in, told once,
+// and once the service is back the deletion goes through.
+TEST_P(LumikoSignOut, DeletingTheAccountWhileTheServiceIsAwayLeavesHimWhereHeWas) {
+  App& app = StartClient();
+  const std::int64_t pupil = PupilInTheHall(app);
+  ASSERT_NE(pupil, 0);
+  const auto unregister = [&] {
+    app.Key("Escape");
+    app.UntilPage("EscFramePage");
+    app.Click("accountSetting");
+    app.UntilPage("AccountSettingPage");
+    app.Click("unregister");
+    app.UntilPage(lumiko::AlertWindow::kPageName);
+    app.Click("confirm");
+  };
+
+  app.Advance(3s);
+  lumiko_.Stop();
+  unregister();
+  app.Until("账号注销失败，请重试");
+  // One failure is one notice on the screen.
+  ASSERT_EQ(Use<host::Notices>().Shown().size(), 1u);
+  EXPECT_EQ(Use<host::Notices>().Shown().front().text, "账号注销失败，请重试");
+  app.Shot(fmt::format("lumiko-signout-unregister-away-{}", GetParam().size));
+  EXPECT_TRUE(Use<host::Game>().IsStarted()) << "still in the hall";
+  EXPECT_EQ(Use<lumiko::SystemLumiko>().Coursewares["wevora_project_id"], Value(1));
+  EXPECT_NE(UserId(), 0) << "still signed in";
+  host::ClosePage("AccountSettingPage");
+  app.UntilClosed("AccountSettingPage");
+
+  lumiko_.Restart();
+  app.Advance(3s);
+  unregister();
+  app.Until([] { return Runtime::Current().ExitStatus().has_value(); });
   EXPECT_EQ(
       lumiko_->Sql("SELECT id FROM users WHERE id = ? AND unregisteredAt IS NOT NULL", {pupil})
           .size(),

@@ -158,8 +158,27 @@ TEST_P(LumikoSkins, APupilBuysSharesAndWearsASkinAndTheOtherSeesIt) {
   bo.Click("close_pc");
   bo.UntilClosed("SharePC");
   bo.Click("close_share_skin");
+
+  // A skin that the service refuses to put on is taken off again, and the tip says why; the
+  // other pupil never sees it.
+  const std::string before = host::PlayerController::GetMainAssetPath();
+  lumiko_->AddFault({.on = {"PUT", "/users/profile"},
+                     .status = 403,
+                     .body = R"({"code":403,"message":"这个皮肤暂时不能穿戴","data":null})"});
+  bo.Click("skin_item_3");
+  bo.Click("skin_wear");
+  bo.Until("这个皮肤暂时不能穿戴");
+  Shot(bo, "skins-refused");
+  EXPECT_FALSE(bo.Shows("【学院风】更换成功")) << "a refused skin was said to be worn";
+  EXPECT_EQ(host::PlayerController::GetMainAssetPath(), before);
   bo.Click("skin_close");
   bo.UntilClosed("SkinPage");
+  for (int second = 0; second < 3; ++second) {
+    bo.Advance(1s);
+    ann.Advance(1s);
+  }
+  ann.Activate();
+  EXPECT_EQ(Other("波波")->GetMainAssetPath(), before);
 }
 
 INSTANTIATE_TEST_SUITE_P(Screens, LumikoSkins, kLumikoScreens, ScreenName);

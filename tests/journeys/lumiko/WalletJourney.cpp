@@ -10,6 +10,7 @@
 
 #include "Mod/Lumiko/cellar/Common/TouchMiniButtons/Main.h"
 #include "Mod/Lumiko/cellar/Common/TouchMiniButtons/TaskSystem/TaskSystem.h"
+#include "Mod/Lumiko/cellar/GUI/Title/Title.h"
 #include "engine/gui/Screen.h"
 #include "host/core/Filters.h"
 #include "host/online/UserRecord.h"
@@ -70,6 +71,33 @@ class LumikoWallet : public Journey, public testing::WithParamInterface<Profile>
   static void IntoTheHall(App& app) {
     CloseServerNotice(app);
     app.Until([] { return Use<MainUIButtons>().IsMoneyBarOpen(); });
+  }
+
+  /// The pupil in the hall, with the task page open on the small goals.
+  App& AtTheTasks() {
+    App& app = Started();
+    EnterHallWithPassword(app, kPupil.mobile, kPupil.password);
+    IntoTheHall(app);
+    app.Click("ClickTask");
+    app.UntilPage("TaskSystem");
+    app.Until("完成一局游戏");
+    return app;
+  }
+
+  /// A progress event, once the service has heard of it.
+  void Reported(App& app, const char* event) {
+    lumiko_->ClearRequests();
+    host::ApplyFilters("TaskSystemList", {Record{{"type", event}}});
+    app.Until(
+        [&] { return !lumiko_->Requests({.method = "POST", .target = "/up-tasks"}).empty(); });
+  }
+
+  /// The small goal that `event` finishes, claimed.
+  void ClaimSmallGoal(App& app, const char* event, const char* task) {
+    Reported(app, event);
+    const auto claimed = std::ranges::count(app.notices, std::string("领取成功"));
+    app.Click(task);
+    app.Until([&] { return std::ranges::count(app.notices, std::string("领取成功")) > claimed; });
   }
 
   /// The money bar as it reads: coins, vouchers, course vouchers.
@@ -226,6 +254,33 @@ TEST_P(LumikoWallet, AWalletAnswerForAChildWhoSignedOutStaysOffTheNextChildsBar)
          app.Until("完成一局游戏");
          app.Click("task_20");
        }},
+      {"a prop used",
+       {"GET", "/user-props/use"},
+       [this](App& app) {
+         lumiko_->Sql(
+             "INSERT INTO userProps(userId, propId, num) SELECT id, 3, 2 FROM users "
+             "WHERE mobile = ?",
+             {kPupil.mobile});
+         host::ApplyFilters("Mod.Lumiko.UserInfoPage.ShowPage");
+         app.UntilPage("UserInfo");
+         app.Until("补签卡");
+         lumiko_->AddFault({.on = {"GET", "/user-props/use"}, .kind = local::Fault::Kind::Hold});
+         app.Click("item_1");
+         app.Click("use_item");
+         app.UntilPage("BackpackConfirm");
+         app.Click("confirm_use");
+       }},
+      {"the titles listed",
+       {"GET", "/users/titles"},
+       [this](App& app) {
+         lumiko_->Sql(
+             "INSERT INTO userTitles(userId, titleId, createdAt) SELECT id, 1, '2026-12-01' "
+             "FROM users WHERE mobile = ?",
+             {kPupil.mobile});
+         lumiko_->AddFault({.on = {"GET", "/users/titles"}, .kind = local::Fault::Kind::Hold});
+         host::ApplyFilters("Mod.Lumiko.Title.ShowPage");
+         app.UntilPage("TitlePage");
+       }},
       {"a title worn",
        {"POST", "/users/titles/exchange"},
        [this](App& app) {
@@ -250,22 +305,7 @@ TEST_P(LumikoWallet, AWalletAnswerForAChildWhoSignedOutStaysOffTheNextChildsBar)
   EnterHallWithPassword(app, kPupil.mobile, kPupil.password);
   IntoTheHall(app);
   const auto signInAs = [&](const Account& account) {
-    for (const auto& page : std::vector(Use<host::PageManager>().Pages())) {
-      if (page && page->Name() != "MainUIButtons" && page->Name() != "NewChatLogPage")
-        page->CloseWindow();
-    }
-    app.Key("Escape");
-    app.UntilPage("EscFramePage");
-    app.Click("changeAccount");
-    app.UntilPage("MainLogin");
-    app.Click("password_page");
-    app.UntilPage("MainLogin");
-    app.Type("account", account.mobile);
-    app.Type("password", account.password);
-    app.Click("login_password");
-    app.UntilPage("StartLearning");
-    app.Click("start_learning");
-    app.Until([] { return Use<host::Game>().IsStarted(); });
+    ChangeAccountTo(app, account.mobile, account.password);
     IntoTheHall(app);
   };
 
@@ -294,8 +334,10 @@ TEST_P(LumikoWallet, AWalletAnswerForAChildWhoSignedOutStaysOffTheNextChildsBar)
     }
     EXPECT_FALSE(app.Shows("家族创建成功！"));
     EXPECT_FALSE(host::FindPage("Guild"));
-    // Nor does her brother's title go over her head.
+    // Nor does her brother's title go over her head, nor his titles or props into her pages.
     EXPECT_NE((*Use<host::UserRecord>().info)["title"]["title_name"], Value("编程新星"));
+    EXPECT_EQ(lumiko::Title::table().size(), 1U) << "her brother's titles";
+    EXPECT_FALSE(host::FindPage("BackpackFinish"));
     Shot(app, fmt::format("next-child-{}", &road - roads));
     signInAs(kPupil);
   }
@@ -455,22 +497,10 @@ TEST_P(LumikoWallet, ASmallGoalClaimedAgainAfterALostClaimCountsOnce) {
 // The task lists asked for before a goal reward's claim and answered only after it (the service
 // made them first) do not offer that reward again, which the service would refuse.
 TEST_P(LumikoWallet, ListsOlderThanAClaimDoNotOfferItAgain) {
-  App& app = Started();
-  EnterHallWithPassword(app, kPupil.mobile, kPupil.password);
-  IntoTheHall(app);
-  app.Click("ClickTask");
-  app.UntilPage("TaskSystem");
-  app.Until("完成一局游戏");
+  App& app = AtTheTasks();
   // Two small goals claimed make the first goal reward claimable.
-  for (const auto& [event, task] : {std::pair{"game", "task_20"}, {"home", "task_6"}}) {
-    lumiko_->ClearRequests();
-    host::ApplyFilters("TaskSystemList", {Record{{"type", event}}});
-    app.Until(
-        [&] { return !lumiko_->Requests({.method = "POST", .target = "/up-tasks"}).empty(); });
-    const auto claimed = std::ranges::count(app.notices, std::string("领取成功"));
-    app.Click(task);
-    app.Until([&] { return std::ranges::count(app.notices, std::string("领取成功")) > claimed; });
-  }
+  ClaimSmallGoal(app, "game", "task_20");
+  ClaimSmallGoal(app, "home", "task_6");
   app.Click("goal_reward_1");
   app.UntilPage("TaskReward");
   ASSERT_EQ(Use<lumiko::TaskSystem>().AcquireFlag(), 1);
@@ -498,6 +528,65 @@ TEST_P(LumikoWallet, ListsOlderThanAClaimDoNotOfferItAgain) {
   EXPECT_EQ(Use<lumiko::TaskSystem>().AcquireFlag(), 0);
   EXPECT_FALSE(app.GetDriver().Find("reward_claim").has_value());
   Shot(app, "lists-older-than-a-claim");
+}
+
+// A reward that the service has given already, on another device or by a claim whose answer was
+// lost, is refused when it is claimed again: the row and the goal reward's pop-up then show it
+// claimed, as the service has it, rather than a 领取 that every press fails.
+TEST_P(LumikoWallet, AClaimRefusedAsMadeAlreadyShowsTheRewardClaimed) {
+  App& app = AtTheTasks();
+  auto& tasks = Use<lumiko::TaskSystem>();
+  const auto status = [&](const List& list, std::int64_t id) {
+    for (const Value& record : list) {
+      if (record["id"] == Value(id)) return record["status"].ToInteger().value_or(-1);
+    }
+    return std::int64_t{-1};
+  };
+  const auto failures = [&] { return std::ranges::count(app.notices, std::string("领取失败")); };
+
+  // The game's small goal, claimed on another device meanwhile.
+  Reported(app, "game");
+  lumiko_->Sql(
+      "UPDATE taskProgress SET received = 1 WHERE taskId = 20 AND userId = "
+      "(SELECT id FROM users WHERE mobile = ?)",
+      {kPupil.mobile});
+  app.Click("task_20");
+  app.Until([&] { return failures() == 1; });
+  for (int i = 0; i < 20 && status(tasks.Goal(), 20) != lumiko::TaskSystem::kClaimed; ++i) {
+    app.Advance(250ms);
+  }
+  EXPECT_EQ(status(tasks.Goal(), 20), lumiko::TaskSystem::kClaimed)
+      << "the row as the service has it";
+
+  // Two small goals claimed here make the first goal reward claimable; its claim's answer is lost.
+  ClaimSmallGoal(app, "home", "task_6");
+  ClaimSmallGoal(app, "share", "task_7");
+  app.Click("goal_reward_1");
+  app.UntilPage("TaskReward");
+  ASSERT_EQ(tasks.AcquireFlag(), 1);
+  const local::RequestFilter claims{.method = "POST", .target = "/tasks-reward-receive/store"};
+  lumiko_->AddFault({.on = claims, .kind = local::Fault::Kind::LoseAnswer});
+  app.Click("reward_claim");
+  app.Until([&] { return failures() == 2; });
+  // The service answers again: the pop-up no longer offers what it has given.
+  for (int i = 0; i < 40 && app.GetDriver().Find("reward_claim"); ++i) app.Advance(1s);
+  EXPECT_FALSE(app.GetDriver().Find("reward_claim").has_value());
+  if (app.GetDriver().Find("reward_claim")) {
+    app.Click("reward_claim");
+    app.Until([&] { return failures() == 3; });
+    for (int i = 0; i < 20 && app.GetDriver().Find("reward_claim"); ++i) app.Advance(250ms);
+    EXPECT_FALSE(app.GetDriver().Find("reward_claim").has_value()) << "offered after a refusal";
+  }
+  EXPECT_TRUE(app.Shows("已领取"));
+  EXPECT_EQ(status(tasks.GoalReward(), 21), lumiko::TaskSystem::kClaimed);
+  // Given once, and shown as the service gives it: 20 and 20 for the goals, 30 and 1 for the
+  // reward.
+  app.Until([&] {
+    app.Advance(500ms);
+    return Bar() ==
+           fmt::format("{}/{}/{}", kPupil.coins + 50, kPupil.vouchers + 1, kPupil.courseVouchers);
+  });
+  Shot(app, "claim-refused-as-made");
 }
 
 INSTANTIATE_TEST_SUITE_P(Profiles, LumikoWallet, kEveryProfile, ProfileName);

@@ -164,6 +164,7 @@ TEST_F(OutsideClient, VisitorsMadeAtWillBringTheirAddressNoMoreFreeCodes) {
 }
 
 TEST_F(OutsideClient, ADatabaseOfTheSchemaBeforeMembershipKeepsItsAccounts) {
+  constexpr char kBoy03[] = "character/CC/02human/paperman/boy03.x";
   const std::string mine = Visitor("v1");
   ASSERT_EQ(Ask("PUT", "/users/profile", Record{{"nickname", "小明"}, {"gender", 1}}, mine).status,
             200);
@@ -175,6 +176,7 @@ TEST_F(OutsideClient, ADatabaseOfTheSchemaBeforeMembershipKeepsItsAccounts) {
     ASSERT_TRUE(database) << database.Message();
     ASSERT_TRUE(database->Execute("ALTER TABLE users DROP COLUMN isVip"));
     ASSERT_TRUE(database->Execute("ALTER TABLE userAwards DROP COLUMN roomId"));
+    ASSERT_TRUE(database->Execute("UPDATE skins SET itemPath = ? WHERE id = 8", {kBoy03}));
     ASSERT_TRUE(database->Execute("PRAGMA user_version = 22"));
   }
   Process again({Program("lumiko-local"), "--data", data_.Path().string(), "--port", port_.Text()});
@@ -182,6 +184,10 @@ TEST_F(OutsideClient, ADatabaseOfTheSchemaBeforeMembershipKeepsItsAccounts) {
   const Value profile = Data("GET", "/users/profile", {}, mine);
   EXPECT_EQ(profile["nickname"], Value("小明"));
   EXPECT_EQ(profile["isVip"], Value(false));
+  // The older chooser's figures are every pupil's, also where the reward skin was one of them.
+  EXPECT_EQ(
+      Ask("PUT", "/users/profile", Record{{"player_info", Record{{"asset", kBoy03}}}}, mine).status,
+      200);
 }
 
 TEST_F(OutsideClient, ANameThatTheAccountHasChangesOnlyAsARenamePaysForIt) {

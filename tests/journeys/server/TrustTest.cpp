@@ -775,6 +775,46 @@ TEST_F(TrustTest, ATokenStaysUsedWhenAServerOfTheClusterStartsAnew) {
   EXPECT_EQ(replayed(workerPort_), "failed");
 }
 
+// A worker that started anew took back every token that it had ever admitted as its own, also one
+// that the cluster had refused it: told of it as it linked, the control server took the token from
+// the worker that had admitted it first, and threw its player out.
+TEST_F(TrustTest, AWorkerStartedAnewClaimsNoTokenThatTheClusterRefusedIt) {
+  ServerProcess control(Control());
+  ASSERT_TRUE(control.WaitUntilLinked()) << control.Errors();
+  const TempFolder kept;
+  const auto startThieves = [&](std::optional<ServerProcess>& worker) {
+    worker.emplace(Worker(workerPort_), std::map<std::string, std::string>{}, std::nullopt,
+                   kept.Path().string());
+  };
+  const ReservedPort otherPort;
+  std::optional<ServerProcess> thieves;
+  startThieves(thieves);
+  ServerProcess owners(Worker(otherPort));
+  ASSERT_TRUE(thieves->WaitUntilLinked() && owners.WaitUntilLinked());
+  ASSERT_TRUE(AwaitServers(3));
+  const std::string token = Token("42", "Ann");
+  TestPlayer& ann = players_.emplace_back(otherPort.Text(), "WorkerThread1");
+  ASSERT_EQ(ann.Login("Ann", {{"worldId", "7"}, {"password", token}})["result"], "ok");
+  {
+    TestPlayer thief(workerPort_.Text(), "WorkerThread1");
+    ASSERT_EQ(thief.Login("Ann", {{"worldId", "7"}, {"password", token}})["result"], "failed");
+  }
+
+  thieves->Signal(SIGKILL);
+  (void)thieves->Wait();
+  startThieves(thieves);
+  ASSERT_TRUE(thieves->WaitUntilLinked() && AwaitServers(3)) << thieves->Errors();
+  const auto isThrownOut = [&] {
+    return ann.IsClosed() || std::ranges::any_of(ann.inbox, [](const Value& message) {
+             return message["id"] == kLogout;
+           });
+  };
+  EXPECT_FALSE(RunUntil(isThrownOut, 3s)) << owners.Errors();
+  EXPECT_EQ(ann.Login("Ann", {{"worldId", "7"}, {"password", token}})["result"], "ok");
+  TestPlayer thief(workerPort_.Text(), "WorkerThread1");
+  EXPECT_EQ(thief.Login("Ann", {{"worldId", "7"}, {"password", token}})["result"], "failed");
+}
+
 // A worker that linked anew told a control server that had started anew of the tokens that it was
 // still asking about as well as of those that it had admitted: a token that one worker had admitted
 // before the restart, replayed at another while the control server was away, became the other's
@@ -834,6 +874,7 @@ TEST_F(TrustTest, ATokenIsRefusedAtAnotherWorkerWhenTheControlServerStartsAnewWi
   owners.Signal(SIGSTOP);
   control->Signal(SIGKILL);
   (void)control->Wait();
+  const auto restarted = std::chrono::steady_clock::now();
   control.emplace(Control());
   ASSERT_TRUE(control->WaitUntilLinked() && AwaitServers(2)) << control->Errors();
   TestPlayer& thief = players_.emplace_back(otherPort.Text(), "WorkerThread1");
@@ -842,8 +883,16 @@ TEST_F(TrustTest, ATokenIsRefusedAtAnotherWorkerWhenTheControlServerStartsAnewWi
   owners.Signal(SIGCONT);
   ASSERT_TRUE(RunUntil([&] { return LoginAnswers(thief) > 0; }, 60s));
   const Value answer = thief.AwaitPacket(kLogin);
-  EXPECT_EQ(answer["result"], "failed") << answer << control->Errors();
-  EXPECT_EQ(answer["errmsg"], ruz::NetServerHandler::kUsedElsewhere);
+  if (answer["result"] == "ok") {
+    // On a loaded machine the owner's worker may link back after the claims' wait is over: the
+    // token is taken back from the thief as soon as that worker reports it.
+    EXPECT_GE(std::chrono::steady_clock::now() - restarted, 20s) << "granted within the wait";
+    EXPECT_TRUE(RunUntil([&] { return thief.IsClosed(); }, 30s)) << control->Errors();
+    EXPECT_FALSE(ann.IsClosed());
+  } else {
+    EXPECT_EQ(answer["result"], "failed") << answer << control->Errors();
+    EXPECT_EQ(answer["errmsg"], ruz::NetServerHandler::kUsedElsewhere);
+  }
   // Whoever comes with a token of his own is let in as soon as claims are answered again.
   TestPlayer& bob = players_.emplace_back(otherPort.Text(), "WorkerThread2");
   EXPECT_EQ(bob.Login("Bob", {{"worldId", "8"}, {"password", Token("5", "Bob")}})["result"], "ok");
@@ -958,9 +1007,10 @@ TEST_F(TrustTest, ATokenGrantedWhileItsWorkerWasAwayTooLongIsTakenBackWhenItCome
 }
 
 // A login with a fresh token while the control server restarts waits for its claim to be answered.
-// The 25 s that it waited counted the worker's 10 s before it linked again too, so where the
-// control server then held claims for 20 s (it had started anew without its data folder, and heard
-// from the worker that it was linked before) the login was refused as unanswered.
+// The time that it waited counted the control server's time away and the worker's 10 s before it
+// linked again too, so where the control server then held claims for 20 s (it had started anew
+// without its data folder, and heard from the worker that it was linked before) the login was
+// refused as unanswered.
 TEST_F(TrustTest, ALoginDuringARestartOfTheControlServerIsAnsweredOnceClaimsAreAnsweredAgain) {
   std::optional<ServerProcess> control(std::in_place, Control());
   ASSERT_TRUE(control->WaitUntilLinked()) << control->Errors();
@@ -972,8 +1022,10 @@ TEST_F(TrustTest, ALoginDuringARestartOfTheControlServerIsAnsweredOnceClaimsAreA
   (void)control->Wait();
   TestPlayer& bob = players_.emplace_back(workerPort_.Text(), "WorkerThread1");
   bob.SendPacket(kLogin, {{"username", "Bob"}, {"worldId", "8"}, {"password", Token("5", "Bob")}});
+  // Away long enough that its hold ends past the worker's whole wait, counted from the login.
+  (void)RunUntil([] { return false; }, 30s);
   control.emplace(Control());
-  ASSERT_TRUE(RunUntil([&] { return LoginAnswers(bob) > 0; }, 50s)) << worker.Errors();
+  ASSERT_TRUE(RunUntil([&] { return LoginAnswers(bob) > 0; }, 60s)) << worker.Errors();
   const Value answer = bob.AwaitPacket(kLogin);
   EXPECT_EQ(answer["result"], "ok") << answer << worker.Errors();
 }

@@ -59,7 +59,7 @@ TEST_F(GeneratorTest, SpritesSayTheirLabelAGlyphOrTheTellingWordOfTheirName) {
   for (const auto& [sprite, label] : cases) EXPECT_EQ(LabelOf(sprite), label) << sprite.name;
 }
 
-TEST_F(GeneratorTest, TheHudsSpritesDrawNoWordsOfTheirNames) {
+TEST_F(GeneratorTest, TheHudsSpritesDrawNoWordsOrNumbersOfTheirNames) {
   const fs::Path catalogue =
       GetEnvironment().assetFolder.parent_path() / "src/Mod/Lumiko/Atlas/generator/sprites.txt";
   const auto layouts = ArrangeText(*fs::ReadFile(catalogue));
@@ -71,6 +71,11 @@ TEST_F(GeneratorTest, TheHudsSpritesDrawNoWordsOfTheirNames) {
       const bool word =
           std::ranges::count_if(label, [](unsigned char c) { return std::isalpha(c); }) > 1;
       EXPECT_FALSE(word) << layout.name << " " << sprite.name << " says " << label;
+      // Nor the number that orders them among their kind ("main_icon_3_p" is the map).
+      const bool number = !label.empty() && std::ranges::all_of(label, [](unsigned char c) {
+        return std::isdigit(c);
+      });
+      EXPECT_FALSE(number) << layout.name << " " << sprite.name << " says " << label;
     }
   }
 }

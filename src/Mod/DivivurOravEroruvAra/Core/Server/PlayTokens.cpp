@@ -156,10 +156,14 @@ void PlayTokens::Hurry(const std::string& issuer) {
 }
 
 std::string PlayTokens::Line(const std::string& tokenId, const Admitted& admitted) {
-  return fmt::format(
-      "{} {} {}\n", tokenId, admitted.claimKey,
+  const std::string line = fmt::format(
+      "{} {} {}", tokenId, admitted.claimKey,
       std::chrono::duration_cast<std::chrono::seconds>(admitted.expiresAt.time_since_epoch())
           .count());
+  // The cluster's word follows on a line of its own, which a reader that knows nothing of it skips.
+  if (admitted.refused) return fmt::format("{0}\n{0} {1}\n", line, kRefused);
+  if (admitted.granted) return fmt::format("{0}\n{0} {1}\n", line, kGranted);
+  return line + "\n";
 }
 
 void PlayTokens::Recall(play_token::Clock::time_point now) {
@@ -173,16 +177,21 @@ void PlayTokens::Recall(play_token::Clock::time_point now) {
   std::string rest;
   for (const std::string& line : text::Split(*kept, "\n")) {
     const std::vector<std::string> fields = text::Words(line, " ");
-    const auto seconds = fields.size() == 3 ? text::ParseInteger(fields[2]) : std::nullopt;
+    const auto seconds =
+        fields.size() == 3 || fields.size() == 4 ? text::ParseInteger(fields[2]) : std::nullopt;
     if (!seconds) continue;
     const Admitted admitted{
         .expiresAt = play_token::Clock::time_point(std::chrono::seconds(*seconds)),
         .claimKey = fields[1]};
     if (play_token::HasExpired(admitted.expiresAt, now)) continue;
-    if (!admitted_.try_emplace(fields[0], admitted).second) continue;
-    expiries_.emplace(admitted.expiresAt, fields[0]);
-    rest += Line(fields[0], admitted);
+    const auto [entry, isNew] = admitted_.try_emplace(fields[0], admitted);
+    if (isNew) expiries_.emplace(admitted.expiresAt, fields[0]);
+    if (fields.size() == 4) {
+      entry->second.granted = entry->second.granted || fields[3] == kGranted;
+      entry->second.refused = entry->second.refused || fields[3] == kRefused;
+    }
   }
+  for (const auto& [id, entry] : admitted_) rest += Line(id, entry);
   keptLines_ = admitted_.size();
   if (auto written = fs::WriteFile(kAdmittedFile, rest, {.ownerOnly = true}); !written) {
     Use<RUZ>().ERROR.Format("play tokens: {} cannot be written: {}", kAdmittedFile,
@@ -287,8 +296,8 @@ std::vector<std::pair<std::string, std::int64_t>> PlayTokens::AdmittedTokens(
   std::vector<std::pair<std::string, std::int64_t>> tokens;
   const std::scoped_lock lock(mutex_);
   for (const auto& [id, admitted] : admitted_) {
-    const bool isAsked = !admitted.granted && !admitted.link.empty();
-    if (admitted.refused || isAsked || play_token::HasExpired(admitted.expiresAt, now)) continue;
+    if (!admitted.granted || admitted.refused || play_token::HasExpired(admitted.expiresAt, now))
+      continue;
     tokens.emplace_back(admitted.claimKey, std::chrono::duration_cast<std::chrono::seconds>(
                                                admitted.expiresAt.time_since_epoch())
                                                .count());
@@ -327,6 +336,7 @@ std::optional<std::string> PlayTokens::Revoke(std::string_view claimKey) {
       [](const auto& admitted) -> const std::string& { return admitted.second.claimKey; });
   if (entry == admitted_.end() || entry->second.refused) return std::nullopt;
   entry->second.refused = true;
+  Keep(entry->first, entry->second);
   return std::exchange(entry->second.link, {});
 }
 
@@ -340,6 +350,8 @@ void PlayTokens::Claimed(const play_token::Identity& identity, bool granted) {
     entry->second.link.clear();
     entry->second.refused = true;
   }
+  // A server that starts anew tells the cluster of those that it was granted alone.
+  Keep(entry->first, entry->second);
 }
 
 }  // namespace tovimar::ruz

@@ -28,8 +28,11 @@ class PlayTokens {
   /// How soon after its last try a key is tried again for a login that waits for it.
   static constexpr Duration kSoonest = 1s;
   /// Where the tokens admitted here are kept, in the data folder, so that a server that starts
-  /// anew takes none of them again: a line of id, ClaimKey and expiry (seconds since 1970) each.
+  /// anew takes none of them again: a line of id, ClaimKey and expiry (seconds since 1970) each,
+  /// and once the cluster has said whether it was the first to admit the token, the same line
+  /// again followed by kGranted or kRefused.
   static constexpr std::string_view kAdmittedFile = "ruz/admitted.tokens";
+  static constexpr std::string_view kGranted = "granted", kRefused = "refused";
 
   explicit PlayTokens(Runtime& /*runtime*/) {}
 
@@ -73,9 +76,10 @@ class PlayTokens {
   /// How the servers of a cluster name a token among themselves: its issuer and id.
   static std::string ClaimKey(const play_token::Identity& identity);
   /// The tokens admitted here that have not expired, by ClaimKey, with their expiry in seconds
-  /// since 1970: what a control server that started anew is to learn again. Not those that the
-  /// cluster refused, nor those whose claim is still out: told as this server's, they would be
-  /// its at a control server that heard from it before the server that admitted them first.
+  /// since 1970: what a control server that started anew is to learn again. Only those that the
+  /// cluster granted, before a start of this server too: told as this server's, one that it
+  /// refused, or whose claim was still out, would be its at a control server that heard from it
+  /// before the server that admitted it first, or be taken from that server.
   std::vector<std::pair<std::string, std::int64_t>> AdmittedTokens(
       play_token::Clock::time_point now);
   /// The identity of a token that asks the way, checked as a login's is but not used up, so that

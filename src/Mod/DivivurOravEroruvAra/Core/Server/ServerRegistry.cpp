@@ -92,6 +92,8 @@ ServerRegistry::ServerRegistry(std::string knownServersFile)
   }
   if (awaited_.empty()) return;
   rebuildUntil_ = UnixTime() + kRebuildDuration.count();
+  // Those that have not come back by then leave the record, though nobody asks meanwhile.
+  rebuildEnd_ = Timer::After(kRebuildDuration, [this] { (void)IsRebuilt(); });
   Use<RUZ>().INFO.Format("waiting up to {} s for the {} servers that were linked before",
                          kRebuildDuration.count(), awaited_.size());
 }
@@ -203,8 +205,9 @@ void ServerRegistry::RemoveServer(const std::string& nid) {
 }
 
 void ServerRegistry::SaveKnownServers() {
-  // Those still awaited stay in it: a restart before they are back waits for them too.
-  std::set<std::string> servers = awaited_;
+  // Those still awaited stay in it, until the wait for them is over: a restart before they are
+  // back waits for them too.
+  std::set<std::string> servers = UnixTime() < rebuildUntil_ ? awaited_ : std::set<std::string>();
   for (const auto& [nid, server] : servers_) {
     if (const auto identity = Identity(server)) servers.insert(*identity);
   }

@@ -267,7 +267,7 @@ class ServerRegistry {
   /// The record that it read was kept while a start that had lost its own waited for servers that
   /// it could not name.
   bool isShortRecord_ = false;
-  Timer sweep_, saveLater_;
+  Timer sweep_, saveLater_, rebuildEnd_;
 };
 
 }  // namespace tovimar::ruz

@@ -4,10 +4,16 @@
 #include <map>
 #include <utility>
 
+#include <fmt/format.h>
+
+#include "Mod/Lumiko/cellar/UserConsole/UserInfo.h"
 #include "Mod/Lumiko/store/Keys.h"
 #include "Mod/Lumiko/store/Store.h"
 #include "engine/core/Log.h"
 #include "engine/runtime/State.h"
+#include "host/core/LocalData.h"
+#include "host/core/Translation.h"
+#include "host/entities/PlayerController.h"
 #include "host/online/UserRecord.h"
 
 namespace tovimar::lumiko {
@@ -41,6 +47,16 @@ ProfileMoney MoneyOf(const Value& userWallets) {
   return money;
 }
 
+WearOutcome OutcomeOf(const Response& response) {
+  if (response.status == 0 || response.status >= 500) return WearOutcome::Waiting;
+  return response.Accepted() ? WearOutcome::Taken : WearOutcome::Refused;
+}
+
+std::string RefusalOf(const Response& response) {
+  const std::string message = response.data["message"].TextOr();
+  return message.empty() ? host::L("更换失败") : message;
+}
+
 void KeepOwnProfile(const Value& profile) {
   if (const auto& info = Use<host::UserRecord>().info; info && info->IsRecord()) {
     Value ext = (*info)["ext_data"].IsRecord() ? (*info)["ext_data"] : Value(Record{});
@@ -61,6 +77,9 @@ struct WornFigure {
   /// Requests of this figure on their way: a retry waits for them to answer.
   int underWay = 0;
   std::optional<Record> waiting;
+  /// The figure that was still waiting when the newest one was worn: it waits again should the
+  /// service refuse the newest, which is then taken off again.
+  std::optional<Record> earlier;
   /// The wearer's token when she wore it, for as long as she is not the one signed in.
   std::string token;
   /// What the service held when the first of the waiting wears was made, as this device knew it.
@@ -89,7 +108,40 @@ api::RequestConfig UnderWearersToken(std::int64_t wearer, const WornFigure& worn
   return request;
 }
 
+/// The signed-in user's player here wears `asset`.
+void WearHere(const std::optional<std::string>& asset) {
+  if (!asset || asset->empty() || *asset == host::PlayerController::GetMainAssetPath()) return;
+  host::PlayerController::SetMainPlayerAssetName(*asset);
+  UserInfo::RestoreAvatar(*asset);
+}
+
 WornFigure& WornBy(std::int64_t wearer) { return Use<WornFigures>().byWearer[wearer]; }
+
+/// Where a wearer's waiting figure lasts across runs of the client. The token does not: the
+/// figure goes at her next sign-in.
+std::string UnsentKey(std::int64_t wearer) { return fmt::format("WornFigureUnsent{}", wearer); }
+
+void Note(std::int64_t wearer, const WornFigure& worn) {
+  Record noted{{"ext", *worn.waiting}};
+  if (worn.before) noted.Set("before", *worn.before);
+  Use<host::LocalData>().SaveLocalData(UnsentKey(wearer), std::move(noted));
+}
+
+void Forget(std::int64_t wearer) { Use<host::LocalData>().SaveLocalData(UnsentKey(wearer), {}); }
+
+void SendWornAgain(std::int64_t wearer);
+
+/// Tries again soon after the service answers anything, and every 30 s meanwhile.
+void KeepTrying(std::int64_t wearer) {
+  WornFigure& worn = WornBy(wearer);
+  if (worn.again.IsActive()) return;
+  worn.again.Start(
+      [wearer] {
+        if (!WornBy(wearer).waiting) return WornBy(wearer).again.Stop();
+        SendWornAgain(wearer);
+      },
+      kWornFigureAgain);
+}
 
 void SendWorn(std::int64_t wearer, std::function<void(const Response&)> answered, bool quiet);
 
@@ -104,7 +156,8 @@ void SendWornAgain(std::int64_t wearer) {
             [wearer, wear](const Response& response) {
               WornFigure& now = WornBy(wearer);
               --now.underWay;
-              if (wear != now.wears || !now.waiting || response.status == 0) return;
+              if (wear != now.wears || !now.waiting) return;
+              if (OutcomeOf(response) == WearOutcome::Waiting) return;
               const Value& held = response.data["data"]["ext_data"];
               const std::optional<std::string> asset = AssetOf(held);
               if (response.Accepted() && asset != now.before && asset != AssetOf(*now.waiting)) {
@@ -112,7 +165,11 @@ void SendWornAgain(std::int64_t wearer) {
                           asset.value_or(""));
                 now.waiting.reset();
                 now.again.Stop();
-                if (IsSignedIn(wearer)) KeepOwnProfile(response.data["data"]);
+                Forget(wearer);
+                if (IsSignedIn(wearer)) {
+                  KeepOwnProfile(response.data["data"]);
+                  WearHere(asset);
+                }
                 return;
               }
               SendWorn(wearer, {}, true);
@@ -123,35 +180,37 @@ void SendWorn(std::int64_t wearer, std::function<void(const Response&)> answered
   WornFigure& worn = WornBy(wearer);
   ++worn.underWay;
   const std::uint64_t wear = worn.wears;
-  api::Send(UnderWearersToken(
-                wearer, worn,
-                {.method = "PUT", .url = "/users/profile", .data = *worn.waiting, .quiet = quiet}),
-            [wearer, wear, answered](const Response& response) {
-              WornFigure& now = WornBy(wearer);
-              --now.underWay;
-              // A later wear has taken this one's place.
-              if (wear != now.wears) return;
-              if (response.status == 0) {
-                if (!now.again.IsActive()) {
-                  now.again.Start(
-                      [wearer] {
-                        if (!WornBy(wearer).waiting) return WornBy(wearer).again.Stop();
-                        SendWornAgain(wearer);
-                      },
-                      kWornFigureAgain);
-                }
-              } else {
-                const Record taken = *now.waiting;
-                now.waiting.reset();
-                now.again.Stop();
-                // The wearer sees it on herself, also when she has signed in again meanwhile.
-                const auto& info = Use<host::UserRecord>().info;
-                if (response.Accepted() && info && info->IsRecord() && IsSignedIn(wearer)) {
-                  info->Set("ext_data", taken);
-                }
-              }
-              if (answered) answered(response);
-            });
+  api::Send(
+      UnderWearersToken(
+          wearer, worn,
+          {.method = "PUT", .url = "/users/profile", .data = *worn.waiting, .quiet = quiet}),
+      [wearer, wear, answered](const Response& response) {
+        WornFigure& now = WornBy(wearer);
+        --now.underWay;
+        // A later wear has taken this one's place.
+        if (wear != now.wears) return;
+        const WearOutcome outcome = OutcomeOf(response);
+        if (outcome == WearOutcome::Waiting) {
+          Note(wearer, now);
+          KeepTrying(wearer);
+        } else if (outcome == WearOutcome::Refused && now.earlier) {
+          now.waiting = std::exchange(now.earlier, std::nullopt);
+          Note(wearer, now);
+          KeepTrying(wearer);
+        } else {
+          const Record taken = *now.waiting;
+          now.waiting.reset();
+          now.earlier.reset();
+          now.again.Stop();
+          Forget(wearer);
+          // The wearer sees it on herself, also when she has signed in again meanwhile.
+          const auto& info = Use<host::UserRecord>().info;
+          if (outcome == WearOutcome::Taken && info && info->IsRecord() && IsSignedIn(wearer)) {
+            info->Set("ext_data", taken);
+          }
+        }
+        if (answered) answered(response);
+      });
 }
 
 }  // namespace
@@ -161,9 +220,32 @@ void SendWornFigure(Record ext, std::function<void(const Response&)> answered) {
   WornFigure& worn = WornBy(wearer);
   if (!worn.waiting) worn.before = WornAsset();
   ++worn.wears;
-  worn.waiting = std::move(ext);
+  worn.earlier = std::exchange(worn.waiting, std::move(ext));
   worn.token = Store::LumikoToken();
   SendWorn(wearer, std::move(answered), false);
+}
+
+void ResumeWornFigure() {
+  const std::optional<std::int64_t> wearer = Use<host::UserRecord>().id;
+  if (!wearer) return;
+  WornFigure& worn = WornBy(*wearer);
+  // Still waiting in this run: it is on its way already.
+  if (worn.waiting) return;
+  const Value noted = Use<host::LocalData>().LoadLocalData(UnsentKey(*wearer));
+  if (!noted["ext"].IsRecord()) return;
+  ++worn.wears;
+  worn.waiting = noted["ext"].Fields();
+  worn.before = noted["before"].ToText();
+  worn.token = Store::LumikoToken();
+  // She wears it here meanwhile, as she did when she wore it.
+  if (const auto& info = Use<host::UserRecord>().info; info && info->IsRecord()) {
+    Value ext = (*info)["ext_data"].IsRecord() ? (*info)["ext_data"] : Value(Record{});
+    ext.Set("player_info", (*worn.waiting)["player_info"]);
+    info->Set("ext_data", ext);
+  }
+  WearHere(AssetOf(*worn.waiting));
+  KeepTrying(*wearer);
+  SendWornAgain(*wearer);
 }
 
 std::optional<std::string> WornAsset() {

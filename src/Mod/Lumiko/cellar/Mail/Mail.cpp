@@ -397,6 +397,12 @@ void Mail::Refused(const api::Response& answer, const std::vector<Marks>& marks)
     ReloadWhenBack();
   }
   Restore(marks);
+  // A refusal may come of a claim made already, on another device or by a claim whose answer was
+  // lost: the list as the service has it settles which rewards are still to claim.
+  if (answer.status != 0 && answer.status < 500) {
+    reloadFor_ = Use<host::UserRecord>().id;
+    AskList();
+  }
 }
 
 void Mail::Restore(const std::vector<Marks>& marks) {

@@ -4,7 +4,9 @@
 #include "Mod/Lumiko/cellar/Common/CommonFunc/CommonFunc.h"
 #include "Mod/Lumiko/cellar/Common/TouchMiniButtons/Main.h"
 #include "Mod/Lumiko/cellar/GUI/Guild/SchoolGroup.h"
+#include "Mod/Lumiko/cellar/GUI/NewPersonalData/Pet/Pet.h"
 #include "Mod/Lumiko/cellar/GUI/ProfileAnswer.h"
+#include "Mod/Lumiko/cellar/GUI/Title/Title.h"
 #include "Mod/Lumiko/cellar/Mail/Mail.h"
 #include "Mod/Lumiko/cellar/MainLogin/MainLogin.h"
 #include "Mod/Lumiko/cellar/UserConsole/CourseWorld.h"
@@ -159,7 +161,9 @@ void UserConsole::StartServices() {
   Ask("Mod.Lumiko.NewFriendView.Create");
   Ask("Mod.Lumiko.NewFriendController.RequestFriendList");
   Ask("Mod.Lumiko.NewFriendController.RequestBlackList");
+  Use<Pet>().FollowWhatTheServiceHolds();
   if (asset) UserInfo::RestoreAvatar(*asset);
+  ResumeWornFigure();
 }
 
 void UserConsole::LeaveWorld() { Use<host::Game>().Exit(); }
@@ -174,6 +178,8 @@ void UserConsole::Logout() {
   Use<NewLumikoChatChannel>().Disconnect();
   Ask("Mod.Lumiko.TaskSystem.Clear");
   Use<Mail>().Clear();
+  Title::Clear();
+  Use<Pet>().SignedOut();
   // Nothing this user had open stays for the next: a question still to answer (to delete the read
   // mails, say) would act on the next one's data, and a pop-up would show him this one's.
   Use<host::PageManager>().CloseAll();

@@ -562,6 +562,36 @@ TEST_F(RoutingTest, ARecordKeptBeforeTheOthersAreBackHasTheNextStartWaitForThem)
   EXPECT_EQ(test::ReadFile(lost), R"(["10.0.0.2:9001"])") << "whole once the wait is over";
 }
 
+// A server that never came back stayed in the record as long as nobody asked the way: the record
+// read at the start, or written again at a link or a loss after the wait was over, kept it, and
+// every later start waited for it again.
+TEST_F(RoutingTest, AServerGivenUpLeavesTheRecordThoughNobodyAskedTheWay) {
+  const test::TempFolder folder;
+  const std::string file = (folder.Path() / "servers.json").string();
+  const ServerReport a{.isWorkerServer = true, .outerIp = "10.0.0.1", .outerPort = 9001};
+  const ServerReport b{.isWorkerServer = true, .outerIp = "10.0.0.2", .outerPort = 9001};
+  const ServerReport c{.isWorkerServer = true, .outerIp = "10.0.0.3", .outerPort = 9001};
+  {
+    ServerRegistry first(file);
+    first.StoreServerInfo("A", a);
+    first.StoreServerInfo("B", b);
+  }
+  {
+    ServerRegistry second(file);
+    second.StoreServerInfo("B", b);
+    second.MarkReported("B", /*linkedBefore=*/true);
+    Advance(ServerRegistry::kRebuildDuration);
+    EXPECT_EQ(test::ReadFile(file), R"(["10.0.0.2:9001"])");
+    second.StoreServerInfo("C", c);
+    second.RemoveServer("B");
+  }
+  EXPECT_EQ(test::ReadFile(file), R"(["10.0.0.3:9001"])");
+  ServerRegistry third(file);
+  third.StoreServerInfo("C", c);
+  third.MarkReported("C", /*linkedBefore=*/true);
+  EXPECT_TRUE(third.IsRebuilt()) << "A was given up before";
+}
+
 // The old link of a server may not have been seen to close when the server is back.
 TEST_F(RoutingTest, AServerBackUnderANewLinkReplacesItsOldRecordAndKeepsItsCopies) {
   const ServerReport a{.isWorkerServer = true, .outerIp = "A", .outerPort = 9001, .threadCount = 2};

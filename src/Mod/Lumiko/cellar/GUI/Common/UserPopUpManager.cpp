@@ -146,6 +146,19 @@ void UserPopUpManager::PopUpUnRegister() {
 }
 
 void UserPopUpManager::Unregister() {
+  // Leaving the world is the first step, and without the service there is no world to come back
+  // to: while it cannot be reached the pupil stays where he is, told that the account stays.
+  Use<api::BaseRequest>()
+      .Request({.url = "/config/basic"})
+      .Done(lifetime_.Bind([this](const api::Response&) { LeaveAndUnregister(); }),
+            lifetime_.Bind([this](const api::Rejection& rejection) {
+              const int status = rejection.response.status;
+              if (status != 0 && status < 500) return LeaveAndUnregister();
+              api::ToastFailure(L("账号注销失败，请重试"), host::kNoticeRed);
+            }));
+}
+
+void UserPopUpManager::LeaveAndUnregister() {
   // The service ends the account's tokens when it takes the request: the stay in the world is
   // logged first.
   const bool inWorld = Use<host::Game>().IsStarted();
@@ -166,8 +179,8 @@ void UserPopUpManager::SendUnregister(bool leftWorld) {
         Use<LumikoServiceSession>().Logout();
         ExitGame();
       }),
-            lifetime_.Bind([stay](const api::Rejection&) {
-              Utils::Toast(L("账号注销失败，请重试"), host::kNoticeRed);
+            lifetime_.Bind([stay](const api::Rejection& rejection) {
+              api::ToastFailure(rejection.response, L("账号注销失败，请重试"), host::kNoticeRed);
               stay();
             }));
 }

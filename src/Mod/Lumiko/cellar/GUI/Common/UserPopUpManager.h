@@ -47,6 +47,7 @@ class UserPopUpManager {
 
  private:
   void Unregister();
+  void LeaveAndUnregister();
   /// `leftWorld`: the user was in a world, which an account that stays enters again.
   void SendUnregister(bool leftWorld);
 

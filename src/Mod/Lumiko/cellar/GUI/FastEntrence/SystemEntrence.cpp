@@ -114,7 +114,7 @@ void SystemEntranceChoosePage::ShowPage(const Value&, const std::string& given,
       }
     }
   }
-  const AdaptWindow window = older::Open(kPage, 21, "SystemEntranceChoose");
+  window = older::Open(kPage, 21, "SystemEntranceChoose");
   const auto shown = window.GetPage();
   if (!shown) return;
   const std::weak_ptr<host::Page> weak = shown;
@@ -155,6 +155,9 @@ std::optional<List> SystemLevelPage::GetAllLevels(std::int64_t grade, std::int64
   const api::Response answer = api::SendAndWait(
       {.url = fmt::format("/coursewares/entrance/system?grade={}&semester={}&subject={}&", grade,
                           semester, subject)});
+  answerMissing_ = !answer.Succeeded();
+  // A list that did not come has no pages of its own; another subject's are not its.
+  if (answerMissing_) total_courses = 0;
   if (answer.data["code"].ToInteger() != 200 || answer.data["data"].Items().empty()) {
     return std::nullopt;
   }
@@ -190,6 +193,7 @@ void SystemLevelPage::ShowPage(const Value&, std::int64_t grade, std::int64_t se
   semester_id = semester;
   page = shownPage < 1 ? 1 : shownPage;
   courses = GetLevels(grade_id, semester_id, 2).value_or(List{});
+  coursesMissing_ = answerMissing_;
   // The probes count other subjects; the pager belongs to the list that is shown.
   const std::int64_t shownTotal = total_courses;
   last_clicked_index = 1;
@@ -226,6 +230,7 @@ void SystemLevelPage::ShowTab(std::int64_t index, std::int64_t toPage) {
   courses =
       GetLevels(grade_id, semester_id, subjects[index - 1]["subject_id"].ToInteger().value_or(0))
           .value_or(List{});
+  coursesMissing_ = answerMissing_;
   if (const auto shown = nowPage.GetPage()) Fill(*shown);
 }
 
@@ -249,6 +254,8 @@ void SystemLevelPage::Fill(host::Page& shown) {
                              semester_id == 2 ? "(下)" : "(上)")},
        {"tabRows", std::move(tabs)},
        {"courseRows", std::move(rows)},
+       // A list that did not come says so, rather than that the subject has no courses.
+       {"coursesMissing", coursesMissing_},
        {"shown_page", page},
        {"page_count", pages}});
 }

@@ -64,6 +64,8 @@ class SystemEntranceChoosePage {
   std::int64_t page = 1;
   AdaptWindow last_ctrl;
   bool hasLastCtrl = false;
+  /// The chooser shown last, for the catalogue to close with the world it lay over.
+  AdaptWindow window;
 
  private:
   void Fill(host::Page& shown) const;
@@ -78,7 +80,8 @@ class SystemLevelPage {
   void ShowPage(const Value& bShow, std::int64_t grade_id, std::int64_t semester_id,
                 std::int64_t page = 1);
   /// The items of page `page` of the subject's open courses; none when the answer is not a 200
-  /// with courses, or when the page lies beyond the last item. Sets `total_courses`.
+  /// with courses, or when the page lies beyond the last item. Sets `total_courses`, to 0
+  /// when no answer came.
   std::optional<List> GetLevels(std::int64_t grade_id, std::int64_t semester_id,
                                 std::int64_t subject_id);
   /// Every open course of the subject, or none, as the tabs are probed.
@@ -98,6 +101,11 @@ class SystemLevelPage {
  private:
   void Fill(host::Page& shown);
   void ShowTab(std::int64_t index, std::int64_t toPage);
+
+  /// Whether the last answer of the service for a list did not come, and whether the list shown
+  /// is one of those.
+  bool answerMissing_ = false;
+  bool coursesMissing_ = false;
 };
 
 }  // namespace tovimar::lumiko

@@ -107,10 +107,14 @@ bool FeedbackPage::submit(const Value& params) {
             }
             Toast(host::L("提交成功，感谢您的反馈"), host::kNoticeGreen);
           },
-          [alive, refused](const api::Rejection& rejection) {
+          [alive](const api::Rejection& rejection) {
             if (alive.expired()) return;
             log::Warn(kTag, "not sent: {} {}", rejection.response.status, rejection.error);
-            refused(rejection.response.data["message"]);
+            // In the place of the notice that the service could not be reached.
+            const std::string text = rejection.response.data["message"].TextOr();
+            api::ToastFailure(rejection.response,
+                              text.empty() ? host::L("提交失败，请稍后再试") : text,
+                              host::kNoticeRed);
           });
   return true;
 }

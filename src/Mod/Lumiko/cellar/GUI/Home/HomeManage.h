@@ -83,6 +83,8 @@ class HomeManage {
   std::string hasFinished = "1";
   /// Whether the user entered the next save in the festival contest.
   bool isJoin = false;
+  /// Whether a save may enter the home in the festival contest: every festival task is done.
+  bool MayJoinContest() const { return hasFinished == "11"; }
 
  private:
   void Reset();

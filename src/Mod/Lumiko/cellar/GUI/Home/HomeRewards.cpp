@@ -47,17 +47,32 @@ Currency CurrencyOf(std::int64_t prop) {
 }
 
 std::int64_t StoredOnlineTime() {
-  return Use<host::LocalData>()
-      .LoadLocalData(HomeRewards::kOnlineTimeKey, 0)
-      .ToInteger()
-      .value_or(0);
+  if (!Use<host::UserRecord>().id) return 0;
+  auto& data = Use<host::LocalData>();
+  const std::string key = HomeRewards::OnlineTimeKey();
+  Value seconds = data.LoadLocalData(key);
+  // The one entry of the whole device, from before each child had her own, goes to the first
+  // child who builds, once.
+  if (seconds.IsNil()) {
+    seconds = data.LoadLocalData(HomeRewards::kOnlineTimeKey);
+    if (!seconds.IsNil() && data.SaveLocalData(key, seconds)) {
+      data.SaveLocalData(HomeRewards::kOnlineTimeKey, Value());
+    }
+  }
+  return seconds.ToInteger().value_or(0);
 }
 
 void SaveOnlineTime(std::int64_t seconds) {
-  Use<host::LocalData>().SaveLocalData(HomeRewards::kOnlineTimeKey, seconds);
+  // Nobody signed in has nothing to count toward.
+  if (!Use<host::UserRecord>().id) return;
+  Use<host::LocalData>().SaveLocalData(HomeRewards::OnlineTimeKey(), seconds);
 }
 
 }  // namespace
+
+std::string HomeRewards::OnlineTimeKey() {
+  return fmt::format("{}_{}", kOnlineTimeKey, Use<host::UserRecord>().id.value_or(0));
+}
 
 void HomeRewards::StaticInit() {
   if (std::exchange(had_static_init, true)) return;

@@ -23,10 +23,13 @@ struct HomeReward {
 
 /// The rewards for building in the own home: `Use<HomeRewards>()`. While the own home is in edit
 /// mode a panel at the top right counts editing seconds toward the lowest unclaimed level; the
-/// seconds are kept in local data, so they carry over stays and runs until a claim.
+/// seconds are kept in local data, each child's of her own on a shared device, so they carry over
+/// stays and runs until a claim.
 class HomeRewards {
  public:
   static constexpr char kOnlineTimeKey[] = "HomeModeGameOnlineTime";
+  /// The local data entry of the signed-in user's seconds: the key followed by "_" and her id.
+  static std::string OnlineTimeKey();
   static constexpr char kMainPage[] = "Mod/Lumiko/cellar/GUI/Home/HomeRewards/HomeRewardsMain.html";
   static constexpr char kTipPage[] = "Mod/Lumiko/cellar/GUI/Home/HomeRewards/HomeRewardTip.html";
 

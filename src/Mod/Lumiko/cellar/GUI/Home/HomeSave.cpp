@@ -235,7 +235,7 @@ void HomeManage::UploadHomeWorld(const std::string& zipfile, const Value& data,
         // The cover uploaded just before is the home's, unless the caller chose one.
         body.Set("cover_file_id",
                  data["cover_file_id"].IsNil() ? lastShotId_ : data["cover_file_id"]);
-        if (hasFinished == "11" && isJoin) body.Set("activity_id", 1);
+        if (MayJoinContest() && isJoin) body.Set("activity_id", 1);
         api::Send({.method = "POST", .url = "/house/mime2", .data = std::move(body)},
                   [onSaved, owner, saveId](const api::Response& answer) {
                     Use<host::DownloadWorld>().Close();

@@ -232,6 +232,8 @@ void HomeSocial::GetOthersHomesocialInfo(std::int64_t user_house_id) {
       {.url = "/house-info/other", .query = Record{{"user_house_id", user_house_id}, {"type", 1}}},
       [this, user_house_id](const api::Response& response) {
         if (!response.Succeeded()) return Failed(response);
+        // The record of a home left meanwhile is not the bars' of the home entered since.
+        if (in_whos_house != user_house_id || !Use<HomeManage>().IsUserHome()) return;
         Value data = response.data["data"];
         Value social = data["social"].IsRecord() ? data["social"] : Value(Record{});
         // The service makes a home's social record some time after its first save.
@@ -250,6 +252,8 @@ void HomeSocial::GetMyHomesocialInfo() {
   ShowShortcuts(true);
   api::Send({.url = "/house-info/my"}, [this](const api::Response& response) {
     if (!response.Succeeded()) return Failed(response);
+    // Nor is the own home's, once another home has been entered.
+    if (!Use<HomeManage>().IsMyHome()) return;
     const Value& data = response.data["data"];
     my_homesocial_info = data;
     OnHomeRecord(data, true);
@@ -376,20 +380,22 @@ void HomeSocial::RunToggle(const Toggle& toggle, const PagePtr& page) {
   if (busy_.*toggle.flag) return;
   if (!in_whos_house) return;
   busy_.*toggle.flag = true;
-  api::Send(
-      {.method = "POST", .url = toggle.path, .data = Record{{"user_house_id", *in_whos_house}}},
-      [this, toggle, weak = std::weak_ptr(page)](const api::Response& response) {
-        busy_.*toggle.flag = false;
-        if (!response.Succeeded()) return Failed(response);
-        if (homesocial_zoon.size() < 5) HomeSocialZoonInit();
-        HomeSocialIcon& icon = homesocial_zoon[toggle.icon];
-        icon.sprite = toggle.sprite;
-        (toggle.icon == 1 ? icon.is_attention : icon.is_like) = toggle.on;
-        icon.counts += toggle.on ? 1 : -1;
-        ShowHomesocialTips(Record{{"content", toggle.tip}});
-        RefreshPage(weak.lock());
-        RefreshHud();
-      });
+  const std::int64_t house = *in_whos_house;
+  api::Send({.method = "POST", .url = toggle.path, .data = Record{{"user_house_id", house}}},
+            [this, toggle, house, weak = std::weak_ptr(page)](const api::Response& response) {
+              busy_.*toggle.flag = false;
+              if (!response.Succeeded()) return Failed(response);
+              // Answered after the visitor went on: the next home's bar is its own record's.
+              if (in_whos_house != house || !Use<HomeManage>().IsUserHome()) return;
+              if (homesocial_zoon.size() < 5) HomeSocialZoonInit();
+              HomeSocialIcon& icon = homesocial_zoon[toggle.icon];
+              icon.sprite = toggle.sprite;
+              (toggle.icon == 1 ? icon.is_attention : icon.is_like) = toggle.on;
+              icon.counts += toggle.on ? 1 : -1;
+              ShowHomesocialTips(Record{{"content", toggle.tip}});
+              RefreshPage(weak.lock());
+              RefreshHud();
+            });
 }
 
 void HomeSocial::ClickAttention(const PagePtr& page) {
@@ -708,12 +714,15 @@ void HomeSocial::OpenSaveDialog(const char* file) {
   page->SetValue("save_description", my_homesocial_info["description"].TextOr());
   page->SetValue("save_open", my_homesocial_info["is_open"].ToInteger() == 1);
   page->SetValue("save_join", false);
+  // Only a child whom the save would enter is offered the contest.
+  page->SetValue("can_join", homes.MayJoinContest());
   page->SetValue("save_picture", shot ? MyHomeShotcutPath : home_cover_url);
   page->On("save_close", [this] { CloseSaveHomePage(); });
   page->On("save_confirm", [this, shot, weak = std::weak_ptr(page)] {
     const auto shown = weak.lock();
     if (!shown) return;
-    Use<HomeManage>().isJoin = shown->GetValue("save_join").IsTruthy();
+    Use<HomeManage>().isJoin =
+        shown->GetValue("can_join").IsTruthy() && shown->GetValue("save_join").IsTruthy();
     std::string description(text::Trim(shown->GetText("save_description")));
     Value options = Record{{"is_open", shown->GetValue("save_open").IsTruthy() ? 1 : 0}};
     if (!description.empty()) options.Set("description", description);

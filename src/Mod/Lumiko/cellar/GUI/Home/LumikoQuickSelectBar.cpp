@@ -22,6 +22,8 @@ namespace {
 
 constexpr char kTag[] = "LumikoQuickSelectBar";
 constexpr double kDefaultDelay = 0.01;
+/// How often the open bar looks whether the hand holds another slot, chosen by a key or the wheel.
+constexpr auto kHandWatch = 100ms;
 /// The layer of the HUD's groups, which the bar joins in the own home.
 constexpr int kHudLayer = -1;
 
@@ -173,6 +175,7 @@ void LumikoQuickSelectBar::ShowPage(bool bShow) {
   wanted_ = bShow;
   ui_.CloseWindow();
   ui_ = {};
+  handWatch_ = {};
   if (!bShow || yielding_ > 0) return;
   placement_ = PlaceBar();
   const gui::Rect& rect = placement_.rect;
@@ -196,7 +199,25 @@ void LumikoQuickSelectBar::ShowPage(bool bShow) {
         "bagPlaceStyle",
         Scaled("position: absolute; left: 49; top: 37; width: 85; height: 127", placement_.scale));
     page->SetValue("customBtnNodes", SlotRows(placement_.scale));
+    page->On("choose_slot",
+             [this](Args arguments) { ChooseSlot(arguments.empty() ? Value() : arguments[0]); });
   }
+  markedHand_ = Use<host::Inventory>().handIndex;
+  handWatch_ = Timer::Every(kHandWatch, [this] { FollowHand(); });
+}
+
+void LumikoQuickSelectBar::ChooseSlot(const Value& index) {
+  const auto slot = index.ToInteger();
+  if (!slot || *slot < 1 || *slot > static_view_len) return;
+  Use<host::Inventory>().handIndex = static_cast<std::size_t>(*slot - 1);
+  FollowHand();
+}
+
+void LumikoQuickSelectBar::FollowHand() {
+  const std::size_t hand = Use<host::Inventory>().handIndex;
+  if (!IsOpen() || hand == markedHand_) return;
+  markedHand_ = hand;
+  Refresh(0);
 }
 
 void LumikoQuickSelectBar::YieldTo(host::Page& page) {
@@ -204,6 +225,7 @@ void LumikoQuickSelectBar::YieldTo(host::Page& page) {
   ++yielding_;
   ui_.CloseWindow();
   ui_ = {};
+  handWatch_ = {};
   // The bar that yielded, not one made since.
   page.WhileOpen().Keep(page.closed.Connect([this, alive = std::weak_ptr(alive_)] {
     if (alive.expired() || --yielding_ > 0 || !wanted_) return;

@@ -9,11 +9,14 @@
 #include "engine/core/Lifetime.h"
 #include "engine/core/Value.h"
 #include "engine/gui/Geometry.h"
+#include "engine/runtime/Timer.h"
 
 namespace tovimar::lumiko {
 
 /// The own home's quick-select bar of nine slots along the bottom, shown in edit mode in place of
-/// the host's: `Use<LumikoQuickSelectBar>()`. Once open it follows the game mode.
+/// the host's: `Use<LumikoQuickSelectBar>()`. Once open it follows the game mode. A press of a slot
+/// puts it into the hand, which matters most on a phone without number keys, and the bar marks the
+/// slot in the hand however it was chosen.
 class LumikoQuickSelectBar {
  public:
   static constexpr char kImagePath[] = "lumiko/image/textures/bag/bag.png";
@@ -48,7 +51,15 @@ class LumikoQuickSelectBar {
 
   static Placement PlaceBar();
 
+  /// Puts slot 1 to 9 into the hand.
+  void ChooseSlot(const Value& index);
+  /// Marks the slot in the hand again once the hand has another.
+  void FollowHand();
+
   Placement placement_;
+  /// The slot that the open bar marks as the hand's, and the watch that keeps it so.
+  std::size_t markedHand_ = 0;
+  Timer handWatch_;
   bool wanted_ = false;
   int yielding_ = 0;
   std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);

@@ -135,6 +135,7 @@ void InviteCode::FollowUser() {
   dataFlag1 = dataFlag2 = dataFlag3 = false;
   recordsCame_ = loadFailed_ = false;
   again_.Stop();
+  afterLostAnswer_.Stop();
   runningFlagGetRecord = runningFlagBand = runningFlagGetAward = false;
 }
 
@@ -171,6 +172,7 @@ void InviteCode::ShowPage() {
 
 void InviteCode::ClosePage() {
   again_.Stop();
+  afterLostAnswer_.Stop();
   if (window) std::exchange(window, std::nullopt)->CloseWindow();
   if (BG) std::exchange(BG, std::nullopt)->CloseWindow();
   if (codeWindow) std::exchange(codeWindow, std::nullopt)->CloseWindow();
@@ -210,6 +212,19 @@ void InviteCode::LoadFailed() {
         },
         std::chrono::seconds{10});
   }
+}
+
+void InviteCode::AnswerLost() {
+  CommonFunc::GetServerMoneyWhenBack();
+  // One reload: one that finds no service again says so, and asks again as any failed load does.
+  afterLostAnswer_.Start(
+      [this] {
+        afterLostAnswer_.Stop();
+        if (!window) return;
+        Init();
+        GetRecord();
+      },
+      std::chrono::seconds{10});
 }
 
 void InviteCode::Init() {
@@ -350,6 +365,7 @@ void InviteCode::Band(const std::string& code) {
             if (alive.expired() || asked != generation_) return;
             runningFlagBand = false;
             Red(rejection);
+            if (rejection.response.status == 0) AnswerLost();
           });
 }
 
@@ -401,6 +417,7 @@ void InviteCode::GetAward(const Value& buttonName) {
             if (alive.expired() || asked != generation_) return;
             runningFlagGetAward = false;
             Red(rejection);
+            if (rejection.response.status == 0) AnswerLost();
           });
 }
 

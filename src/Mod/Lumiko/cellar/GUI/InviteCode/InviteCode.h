@@ -69,6 +69,9 @@ class InviteCode {
   void LoadFailed();
   bool Loaded() const { return dataFlag1 && dataFlag2 && dataFlag3 && recordsCame_; }
   void Fill(host::Page& page) const;
+  /// A binding or a claim that got no answer, which the service may have made all the same: the
+  /// wallet, and the page while it is open, are asked for again once the service answers.
+  void AnswerLost();
 
   std::optional<AdaptWindow> BG;
   std::optional<AdaptWindow> window;
@@ -77,6 +80,7 @@ class InviteCode {
   bool recordsCame_ = false;
   bool loadFailed_ = false;
   api::WhenServiceBack again_;
+  api::WhenServiceBack afterLostAnswer_;
   /// Bumped when the user changes, so that answers for the one before are dropped.
   std::uint64_t generation_ = 0;
   std::shared_ptr<int> alive_ = std::make_shared<int>();

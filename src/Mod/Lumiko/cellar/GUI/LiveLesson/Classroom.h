@@ -56,6 +56,11 @@ struct Classroom {
   std::vector<std::string> watchedRoster;
   std::set<std::string> goneFromRoster;
   Timer rosterWatch;
+  /// The red flowers that this client gave in the room of `flowersRoom`, by user id: a pupil who
+  /// goes and comes back, the room's server that restarts and the teacher who leaves and comes
+  /// back find them again, as the settlement counts them.
+  std::string flowersRoom;
+  std::map<std::string, std::int64_t> flowersGiven;
   /// The student whom the group window puts into a group.
   Value groupwindowUser;
   bool initialised = false;
@@ -64,6 +69,8 @@ struct Classroom {
 };
 
 Classroom& Room();
+/// The red flowers given in the room whose record is loaded; another room's are forgotten.
+std::map<std::string, std::int64_t>& FlowersGiven();
 /// A toast of the classroom: no id, 3000 ms, a colour of three decimals.
 void Toast(std::string text, std::string_view colour);
 /// The service's failure: its message, "CodeGlobals", 3000 ms, red.

@@ -42,6 +42,17 @@ Value Kept(const Value& value) { return value.IsBool() && !*value.AsBool() ? Val
 
 Classroom& Room() { return Use<Classroom>(); }
 
+std::map<std::string, std::int64_t>& FlowersGiven() {
+  Classroom& room = Room();
+  const Value record = GetWorldInfo();
+  const std::string key = record["id"].ToString() + "/" + record["match_code"].ToString();
+  if (room.flowersRoom != key) {
+    room.flowersRoom = key;
+    room.flowersGiven.clear();
+  }
+  return room.flowersGiven;
+}
+
 void Toast(std::string text, std::string_view colour) {
   host::GameLogic::AddBBS({.text = std::move(text), .duration = 3s, .color = std::string(colour)});
 }
@@ -143,6 +154,9 @@ const std::vector<LiveLessonStudent>& GetPlayers() {
       student.voiceSelf = Kept(kept.voiceSelf);
       student.speak = Kept(kept.speak);
       student.mode = Kept(kept.mode);
+    } else if (const auto flowers = FlowersGiven().find(student.userid.ToString());
+               flowers != FlowersGiven().end()) {
+      student.redflower = flowers->second;
     }
     rebuilt.push_back(std::move(student));
   }

@@ -96,8 +96,9 @@ bool RedFlower(const Value& params) {
   Relay(line);
   // The relay may have rebuilt the list: the count is found again by user id.
   GetStudents();
-  if (LiveLessonStudent* counted = FindStudent(userid))
-    counted->redflower = type == "1" ? before + num : before - num;
+  const std::int64_t after = type == "1" ? before + num : before - num;
+  FlowersGiven()[userid.ToString()] = after;
+  if (LiveLessonStudent* counted = FindStudent(userid)) counted->redflower = after;
   RefreshPage("award", 200ms);
   return true;
 }

@@ -502,7 +502,7 @@ void WatchRoster() {
     for (const std::string& id : watched.watchedRoster) {
       if (std::ranges::find(roster, id) == roster.end()) watched.goneFromRoster.insert(id);
     }
-    // The list lost their switches when they went; the service still has them.
+    // The list lost their switches and groups when they went; the service still has them.
     const bool cameBack = std::ranges::any_of(
         roster, [&](const std::string& id) { return watched.goneFromRoster.erase(id) > 0; });
     watched.watchedRoster = roster;
@@ -510,7 +510,10 @@ void WatchRoster() {
       watched.drawnRoster = std::move(roster);
       for (const std::string_view key : {"right", "group", "award", "tipboard"}) RefreshPage(key);
     }
-    if (cameBack) LoadCacheData(false);
+    if (cameBack) {
+      LoadCacheData(false);
+      GetLiveLessonData();
+    }
   });
 }
 

@@ -48,6 +48,8 @@ void Backpack::GetBackpackList(const Record& params, bool clear) {
   request.Get("/user-props/backpack?per_page=15&sort=1", params)
       .Done(
           [this](const api::Response& response) {
+            // The props of a child who has signed out since are not the next child's.
+            if (!api::ForTheSignedInUser(response)) return;
             missing = false;
             BackpackList = ListOf(response.data["data"]).value_or(List{});
             // The choice follows the list: an empty one leaves no prop of another list or
@@ -58,6 +60,7 @@ void Backpack::GetBackpackList(const Record& params, bool clear) {
           },
           [this](const api::Rejection& rejection) {
             log::Warn(kTag, "the backpack could not be had: {}", rejection.response.status);
+            if (!api::ForTheSignedInUser(rejection.response)) return;
             // A list emptied for this request did not come; nothing in it can be chosen.
             missing = BackpackList.empty();
             if (missing) {
@@ -69,6 +72,7 @@ void Backpack::GetBackpackList(const Record& params, bool clear) {
   request.Get("/user-props/categories", params)
       .Done(
           [this](const api::Response& response) {
+            if (!api::ForTheSignedInUser(response)) return;
             catTab = ListOf(response.data["data"]).value_or(List{});
             RefreshCentre();
           },
@@ -92,6 +96,8 @@ void Backpack::ClickItem(const Value& id, const Value& num, std::function<void()
       .Get("/user-props/use", Record{{"user_prop_id", entry}, {"use_num", num}})
       .Done(
           [this, entry, num, used](const api::Response& response) {
+            // A use by a child who has signed out since: nothing of it is shown to the next one.
+            if (!api::ForTheSignedInUser(response)) return;
             const bool done = response.data["code"].ToInteger() == 200;
             if (!done) Refused(response);
             // The list is not asked for again, so the count that the service took leaves it here.
@@ -114,7 +120,7 @@ void Backpack::ClickItem(const Value& id, const Value& num, std::function<void()
           },
           [](const api::Rejection& rejection) {
             log::Warn(kTag, "the prop could not be used: {}", rejection.response.status);
-            Refused(rejection.response);
+            if (api::ForTheSignedInUser(rejection.response)) Refused(rejection.response);
           });
 }
 

@@ -371,19 +371,31 @@ void Skin::UseItem(const Value& /*item*/) {
   if (path.empty()) return;
   const auto file = host::PlayerAssetFile::GetValidAssetByString(path);
   if (!file) return;
-  if (*file == host::PlayerController::GetMainAssetPath()) return;
+  const std::string worn = host::PlayerController::GetMainAssetPath();
+  if (*file == worn) return;
   host::PlayerController::SetMainPlayerAssetName(*file);
   host::GameLogic::RunCommand("/avatar " + *file);
-  Use<Tips>().ShowPage(fmt::format(fmt::runtime(host::L("【{}】更换成功")), NameOf(item)));
   const Record sent{
       {"player_info",
        Record{{"asset", *file},
               {"asset_name", item["item_name"].ToText().value_or(host::L("我的皮肤"))},
               {"asset_desc", item["item_desc"].TextOr()}}}};
-  SendWornFigure(sent, [this](const api::Response& response) {
-    if (!response.Accepted()) {
-      return log::Error(kTag, "UseItem: {} {}", response.status, response.data.ToString());
+  // Told once the service has answered: a skin that it refuses is taken off again. One that
+  // found no service is worn and waits to be sent.
+  const std::string told = fmt::format(fmt::runtime(host::L("【{}】更换成功")), NameOf(item));
+  SendWornFigure(sent, [this, worn, told](const api::Response& response) {
+    if (!api::ForTheSignedInUser(response)) return;
+    const WearOutcome outcome = OutcomeOf(response);
+    if (outcome == WearOutcome::Refused) {
+      log::Error(kTag, "UseItem: {} {}", response.status, response.data.ToString());
+      if (!worn.empty()) {
+        host::PlayerController::SetMainPlayerAssetName(worn);
+        host::GameLogic::RunCommand("/avatar " + worn);
+      }
+      return Use<Tips>().ShowPage(RefusalOf(response));
     }
+    Use<Tips>().ShowPage(told);
+    if (outcome == WearOutcome::Waiting) return;
     search_params.Set("page", 1);
     active_item.Set("is_used", 1);
     GetSkinItems(search_params, true);

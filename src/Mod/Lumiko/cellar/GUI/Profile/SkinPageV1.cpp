@@ -13,6 +13,7 @@
 #include "engine/runtime/State.h"
 #include "host/core/AppCommands.h"
 #include "host/core/GameLogic.h"
+#include "host/core/Notices.h"
 #include "host/core/Translation.h"
 #include "host/entities/EntityManager.h"
 #include "host/entities/EntityPlayer.h"
@@ -242,26 +243,41 @@ void SkinPageV1::OnOK(bool notip) {
   const auto file = host::PlayerAssetFile::GetValidAssetByString(cur_filename);
   if (!file) return log::Info(kTag, "{} is no model; nothing applied", cur_filename);
   result = *file;
-  if (*file != CurrentModel()) {
+  if (const std::string worn = CurrentModel(); *file != worn) {
     // The chosen figure itself is worn, here and in later worlds.
     host::PlayerController::SetMainPlayerAssetName(*file);
     if (const auto player = GetEntity()) player->SetMainAssetPath(*file);
-    if (!notip) {
-      const std::string shown = host::L(files[at.value_or(1) - 1].displayname);
-      host::GameLogic::AddBBS(host::L("【{}】更换成功", shown), 3s, "#00FF00");
-    }
+    const std::string shown = host::L(files[at.value_or(1) - 1].displayname);
     const Record ext{{"player_info", Record{{"asset", *file}}}};
+    const auto& info = Use<host::UserRecord>().info;
+    const Value wornExt = info && info->IsRecord() ? (*info)["ext_data"] : Value();
     // The same record as the skins page sends when it wears a skin; sent before the host's
-    // record of the user has it, which tells what the service held until now.
-    SendWornFigure(ext, [](const api::Response& response) {
+    // record of the user has it, which tells what the service held until now. The change is
+    // told once the service has answered: one that it refuses is taken off again.
+    SendWornFigure(ext, [notip, shown, worn, wornExt](const api::Response& response) {
       log::Info(kTag, "the avatar was sent: {}", response.status);
+      if (!api::ForTheSignedInUser(response)) return;
+      if (OutcomeOf(response) == WearOutcome::Refused) {
+        if (!worn.empty()) {
+          host::PlayerController::SetMainPlayerAssetName(worn);
+          if (const auto player = GetEntity()) player->SetMainAssetPath(worn);
+        }
+        if (const auto& now = Use<host::UserRecord>().info; now && now->IsRecord()) {
+          now->Set("ext_data", wornExt);
+        }
+        Use<SkinPageV1>().RebuildCentre();
+        return api::ToastFailure(RefusalOf(response), host::kNoticeRed);
+      }
+      if (!notip) host::GameLogic::AddBBS(host::L("【{}】更换成功", shown), 3s, "#00FF00");
     });
-    if (const auto& info = Use<host::UserRecord>().info; info && info->IsRecord()) {
-      info->Set("ext_data", ext);
-    }
+    if (info && info->IsRecord()) info->Set("ext_data", ext);
   }
   timer.Stop();
   if (const auto page = page_.lock(); page && page->IsOpen()) page->CloseWindow();
+  RebuildCentre();
+}
+
+void SkinPageV1::RebuildCentre() const {
   const UserInfoPage& centre = Use<UserInfoPage>();
   for (const auto& window : {centre.MainUI, centre.ShowSettingPopupUI}) {
     if (window && window->IsVisible()) window->Refresh(0ms);

@@ -120,9 +120,9 @@ void PropsInfo::ShowBackpack() {
             ShowPage(list.IsList() ? list : Value(List{}));
           },
           [](const api::Rejection& rejection) {
-            host::GameLogic::AddBBS(
-                rejection.response.data["message"].TextOr(host::L("获取道具失败")), 3s,
-                host::kNoticeRed);
+            api::ToastFailure(rejection.response,
+                              rejection.response.data["message"].TextOr(host::L("获取道具失败")),
+                              host::kNoticeRed);
           });
 }
 

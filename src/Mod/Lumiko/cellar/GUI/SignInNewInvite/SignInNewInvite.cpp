@@ -63,6 +63,7 @@ void SignInNewInvite::FollowUser() {
   if (user == owner_) return;
   owner_ = user;
   DataModel.reset();
+  logStale_ = signing_ = false;
 }
 
 void SignInNewInvite::ShowInviteepage() {
@@ -115,7 +116,7 @@ void SignInNewInvite::RequestSignData() {
                         .rewards = data["lists"].Items(),
                         .today_signed = data["is_sign"].ToInteger().value_or(0)};
         UpdateSignList();
-        logFailed_ = false;
+        logFailed_ = logStale_ = false;
         again_.Stop();
         if (const auto page = pageCtrl_.lock()) page->Refresh(0ms);
       },
@@ -125,15 +126,19 @@ void SignInNewInvite::RequestSignData() {
         if (!page || !page->IsOpen()) return;
         page->Refresh(0ms);
         // Only a request that found no service is asked again: a refusal would be refused again.
-        if (status != 0 || again_.IsActive()) return;
-        again_.Start(
-            [this] {
-              const auto shown = pageCtrl_.lock();
-              if (DataModel || !shown || !shown->IsOpen()) return again_.Stop();
-              RequestSignData();
-            },
-            std::chrono::seconds{10});
+        if (status == 0) AskLogAgainWhenBack();
       });
+}
+
+void SignInNewInvite::AskLogAgainWhenBack() {
+  if (again_.IsActive()) return;
+  again_.Start(
+      [this] {
+        const auto shown = pageCtrl_.lock();
+        if ((DataModel && !logStale_) || !shown || !shown->IsOpen()) return again_.Stop();
+        RequestSignData();
+      },
+      std::chrono::seconds{10});
 }
 
 void SignInNewInvite::UpdateSignList() {
@@ -169,15 +174,29 @@ std::optional<std::vector<SignInNewInvite::Day>> SignInNewInvite::GetSignList() 
 
 void SignInNewInvite::SignInInvite() {
   FollowUser();
-  Request(alive_, "/together/sign", [this](const Value& data) {
-    if (!DataModel) return;
-    const auto day = data["day_num"].ToInteger();
-    if (day) ShowPresentsDay(*day);
-    DataModel->today_signed = 1;
-    DataModel->sign_count += 1;
-    UpdateSignList();
-    if (const auto page = pageCtrl_.lock()) page->Refresh(0ms);
-  });
+  if (signing_) return;
+  signing_ = true;
+  Request(
+      alive_, "/together/sign",
+      [this](const Value& data) {
+        signing_ = false;
+        if (!DataModel) return;
+        const auto day = data["day_num"].ToInteger();
+        if (day) ShowPresentsDay(*day);
+        DataModel->today_signed = 1;
+        DataModel->sign_count += 1;
+        UpdateSignList();
+        if (const auto page = pageCtrl_.lock()) page->Refresh(0ms);
+      },
+      [this](int status) {
+        signing_ = false;
+        if (status != 0) return;
+        // No answer: the service may have signed the day and credited its present all the same.
+        // Its log and its wallet say so once it answers again.
+        logStale_ = true;
+        CommonFunc::GetServerMoneyWhenBack();
+        AskLogAgainWhenBack();
+      });
 }
 
 void SignInNewInvite::ShowPresentsDay(std::int64_t day) {

@@ -65,6 +65,8 @@ class SignInNewInvite {
  private:
   void FollowUser();
   void Fill(host::Page& page);
+  /// While the page is open, the log is asked for again once the service answers.
+  void AskLogAgainWhenBack();
 
   std::weak_ptr<host::Page> pageCtrl_;
   std::optional<std::int64_t> owner_;
@@ -72,6 +74,11 @@ class SignInNewInvite {
   /// The days did not come: the page says so instead of loading for ever, and asks again while it
   /// is open, once the service answers.
   bool logFailed_ = false;
+  /// A sign whose answer did not come, which the service may have made: the log held may be
+  /// behind it until the next one comes.
+  bool logStale_ = false;
+  /// A sign is on its way: another press would be refused as a second sign of the day.
+  bool signing_ = false;
   api::WhenServiceBack again_;
 };
 

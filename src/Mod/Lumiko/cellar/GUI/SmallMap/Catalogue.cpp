@@ -5,6 +5,10 @@
 
 #include <fmt/format.h>
 
+#include "Mod/Lumiko/cellar/GUI/FastEntrence/SystemEntrence.h"
+#include "Mod/Lumiko/cellar/GUI/FastEntrence/TopicEntrence.h"
+#include "Mod/Lumiko/cellar/GUI/SmallMap/FastEntrence/FastEntrence.h"
+#include "Mod/Lumiko/cellar/GUI/SmallMap/FastEntrence/TopicCourse.h"
 #include "Mod/Lumiko/helper/Utils.h"
 #include "host/core/Events.h"
 #include "host/core/Filters.h"
@@ -14,6 +18,23 @@ namespace tovimar::lumiko::catalogue {
 namespace {
 
 constexpr char kCloseMap[] = "Mod.Lumiko.GUI.SmallMap.ClosePage";
+
+/// Every page of the catalogue that the map leads to, old and new, with what it opened over
+/// itself: they all lay over the world that the child has left.
+void CloseEntrances() {
+  FastEntrence& entrances = Use<FastEntrence>();
+  entrances.ClosePage();
+  entrances.coursePage.CloseWindow();
+  entrances.popupPage.CloseWindow();
+  TopicCourse& topics = Use<TopicCourse>();
+  topics.msgBoxPage.CloseWindow();
+  topics.ClosePage();
+  Use<TopicEntrencePage>().ClosePage();
+  Use<SystemEntrencePage>().ClosePage();
+  Use<SystemEntranceChoosePage>().window.CloseWindow();
+  Use<CompeteEntrencePage>().ClosePage();
+  Use<MainEntrencePage>().ClosePage();
+}
 
 /// The pages of the catalogue that wait for the next world before they close.
 class Leaving {
@@ -31,6 +52,7 @@ class Leaving {
   void Leave() {
     if (!std::exchange(pending_, false)) return;
     CloseMap();
+    CloseEntrances();
     for (const auto& leave : std::exchange(leaves_, {})) leave();
   }
 

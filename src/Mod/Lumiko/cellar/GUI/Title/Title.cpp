@@ -95,6 +95,8 @@ void GetTtilesTitle() {
       .Get("/users/titles")
       .Done(
           [](const api::Response& response) {
+            // The titles of a child who has signed out since are not the next child's.
+            if (!api::ForTheSignedInUser(response)) return;
             if (!response.Accepted()) return Refuse(response);
             List table{NoTitle()};
             const Value& records = response.data["data"]["data"];
@@ -107,6 +109,7 @@ void GetTtilesTitle() {
             RefreshPage();
           },
           [](const api::Rejection& rejection) {
+            if (!api::ForTheSignedInUser(rejection.response)) return;
             Refuse(rejection.response);
             Held().missing = true;
             Fill();
@@ -161,6 +164,12 @@ void ShowPage() {
 
 void ClosePage() {
   if (Held().window) std::exchange(Held().window, std::nullopt)->CloseWindow();
+}
+
+void Clear() {
+  ClosePage();
+  Held().table = {NoTitle()};
+  Held().arrived = Held().missing = false;
 }
 
 std::optional<AdaptWindow> Window() {

@@ -37,6 +37,9 @@ void ChangeTitle(std::int64_t id);
 /// The title page, full screen; it fetches the list as it opens.
 void ShowPage();
 void ClosePage();
+/// Forgets the list, as at a sign-out: the next user's page shows none of this one's titles while
+/// hers are on their way.
+void Clear();
 /// The page's window while it is open.
 std::optional<AdaptWindow> Window();
 /// The title page's operations by name, for as long as `owner` lives.

@@ -188,6 +188,7 @@ void TaskSystem::Load(bool quiet) {
             SortBy(goalReward_, "finish_count");
             SortBy(plan_, "status");
             FillPage();
+            FollowShownReward();
             for (const std::int64_t id : std::exchange(claimsUnanswered_, {})) {
               const std::size_t position = FindTaskByID(id, Kind::Goal);
               if (position != 0 && Int(goal_[position - 1]["reward_received"]) != 0)
@@ -375,6 +376,9 @@ void TaskSystem::GetReward(std::int64_t taskId, const Value& /*rewardJson*/, Kin
       acquireFlag_ = 1;
       FillPopup();
     }
+    // A refusal may come of a claim made already, on another device or by a claim whose answer
+    // was lost: the lists as the service has them settle what is still to claim.
+    if (status != 0 && status < 500) unheard_ = true;
     if (status != 0) return Reported(true);
     // Without an answer the service may have made the claim all the same: its lists and its
     // wallet are asked for once it answers again.
@@ -492,6 +496,15 @@ void TaskSystem::ShowPopupPage(const Value& index, const Value& rewardIndex) {
     SetReceived(id, Kind::GoalReward, 1);
     GetReward(id, nowReward_["reward_json"], Kind::GoalReward);
   });
+  FillPopup();
+}
+
+void TaskSystem::FollowShownReward() {
+  if (!popupUi_ || nowReward_.IsNil()) return;
+  const std::size_t position = FindTaskByID(Int(nowReward_["id"]), Kind::GoalReward);
+  if (position == 0) return;
+  nowReward_ = goalReward_[position - 1];
+  acquireFlag_ = Int(nowReward_["status"]) == kClaim ? 1 : 0;
   FillPopup();
 }
 

@@ -98,6 +98,8 @@ class TaskSystem {
   /// `answer` is the `data` of the service's answer to the claim.
   void OnClaimed(std::int64_t taskId, const Value& answer, Kind kind);
   void FillPage() const;
+  /// The open goal reward's pop-up as the lists just taken have that reward.
+  void FollowShownReward();
   void FillPopup() const;
   /// The three lists from the service; `quiet` for a load that no one asked for, which tells
   /// nothing when it fails and tries again when the service is back.

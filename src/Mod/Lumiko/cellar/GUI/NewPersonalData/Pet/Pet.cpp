@@ -252,8 +252,38 @@ void Pet::GetPet(std::int64_t id, const std::string& pet_path) {
           },
           [](const api::Rejection& rejection) {
             log::Error(kTag, "GetPet: {}", rejection.response.status);
-            Toast("解锁失败", kRed);
+            api::ToastFailure(rejection.response, host::L("解锁失败"), kRed);
           });
+}
+
+void Pet::FollowWhatTheServiceHolds() {
+  followedAgain_.Stop();
+  Use<api::BaseRequest>()
+      .Request({.url = "/pet/list", .quiet = true})
+      .Done(
+          [this](const api::Response& response) {
+            if (!api::ForTheSignedInUser(response)) return;
+            const Value& pets = response.data["data"];
+            if (!pets.IsList()) return;
+            std::int64_t followed = 0;
+            for (const Value& pet : pets.Items()) {
+              if (!pet.IsRecord()) continue;
+              LumikoPet::UpdateScale(pet);
+              if (pet["is_followd"].ToInteger() == 1) followed = pet["id"].ToInteger().value_or(0);
+            }
+            Use<host::LocalData>().SaveLocalData(kLocalKey, followed);
+          },
+          [this](const api::Rejection& rejection) {
+            if (!api::ForTheSignedInUser(rejection.response)) return;
+            const int status = rejection.response.status;
+            if (status != 0 && status < 500) return;
+            followedAgain_.Start([this] { FollowWhatTheServiceHolds(); }, std::chrono::seconds{30});
+          });
+}
+
+void Pet::SignedOut() {
+  followedAgain_.Stop();
+  Use<host::LocalData>().SaveLocalData(kLocalKey, 0);
 }
 
 void Pet::UpdateItems(std::int64_t id, std::optional<std::int64_t> follow,

@@ -7,6 +7,7 @@
 #include <string>
 #include <string_view>
 
+#include "Mod/Lumiko/api/BaseRequest.h"
 #include "Mod/Lumiko/cellar/GUI/PersonalData/ModelPreview.h"
 #include "engine/core/Value.h"
 
@@ -46,6 +47,12 @@ class Pet {
                    std::optional<std::int64_t> owned = std::nullopt);
   void RefreshPage() const;
 
+  /// At sign-in: the pet that follows is the one the service holds for this user, on whichever
+  /// device he signed in; while the service is away it is asked again once it answers.
+  void FollowWhatTheServiceHolds();
+  /// At sign-out: no pet of this user follows the next one on this device.
+  void SignedOut();
+
   List item_list;
   Value items_pagination = Record{};
   Value active_item = Record{};
@@ -71,6 +78,7 @@ class Pet {
   std::uint64_t generation_ = 0;
   /// Whether the last list asked for did not come.
   bool listMissing_ = false;
+  api::WhenServiceBack followedAgain_;
 };
 
 }  // namespace tovimar::lumiko

@@ -1,0 +1,125 @@
+#include <chrono>
+#include <string>
+
+#include <fmt/format.h>
+
+#include "Mod/Lumiko/cellar/GUI/NewPersonalData/Pet/Pet.h"
+#include "engine/gui/Screen.h"
+#include "host/core/LocalData.h"
+#include "host/ui/PageManager.h"
+#include "host/world/Game.h"
+#include "tests/journeys/lumiko/AgeQuestion.h"
+#include "tests/journeys/lumiko/Hall.h"
+#include "tests/journeys/lumiko/TouchProfile.h"
+#include "tests/support/app/Journey.h"
+#include "tests/support/lumiko/LumikoLocal.h"
+
+// The pet that follows a pupil is hers: it follows her on each device she signs in on, and goes
+// with her when another child signs in on the same one.
+
+namespace tovimar::test {
+namespace {
+
+using namespace std::chrono_literals;
+
+constexpr char kAnn[] = "13900005301";
+constexpr char kBea[] = "13900005302";
+constexpr char kPassword[] = "pets-53";
+
+class LumikoPets : public Journey, public testing::WithParamInterface<Profile> {
+ protected:
+  App& StartClient() {
+    App& app = PassAgeQuestion(Start(ClientSettings(lumiko_, GetParam().touch)));
+    Use<gui::Screen>().Resize({GetParam().width, GetParam().height});
+    return app;
+  }
+
+  static Value Followed(App& app) {
+    app.Activate();
+    return Use<host::LocalData>().LoadLocalData("PetId", 0);
+  }
+
+  /// In the pets tab of the own centre, from the HUD.
+  static void OpenPets(App& app) {
+    app.Click("ClickPet");
+    app.UntilPage("NewUserInfo");
+    app.Until("※注册正式账号即可免费领取");
+  }
+
+  static void ClosePets(App& app) {
+    app.Click("close_center");
+    app.UntilClosed("NewUserInfo");
+  }
+
+  /// Through the menu's 切换账号, and in again as that pupil.
+  static void SignInAs(App& app, std::string_view mobile) {
+    app.Key("Escape");
+    app.UntilPage("EscFramePage");
+    app.Click("changeAccount");
+    app.UntilPage("MainLogin");
+    app.Click("password_page");
+    app.UntilPage("MainLogin");
+    app.Type("account", mobile);
+    app.Type("password", kPassword);
+    if (!host::FindPage("MainLogin")->IsChecked("agree")) app.Click("agree");
+    app.Click("login_password");
+    app.UntilPage("StartLearning");
+    app.Click("start_learning");
+    app.Until([] { return Use<host::Game>().IsStarted(); });
+    CloseServerNotice(app);
+  }
+
+  LumikoLocal lumiko_;
+};
+
+TEST_P(LumikoPets, APetFollowsItsOwnerOnEachDeviceAndNoOtherChild) {
+  App& desk = StartClient();
+  for (const char* mobile : {kAnn, kBea}) {
+    lumiko_.SignUp(mobile, kPassword);
+    lumiko_->Sql("UPDATE users SET nickname = ? WHERE mobile = ?",
+                 {mobile == std::string_view(kAnn) ? "安安" : "贝贝", mobile});
+  }
+  PublishHall(lumiko_);
+  EnterHallWithPassword(desk, kAnn, kPassword);
+  CloseServerNotice(desk);
+  OpenPets(desk);
+  desk.Click("select_303006");
+  desk.Click("pet_unlock");
+  desk.Until("解锁成功");
+  desk.Click("pet_follow");
+  desk.Until("跟随成功");
+  desk.Until("跟随中");
+  ClosePets(desk);
+  EXPECT_EQ(Followed(desk), Value(lumiko::Pet::kFirstPet));
+
+  // Her sister on the same device has no pet of hers beside her.
+  SignInAs(desk, kBea);
+  desk.Until([&] { return Followed(desk) == Value(0); });
+  OpenPets(desk);
+  desk.Advance(1s);
+  EXPECT_FALSE(desk.Shows("跟随中"));
+  desk.Shot(fmt::format("lumiko-pets-sister-{}", GetParam().name));
+  ClosePets(desk);
+
+  // Back on this device, and on another one, the pet follows her again; there the pets did not
+  // come at first, and come once the service answers again.
+  SignInAs(desk, kAnn);
+  desk.Until([&] { return Followed(desk) == Value(lumiko::Pet::kFirstPet); });
+  App& phone = StartClient();
+  lumiko_->AddFault({.on = {"GET", "/pet/list"},
+                     .kind = local::Fault::Kind::Drop,
+                     .times = local::Fault::kAlways});
+  EnterHallWithPassword(phone, kAnn, kPassword);
+  CloseServerNotice(phone);
+  phone.Until([] { return Use<host::Game>().IsStarted(); });
+  phone.Advance(2s);
+  EXPECT_EQ(Followed(phone), Value(0));
+  lumiko_->ClearFaults();
+  phone.Click("ClickFriend");
+  phone.Until([&] { return Followed(phone) == Value(lumiko::Pet::kFirstPet); });
+}
+
+INSTANTIATE_TEST_SUITE_P(Profiles, LumikoPets, kEveryProfile, ProfileName);
+
+}  // namespace
+}  // namespace tovimar::test
