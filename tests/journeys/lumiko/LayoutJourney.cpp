@@ -1,4 +1,5 @@
 #include <algorithm>
+#include <deque>
 #include <functional>
 #include <map>
 #include <set>
@@ -296,7 +297,7 @@ void OpenEachInside(App& app, const Open& under, const std::function<void(std::s
     std::vector<ButtonKey> path;
     bool lookOnly = false;
   };
-  std::vector<Step> steps;
+  std::deque<Step> steps;
   const auto add = [&](const std::vector<ButtonKey>& path, const std::set<ButtonKey>& before) {
     for (const gui::Control& button : ButtonsOpenedSince(under)) {
       ButtonKey key(button.name, button.label);
@@ -311,8 +312,9 @@ void OpenEachInside(App& app, const Open& under, const std::function<void(std::s
     reopen();
     for (const ButtonKey& before : step.path) Press(app, under, before);
   };
-  for (std::size_t at = 0; at < steps.size(); ++at) {
-    const Step step = steps[at];
+  while (!steps.empty()) {
+    const Step step = steps.front();
+    steps.pop_front();
     const auto& [buttonName, label] = step.key;
     const std::string kind = buttonName.substr(0, buttonName.find_last_not_of("0123456789") + 1);
     if (!pressed.insert(ButtonKey(kind, label)).second || ++kinds[kind] > kOfAKind) continue;

@@ -200,7 +200,7 @@ TEST_P(LumikoShare, AWorldsPosterThatDidNotComeSaysSoAndTheSharePressBringsIt) {
   app.Click("share_poster");
   app.Until([] { return Shares().size() == 1; });
   EXPECT_THAT(Shares().back().fields["image"].TextOr(), testing::HasSubstr("posters/main.jpg"));
-  app.Until([] { return host::FindPage("ShareApp")->GetValue("poster").TextOr() != ""; });
+  app.Until([] { return !host::FindPage("ShareApp")->GetValue("poster").TextOr().empty(); });
   EXPECT_FALSE(app.Shows("海报暂时获取不到，请稍后再试"));
   ShareAnswers();
   app.Advance(1s);
