@@ -620,6 +620,13 @@ TEST_P(LumikoLayout, TheOwnHomeIsLaidOutWholeInPlayAndWhileBuilding) {
       app, OpenBeside({"LumikoQuickSelectBar", "HomeRewards"}),
       [&](const std::string& button) { Look(app, fmt::format("home-building-{}", button)); }, build,
       kDepth);
+  // The home's news, unfolded while building, take the place of the building bar, which they
+  // would cover, until they fold again.
+  app.Click("open_homesocial");
+  app.Until([] { return host::FindPage("LumikoQuickSelectBar") == nullptr; });
+  Look(app, "home-building-news");
+  app.Click("close_homesocial");
+  app.UntilPage("LumikoQuickSelectBar");
   // The chat's windows while building: on a phone the full one and then the mini one, which the
   // full one hands over to folded to its button, and which, restored, lies where the stick and
   // the bar do.
