@@ -76,6 +76,7 @@
 #include "Mod/Lumiko/config/Config.h"
 #include "Mod/Lumiko/filters/HostHooks.h"
 #include "Mod/Lumiko/online/Online.h"
+#include "Mod/Lumiko/online/client/EntityOtherPlayer.h"
 #include "Mod/Lumiko/online/client/GeneralGameClient.h"
 #include "Mod/Lumiko/script/apps/Statistics/AppStats.h"
 #include "Mod/Lumiko/script/apps/Statistics/StudyStats.h"
@@ -273,6 +274,18 @@ void Lumiko::Init() {
                                    [] { Use<newchat::NewChatWindowV2>().HideAll(); }));
   lifetime_.Keep(filters.AddFilter("NewChatWindow.isshow",
                                    [] { return Use<newchat::NewChatWindowV2>().isshow; }));
+  // A click on another player in the world opens his page.
+  lifetime_.Keep(filters.AddFilter("MainUIButtons.show_interact_ui", [](Args arguments) {
+    const auto other = arguments[0].AsObject<online::EntityOtherPlayer>();
+    if (!other) return;
+    Use<MainUIButtons>().show_interact_ui({.position = other->GetPosition(),
+                                           .mainAsset = other->GetMainAssetPath(),
+                                           .userName = other->GetUserName(),
+                                           .playerInfo = other->GetPlayerInfo()});
+  }));
+  // The on-screen chat button asks it before it opens the window.
+  lifetime_.Keep(filters.AddFilter("NewLumikoChatChannel.CanSendMsg",
+                                   [] { return NewLumikoChatChannel::CanSendMsg(); }));
   AppStats::Init();
   // Answers the network's questions only once something starts it.
   Use<SocketService>();

@@ -1,5 +1,7 @@
 #include "host/blocks/BlockPages.h"
 
+#include <algorithm>
+
 #include "engine/core/Fields.h"
 #include "engine/gui/Color.h"
 #include "host/blocks/BlockEngine.h"
@@ -63,8 +65,18 @@ void BlockEditorPage::Show(const std::shared_ptr<BlockEntity>& entity) {
 
 void BuilderPage::Toggle() {
   if (ClosePage(kPageName)) return;
-  const auto page =
-      Use<Game>().ShowWorldPage(PageParams::Centered("host/Builder.html", kPageName, 640, 480));
+  // Asked for by a key over the world, the chooser stands above the panels that lie over the
+  // world, such as a mod's, which would cover its colours in part on a small screen.
+  int floor = 0;
+  for (const auto& open : Use<PageManager>().Pages()) {
+    const int z = open->Params().zOrder;
+    if (open->IsOpen() && z >= 0 && z < kDialogLayer) floor = std::max(floor, z + 1);
+  }
+  std::shared_ptr<Page> page;
+  Use<PageManager>().OpenAbove(floor, [&page] {
+    page =
+        Use<Game>().ShowWorldPage(PageParams::Centered("host/Builder.html", kPageName, 640, 480));
+  });
   BlockTypes& types = Use<BlockTypes>();
   List blocks;
   for (const auto& category : types.GetBuilderList()) {

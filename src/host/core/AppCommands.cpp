@@ -3,12 +3,19 @@
 #include <memory>
 
 #include "engine/runtime/State.h"
+#include "host/core/Shell.h"
 #include "host/core/Translation.h"
 #include "host/ui/HostPages.h"
 
 namespace tovimar::host {
 
-AppCommands::AppCommands() { Register(kWindowFrameCommand, ShowWindowFrame).Detach(); }
+AppCommands::AppCommands() {
+  Register(kWindowFrameCommand, ShowWindowFrame).Detach();
+  Register(kWebBrowserCommand, [](Record& settings) -> Result<> {
+    if (!Use<Shell>().OpenUrl(settings["url"].TextOr())) return Error{L("无法打开网页")};
+    return {};
+  }).Detach();
+}
 
 Subscription AppCommands::Register(std::string name, Handler handler) {
   const auto entry = std::make_shared<const Handler>(std::move(handler));

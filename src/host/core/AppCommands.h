@@ -15,6 +15,9 @@ namespace tovimar::host {
 /// ParamsOfWindowRecord) and leaves the page in the record's `_page`, or nil when the window was
 /// toggled away. `bShow` false closes the window of the record's `name` instead.
 inline constexpr char kWindowFrameCommand[] = "File.VASKWindowFrame";
+/// The phone's browser command: opens the record's `url`, a web address, in the system's browser,
+/// as Shell::OpenUrl does.
+inline constexpr char kWebBrowserCommand[] = "File.WebBrowser";
 
 /// Commands that code runs by name with a record of settings, beside the slash commands that
 /// people type. A command writes what it made back into the record. The host's own commands are

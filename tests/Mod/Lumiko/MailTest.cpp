@@ -20,6 +20,7 @@ MailRecord Make(std::int64_t id, std::int64_t status, std::int64_t annex, std::s
 
 std::vector<std::int64_t> Ids(const std::vector<MailRecord>& mails) {
   std::vector<std::int64_t> ids;
+  ids.reserve(mails.size());
   for (const MailRecord& mail : mails) ids.push_back(mail.user_mail_id.ToInteger().value_or(-1));
   return ids;
 }

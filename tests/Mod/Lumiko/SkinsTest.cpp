@@ -19,7 +19,6 @@ namespace tovimar::lumiko {
 namespace {
 
 using test::WaitUntil;
-using testing::ElementsAre;
 
 constexpr char kAstronaut[] = "character/CC/artwar/movie/astronaut.x";
 

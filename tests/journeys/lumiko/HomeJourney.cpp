@@ -526,7 +526,8 @@ TEST_F(LumikoHome, ASaveThatTheServiceRefusesIsKeptAndNotSentAgainAtEachEntry) {
 
 // The building bar of the own home chooses what the hand holds, by a press of its slot on a
 // desktop and on a phone, which has no number keys, and marks the slot in the hand however it
-// was chosen.
+// was chosen; the block chooser that E opens has every colour within reach, at the small screen
+// too, where the building rewards' panel lies beside it.
 TEST_F(LumikoHome, TheBuildingBarsSlotsChooseWhatTheHandHolds) {
   for (const bool touch : {false, true}) {
     SCOPED_TRACE(touch ? "touch" : "desktop");
@@ -558,6 +559,18 @@ TEST_F(LumikoHome, TheBuildingBarsSlotsChooseWhatTheHandHolds) {
       app.Until([&] { return marked() == std::vector<std::int64_t>{5}; });
     }
     Shots(app, touch ? "lumiko-home-bar-chosen-touch" : "lumiko-home-bar-chosen");
+    if (!touch) {
+      Use<gui::Screen>().Resize({1024, 768});
+      app.Key("e");
+      app.UntilPage("Builder");
+      app.Advance(100ms);
+      app.Shot("lumiko-home-block-chooser-1024x768");
+      // The first row's last colour, at the chooser's top right.
+      app.Click(fmt::format("color_{}", 0xFAC));
+      app.UntilClosed("Builder");
+      EXPECT_EQ(Use<host::Inventory>().RightHand().blockData, 0xFAC);
+      Use<gui::Screen>().Resize({1920, 1080});
+    }
     app.Stop();
   }
 }

@@ -39,6 +39,24 @@ class LumikoHomeSocial : public LumikoHome {
     const auto lines = lumiko_.RequestLines();
     return static_cast<int>(std::ranges::count(lines, line));
   }
+
+  /// The owner building in her home, the first editing reward to claim; the first `quick` levels
+  /// take three seconds.
+  App& AtAClaimableLevel(int quick) {
+    App& app = PassAgeQuestion(Start(lumiko_.Settings()));
+    Use<gui::Screen>().Resize({1920, 1080});
+    lumiko_.SignUp(kMobileA, kPassword);
+    lumiko_->Sql("UPDATE houseRewards SET seconds = 3 WHERE level <= ?", {quick});
+    SignIn(app, kMobileA);
+    EnterOwnHome(app);
+    Use<lumiko::HomeManage>().ChangeGameMode();
+    app.UntilPage("HomeRewardsMain");
+    app.Until([&] {
+      app.Advance(500ms);
+      return Use<lumiko::HomeRewards>().CanGetCurrentReward() == 1;
+    });
+    return app;
+  }
 };
 
 TEST_F(LumikoHomeSocial, OwnerClaimsAndSavesVisitorFollowsAndLikesOwnerSeesTheNews) {
@@ -498,23 +516,31 @@ TEST_F(LumikoHomeSocial, LeavingEditModeDuringTheFetchOpensNoPanelAndAClaimNeeds
   EXPECT_THAT(lumiko_.RequestLines(), Not(Contains("POST /api/game/house-hang/receive-present")));
 }
 
+// A level claimed on another device is refused here: "领取失败", and the panel goes on to the next
+// level, as the service has it, rather than offer the claimed one to every press.
+TEST_F(LumikoHomeSocial, AClaimRefusedAsMadeAlreadyOffersTheNextLevel) {
+  App& app = AtAClaimableLevel(2);
+  auto& rewards = Use<lumiko::HomeRewards>();
+  lumiko_->Sql(
+      "INSERT INTO houseRewardClaims(userId, rewardId, createdAt) SELECT id, 1, '2026-12-30' "
+      "FROM users WHERE mobile = ?",
+      {std::string(kMobileA)});
+  app.Click("home_reward_claim");
+  app.Until([&] { return std::ranges::count(app.notices, std::string("领取失败")) == 1; });
+  for (int i = 0; i < 20 && rewards.CurrentRewardLevel() != 2; ++i) app.Advance(250ms);
+  EXPECT_EQ(rewards.CurrentRewardLevel(), 2);
+  app.Until([] { return host::FindPage("HomeRewardsMain")->GetValue("reward_level") == Value(2); });
+  EXPECT_EQ(Wallet(1), 0) << "nothing was given here";
+  EXPECT_EQ(lumiko_->Sql("SELECT COUNT(*) AS n FROM houseRewardClaims")[0]["n"], Value(1));
+  Shots(app, "lumiko-home-reward-claimed-elsewhere");
+}
+
 // A claim that the service made but whose answer was lost: "领取失败", and once the service
 // answers again the wallet is the service's and the panel offers the next level, which the child
 // can claim; the level claimed is not asked for again.
 TEST_F(LumikoHomeSocial, AClaimWhoseAnswerWasLostShowsTheServicesWalletAndTheNextLevel) {
-  App& app = PassAgeQuestion(Start(lumiko_.Settings()));
-  Use<gui::Screen>().Resize({1920, 1080});
-  lumiko_.SignUp(kMobileA, kPassword);
-  lumiko_->Sql("UPDATE houseRewards SET seconds = 3 WHERE level <= 3");
-  SignIn(app, kMobileA);
-  EnterOwnHome(app);
+  App& app = AtAClaimableLevel(3);
   auto& rewards = Use<lumiko::HomeRewards>();
-  Use<lumiko::HomeManage>().ChangeGameMode();
-  app.UntilPage("HomeRewardsMain");
-  app.Until([&] {
-    app.Advance(500ms);
-    return rewards.CanGetCurrentReward() == 1;
-  });
   lumiko_->AddFault({.on = {"POST", "/receive-present"}, .kind = local::Fault::Kind::LoseAnswer});
   app.Click("home_reward_claim");
   app.Until([&] { return std::ranges::count(app.notices, std::string("领取失败")) == 1; });

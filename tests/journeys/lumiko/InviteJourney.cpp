@@ -289,6 +289,25 @@ TEST_P(LumikoInvite, ACodeRewardWhoseAnswerWasLostShowsItselfClaimedOnceTheServi
   Shot(newcomer, "invite-code-lost-answer");
 }
 
+// A purchase in the friendship shop whose answer was lost: the gift that the service gave reaches
+// the bar once it answers again.
+TEST_P(LumikoInvite, AShopPurchaseWhoseAnswerWasLostStillReachesTheBar) {
+  App& red = SignedIn("13900002237", "小红");
+  lumiko_->Sql("INSERT INTO inviteAccounts(userId, money) SELECT id, 10 FROM users");
+  host::ApplyFilters("InviteView.ShowPage");
+  red.UntilPage("Invite");
+  red.Click("show_shop");
+  red.UntilPage("InviteShop");
+  red.Until("我的友情币：10");
+  lumiko_->AddFault({.on = {"POST", "/together/convert"}, .kind = local::Fault::Kind::LoseAnswer});
+  red.Click("buy_1");
+  red.Until([&] { return !lumiko_->Requests({"POST", "/together/convert"}).empty(); });
+  // The page asks for its figures again at once; their answers are a sign that the service is
+  // back.
+  red.Until([] { return Wallet(1) == 100; });
+  red.Until("我的友情币：0");
+}
+
 INSTANTIATE_TEST_SUITE_P(Screens, LumikoInvite, kLumikoScreens, ScreenName);
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include "Mod/Lumiko/online/client/EntityOtherPlayer.h"
 #include "Mod/Lumiko/pet/LumikoPet.h"
 #include "host/entities/EntityManager.h"
+#include "host/view/SelectionManager.h"
 
 namespace tovimar::test {
 namespace {
@@ -58,6 +59,24 @@ TEST_F(LumikoOnline, TwoPupilsMeetInTheHallWithTitlesSchoolsAndPets) {
   PlayUntil(bo, [&] { return pet->GetOwnerDistance() <= 36; });
   bo.Advance(2s);
   bo.Shot("lumiko-online-hall");
+
+  // A click on her figure opens her page.
+  gui::Screen& screen = Use<gui::Screen>();
+  std::optional<gui::Point> her;
+  for (double y = 0.3; y < 0.9 && !her; y += 0.02) {
+    for (double x = 0.2; x < 0.8 && !her; x += 0.02) {
+      const gui::Point at{screen.GetSize().width * x, screen.GetSize().height * y};
+      screen.MoveMouse(at);
+      const auto picked = host::SelectionManager::MousePickBlock();
+      if (picked && picked->entity == ann_there) her = at;
+    }
+  }
+  ASSERT_TRUE(her) << "her figure is nowhere on the screen";
+  screen.Click(*her);
+  bo.Until([&] { return bo.GetDriver().Find("interact_close").has_value(); });
+  EXPECT_TRUE(bo.Shows("安安"));
+  bo.Shot("lumiko-online-hall-her-page");
+  bo.Click("interact_close");
 
   ann.Activate();
   const auto bo_there = Other("波波");

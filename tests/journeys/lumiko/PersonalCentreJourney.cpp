@@ -166,6 +166,44 @@ TEST_P(LumikoPersonalCentre, APupilWalksTheCentreRenamesTwiceAndWearsAnotherFigu
   PlayUntil(bo, [&] { return Other("安安二") && Other("安安二")->GetMainAssetPath() == kWorn; });
 }
 
+// A paid rename whose answer was lost is not told as a failure, and pressed again it is not paid
+// twice: the service, which has the new name already, is asked first.
+TEST_P(LumikoPersonalCentre, APaidRenameWhoseAnswerWasLostIsPaidOnce) {
+  App& app = PassAgeQuestion(Start(lumiko_.Settings()));
+  Use<gui::Screen>().Resize({GetParam().width, GetParam().height});
+  lumiko_.SignUp("13900002413", "secret-13900002413");
+  lumiko_->Sql("UPDATE users SET nickname = '安安', renamed = 1 WHERE mobile = '13900002413'");
+  lumiko_->Sql(
+      "INSERT INTO wallets(userId, currencyId, amount) SELECT id, 1, 11000 FROM users WHERE "
+      "mobile = '13900002413'");
+  PublishHall(lumiko_);
+  EnterHallWithPassword(app, "13900002413", "secret-13900002413");
+  CloseServerNotice(app);
+  const auto coins = [&] {
+    return lumiko_->Sql("SELECT amount FROM wallets WHERE currencyId = 1")[0]["amount"];
+  };
+  OpenCentre(app);
+  app.Click("setting");
+  app.UntilPage("UserSetting");
+  app.Click("edit_name");
+  app.UntilPage("EditName");
+  app.Type("new_nickname", "安安二");
+  lumiko_->AddFault({.on = {"PUT", "/users/profile"}, .kind = local::Fault::Kind::LoseAnswer});
+  app.Click("editname_ok");
+  app.Until("每次更改都需要花费5000澜苔币");
+  app.Click("confirm");
+  app.Until([&] { return coins() == Value(6000); });
+  app.Advance(3s);
+  EXPECT_FALSE(app.Shows("失败了哟"));
+  Shot(app, "rename-lost-answer");
+
+  app.Click("editname_ok");
+  app.Until("设置新昵称成功");
+  app.UntilClosed("EditName");
+  EXPECT_EQ(coins(), Value(6000));
+  EXPECT_EQ(Use<host::UserRecord>().nickName, "安安二");
+}
+
 TEST_P(LumikoPersonalCentre, AVisitorMayWearOnlyTheFirstFigure) {
   App& app = VisitorInTheHall();
   ASSERT_TRUE(Use<host::UserRecord>().isVisitor.value_or(false));

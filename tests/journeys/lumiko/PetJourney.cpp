@@ -5,11 +5,13 @@
 
 #include "Mod/Lumiko/cellar/GUI/NewPersonalData/Pet/Pet.h"
 #include "engine/gui/Screen.h"
+#include "host/core/Filters.h"
 #include "host/core/LocalData.h"
 #include "host/ui/PageManager.h"
 #include "host/world/Game.h"
 #include "tests/journeys/lumiko/AgeQuestion.h"
 #include "tests/journeys/lumiko/Hall.h"
+#include "tests/journeys/lumiko/SignedIn.h"
 #include "tests/journeys/lumiko/TouchProfile.h"
 #include "tests/support/app/Journey.h"
 #include "tests/support/lumiko/LumikoLocal.h"
@@ -53,19 +55,7 @@ class LumikoPets : public Journey, public testing::WithParamInterface<Profile> {
 
   /// Through the menu's 切换账号, and in again as that pupil.
   static void SignInAs(App& app, std::string_view mobile) {
-    app.Key("Escape");
-    app.UntilPage("EscFramePage");
-    app.Click("changeAccount");
-    app.UntilPage("MainLogin");
-    app.Click("password_page");
-    app.UntilPage("MainLogin");
-    app.Type("account", mobile);
-    app.Type("password", kPassword);
-    if (!host::FindPage("MainLogin")->IsChecked("agree")) app.Click("agree");
-    app.Click("login_password");
-    app.UntilPage("StartLearning");
-    app.Click("start_learning");
-    app.Until([] { return Use<host::Game>().IsStarted(); });
+    ChangeAccountTo(app, mobile, kPassword);
     CloseServerNotice(app);
   }
 
@@ -117,6 +107,35 @@ TEST_P(LumikoPets, APetFollowsItsOwnerOnEachDeviceAndNoOtherChild) {
   lumiko_->ClearFaults();
   phone.Click("ClickFriend");
   phone.Until([&] { return Followed(phone) == Value(lumiko::Pet::kFirstPet); });
+}
+
+// A pet bought whose answer was lost: the service took its price and gave it, so once it answers
+// again the bar shows its wallet and the tab the pet owned, ready to follow.
+TEST_P(LumikoPets, APetBoughtWhoseAnswerWasLostShowsItselfOwnedOnceTheServiceAnswers) {
+  App& app = StartClient();
+  lumiko_.SignUp(kAnn, kPassword);
+  lumiko_->Sql("UPDATE users SET nickname = '安安'");
+  lumiko_->Sql("INSERT INTO wallets(userId, currencyId, amount) SELECT id, 1, 1000 FROM users");
+  PublishHall(lumiko_);
+  EnterHallWithPassword(app, kAnn, kPassword);
+  CloseServerNotice(app);
+  app.Until([] { return Wallet(1) == 1000; });
+  OpenPets(app);
+  app.Click("select_310012");
+  app.Until("※花费800澜苔币解锁");
+  lumiko_->AddFault({.on = {"POST", "/pet/unlock"}, .kind = local::Fault::Kind::LoseAnswer});
+  app.Click("pet_unlock");
+  app.Until("解锁失败");
+  // Any answer of the service is a sign that it is back.
+  host::ApplyFilters("Mod.Lumiko.HUD.ClickFriend");
+  app.UntilPage("NewFriendView");
+  host::ClosePage("NewFriendView");
+  app.Until([] { return Wallet(1) == 200; });
+  app.Until([&] {
+    app.Advance(1s);
+    return app.GetDriver().Find("pet_follow").has_value();
+  });
+  app.Shot(fmt::format("lumiko-pets-lost-answer-{}", GetParam().name));
 }
 
 INSTANTIATE_TEST_SUITE_P(Profiles, LumikoPets, kEveryProfile, ProfileName);

@@ -1070,6 +1070,29 @@ TEST_P(LumikoServiceAway, AFigureIsSaidToBeWornOnlyOnceTheServiceHasTakenIt) {
   EXPECT_TRUE(Stored(kBlueAlternative));
 }
 
+// A figure worn while the service was away that the service refuses once it is back is taken off
+// again: the pupil wears what the service holds, and is told why.
+TEST_P(LumikoServiceAway, AFigureWornWhileAwayThatTheServiceRefusesIsTakenOffAgain) {
+  App& app = InTheHall();
+  constexpr char kBefore[] = "character/CC/02human/paperman/boy03.x";
+  WearInTheOlderChooser(app, "skin_3", "蓝色非主流");
+  app.Until([&] { return Stored(kBefore); });
+  WearBlueWaveWhileAway(app, lumiko_);
+  lumiko_.Restart();
+  lumiko_->AddFault({.on = {"PUT", "/users/profile"},
+                     .status = 403,
+                     .body = R"({"code":403,"message":"还没有拥有这个皮肤","data":null})"});
+  app.Until([&] {
+    app.Advance(1s);
+    return app.Shows("还没有拥有这个皮肤");
+  });
+  Shot(app, "avatar-refused-later");
+  EXPECT_EQ(lumiko::WornAsset(), kBefore);
+  EXPECT_EQ(host::PlayerController::GetMainAssetPath(), kBefore);
+  app.Until("形象：蓝色非主流");
+  EXPECT_FALSE(Stored(kBlueWave));
+}
+
 // A figure worn while the service was away meets a fault of the service when it is sent again:
 // it keeps waiting, and a later try brings it.
 TEST_P(LumikoServiceAway, AFigureWaitingForTheServiceOutlastsAFaultOfIt) {

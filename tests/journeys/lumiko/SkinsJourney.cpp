@@ -9,11 +9,14 @@
 #include "Mod/LumikoCommon/util/Share.h"
 #include "engine/fs/Files.h"
 #include "engine/gui/Screen.h"
+#include "host/core/Filters.h"
 #include "host/entities/PlayerController.h"
 #include "host/online/UserRecord.h"
 #include "host/ui/PageManager.h"
+#include "tests/journeys/lumiko/AgeQuestion.h"
 #include "tests/journeys/lumiko/Hall.h"
 #include "tests/journeys/lumiko/OnlineJourney.h"
+#include "tests/journeys/lumiko/SignedIn.h"
 
 // From the account page: a pupil on a phone buys a skin with coins, shares it twice (the first
 // share stores a picture of the popup, the second finds it stored) and wears it, and the other
@@ -179,6 +182,43 @@ TEST_P(LumikoSkins, APupilBuysSharesAndWearsASkinAndTheOtherSeesIt) {
   }
   ann.Activate();
   EXPECT_EQ(Other("波波")->GetMainAssetPath(), before);
+}
+
+// A skin bought whose answer was lost: the service took the price and gave the skin, so once it
+// answers again the bar shows its wallet and the page the skin owned, and no second purchase is
+// offered.
+TEST_P(LumikoSkins, ASkinBoughtWhoseAnswerWasLostShowsItselfOwnedOnceTheServiceAnswers) {
+  App& app = PassAgeQuestion(Start(lumiko_.Settings()));
+  Use<gui::Screen>().Resize({GetParam().width, GetParam().height});
+  lumiko_.SignUp("13900002223", "secret-13900002223");
+  lumiko_->Sql("UPDATE users SET nickname = '安安' WHERE mobile = '13900002223'");
+  lumiko_->Sql(
+      "INSERT INTO wallets(userId, currencyId, amount) SELECT id, 1, 5000 FROM users WHERE "
+      "mobile = '13900002223'");
+  PublishHall(lumiko_);
+  EnterHallWithPassword(app, "13900002223", "secret-13900002223");
+  CloseServerNotice(app);
+  app.Until([] { return Wallet(1) == 5000; });
+  OpenSkins(app);
+  app.Until("宇航员");
+  app.Click("skin_item_4");
+  app.Until("3000");
+  app.Click("skin_buy");
+  app.UntilPage("UnlockConfirmModal");
+  lumiko_->AddFault({.on = {"POST", "/shop/purchase"}, .kind = local::Fault::Kind::LoseAnswer});
+  app.Click("unlock_pay_1");
+  app.Until([&] { return !lumiko_->Requests({"POST", "/shop/purchase"}).empty(); });
+  app.Advance(4s);
+  // Any answer of the service is a sign that it is back.
+  host::ApplyFilters("Mod.Lumiko.HUD.ClickFriend");
+  app.UntilPage("NewFriendView");
+  host::ClosePage("NewFriendView");
+  app.Until([] { return Wallet(1) == 2000; });
+  app.Until([&] {
+    app.Advance(1s);
+    return !app.GetDriver().Find("skin_buy");
+  });
+  Shot(app, "skin-lost-answer");
 }
 
 INSTANTIATE_TEST_SUITE_P(Screens, LumikoSkins, kLumikoScreens, ScreenName);

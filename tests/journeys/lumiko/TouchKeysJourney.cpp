@@ -1,5 +1,6 @@
 #include <fmt/format.h>
 
+#include "Mod/DivivurOravEroruvAra/Core/Client/GeneralGameClient.h"
 #include "Mod/Lumiko/cellar/Common/TouchMiniButtons/Main.h"
 #include "Mod/Lumiko/cellar/Common/TouchMiniKeyboard/EditKeyboard.h"
 #include "Mod/Lumiko/cellar/Common/TouchMiniKeyboard/FeatKeyboard.h"
@@ -9,6 +10,7 @@
 #include "Mod/Lumiko/cellar/Common/TouchMiniKeyboard/TouchVirtualKeyboardIcon.h"
 #include "Mod/Lumiko/cellar/GUI/NewChat/ChatWindow.h"
 #include "Mod/Lumiko/chat/newchat/NewChatWindow.h"
+#include "Mod/Lumiko/chat/newchat/NewLumikoChatChannel.h"
 #include "Mod/Lumiko/store/SystemLumiko.h"
 #include "engine/gui/Screen.h"
 #include "host/blocks/BlockEngine.h"
@@ -16,12 +18,15 @@
 #include "host/core/GameMode.h"
 #include "host/entities/EntityManager.h"
 #include "host/entities/PlayerController.h"
+#include "host/online/UserRecord.h"
 #include "host/ui/Page.h"
 #include "host/ui/PageManager.h"
 #include "host/view/SelectionManager.h"
 #include "host/world/CreateNewWorld.h"
 #include "host/world/Game.h"
 #include "tests/journeys/lumiko/AgeQuestion.h"
+#include "tests/journeys/lumiko/Hall.h"
+#include "tests/journeys/lumiko/SignedIn.h"
 #include "tests/journeys/lumiko/TouchProfile.h"
 #include "tests/support/app/Journey.h"
 #include "tests/support/lumiko/LumikoLocal.h"
@@ -215,6 +220,91 @@ TEST_P(LumikoTouchKeys, InEditModeThePanelsDeleteTheBlocksSelectedUnderAHeldCtrl
 }
 
 INSTANTIATE_TEST_SUITE_P(Sizes, LumikoTouchKeys,
+                         testing::Values(Profile{"1920x1080", true, 1920, 1080},
+                                         Profile{"1024x768", true, 1024, 768}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+/// A pupil on a phone, signed in at a level, in a world of the service with the chat connected.
+class LumikoTouchChat : public LumikoTouchKeys {
+ protected:
+  App& SignedInAtLevel(int level) {
+    App& app = PassAgeQuestion(Start(ClientSettings(lumiko_, true)));
+    Use<gui::Screen>().Resize({GetParam().width, GetParam().height});
+    const std::string mobile = fmt::format("1390000091{}", level);
+    lumiko_.SignUp(mobile, kPassword);
+    lumiko_->Sql("UPDATE users SET level = ?, nickname = '小触' WHERE mobile = ?", {level, mobile});
+    EXPECT_TRUE(LogIn(app, mobile, kPassword));
+    for (const char* page : {"MainLogin", "LoginBGPage"}) {
+      if (const auto shown = host::FindPage(page)) shown->CloseWindow();
+    }
+    if (lumiko_->Sql("SELECT id FROM worlds WHERE wevoraProjectId = 346").empty()) {
+      lumiko_->Sql("INSERT INTO worlds(wevoraProjectId, name, world) VALUES (346, '课程', ?)",
+                   {lumiko_.PublishWorld("touch-chat")});
+    }
+    app.Command("/loadworld 346");
+    app.Until([] { return Use<host::Game>().IsStarted(); });
+    ruz::GeneralGameClient::GetOptions().Set("worldKey", "touch-chat-world");
+    Use<lumiko::NewLumikoChatChannel>().ConnectAfterSignIn();
+    app.Until(
+        [&] { return std::ranges::count(lumiko_->ChatUsers(), *Use<host::UserRecord>().id) > 0; });
+    return app;
+  }
+
+  static void Tap(gui::Point at) {
+    Use<gui::Screen>().Touch(Type::Down, 1, at);
+    Use<gui::Screen>().Touch(Type::Up, 1, at);
+  }
+
+  static constexpr char kPassword[] = "touch-chat-911";
+  static constexpr char kNeedLevel[] = "升级正式账号且用户等级为3才能使用聊天功能";
+  const ChinaTimeZone zone_;
+};
+
+// The chat button tells only a pupil below the chat's level that he may not chat; one who may
+// types a line on the on-screen keyboard and its Enter sends it to the nearby channel.
+TEST_P(LumikoTouchChat, TheChatButtonWarnsOnlyWhoMayNotChatAndTheKeyboardsEnterSendsTheLine) {
+  for (const auto& [level, warned] : {std::pair{3, false}, {1, true}}) {
+    SCOPED_TRACE(level);
+    App& app = SignedInAtLevel(level);
+    const gui::Rect chat = Use<lumiko::FeatKeyboard>().getUIControl("newchatBtn")->ScreenRect();
+    Tap(Middle(chat));
+    app.UntilPage(lumiko::newchat::NewChatWindowV2::kPageName);
+    app.Advance(500ms);
+    EXPECT_EQ(std::ranges::count(app.notices, kNeedLevel), warned ? 1 : 0);
+    Shot(app, fmt::format("chat-button-level{}", level));
+    if (warned) {
+      app.Stop();
+      continue;
+    }
+
+    // Back to the mini window, folded to its button, and on to its line.
+    Tap(Middle(chat));
+    app.Click(lumiko::NewChatWindow::kRestoreName);
+    app.Click("mini_say");
+    app.Click(lumiko::NewChatEdit::kInput);
+    Tap(Middle(TouchVirtualKeyboardIcon::GetSingleton().GetUIControl()->ScreenRect()));
+    auto& keyboard = TouchVirtualKeyboardIcon::GetSingleton().GetKeyBoard();
+    ASSERT_TRUE(keyboard.IsVisible());
+    for (const char* key : {"H", "I", "Space", "Y", "O", "U", "X", "Backspace"}) {
+      Tap(KeyAt(keyboard, key));
+    }
+    const auto edit = host::FindPage(lumiko::NewChatEdit::kPageName);
+    ASSERT_TRUE(edit);
+    EXPECT_EQ(edit->GetText(lumiko::NewChatEdit::kInput), "hi you");
+    Shot(app, "chat-typed");
+    Tap(KeyAt(keyboard, "Enter"));
+    app.Until([&] {
+      return std::ranges::any_of(lumiko_->ChatFrames(), [](const Value& frame) {
+        return frame["cmd"] == Value("sendbranchmsg") &&
+               frame["data"]["msgContent"] == Value("hi you");
+      });
+    });
+    EXPECT_EQ(edit->GetText(lumiko::NewChatEdit::kInput), "");
+    app.Stop();
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Sizes, LumikoTouchChat,
                          testing::Values(Profile{"1920x1080", true, 1920, 1080},
                                          Profile{"1024x768", true, 1024, 768}),
                          [](const auto& info) { return std::string(info.param.name); });

@@ -2,6 +2,7 @@
 #include <chrono>
 #include <csignal>
 #include <deque>
+#include <filesystem>
 #include <map>
 #include <memory>
 #include <optional>
@@ -813,6 +814,34 @@ TEST_F(TrustTest, AWorkerStartedAnewClaimsNoTokenThatTheClusterRefusedIt) {
   EXPECT_EQ(ann.Login("Ann", {{"worldId", "7"}, {"password", token}})["result"], "ok");
   TestPlayer thief(workerPort_.Text(), "WorkerThread1");
   EXPECT_EQ(thief.Login("Ann", {{"worldId", "7"}, {"password", token}})["result"], "failed");
+}
+
+// The tokens that a worker of the earlier build kept, which say nothing of the cluster's word, are
+// still told as its own when it starts anew as this build.
+TEST_F(TrustTest, TheTokensKeptByAWorkerOfTheEarlierBuildAreStillItsOwnWhenItStartsAnew) {
+  ServerProcess control(Control());
+  ASSERT_TRUE(control.WaitUntilLinked()) << control.Errors();
+  const std::string token = Token("42", "Ann");
+  play_token::Verifier verifier;
+  ASSERT_TRUE(verifier.AddKey("lumiko", lumiko_.PublicKeyPem()));
+  const auto ann = verifier.Verify(token, std::chrono::system_clock::now());
+  ASSERT_TRUE(ann) << ann.Message();
+  const TempFolder kept;
+  std::filesystem::create_directories(kept.Path() / "ruz");
+  WriteFile(kept.Path() / "ruz/admitted.tokens",
+            fmt::format(
+                "{0} lumiko/{0} {1}\n", ann->tokenId,
+                std::chrono::duration_cast<std::chrono::seconds>(ann->expiresAt.time_since_epoch())
+                    .count()));
+  const ReservedPort otherPort;
+  ServerProcess owners(Worker(workerPort_), std::map<std::string, std::string>{}, std::nullopt,
+                       kept.Path().string());
+  ServerProcess thieves(Worker(otherPort));
+  ASSERT_TRUE(owners.WaitUntilLinked() && thieves.WaitUntilLinked());
+  ASSERT_TRUE(AwaitServers(3));
+  TestPlayer thief(otherPort.Text(), "WorkerThread1");
+  const Value answer = thief.Login("Ann", {{"worldId", "7"}, {"password", token}});
+  EXPECT_EQ(answer["errmsg"], ruz::NetServerHandler::kUsedElsewhere) << answer;
 }
 
 // A worker that linked anew told a control server that had started anew of the tokens that it was

@@ -174,13 +174,17 @@ void PlayTokens::Recall(play_token::Clock::time_point now) {
     Use<RUZ>().ERROR.Format("play tokens: {} cannot be read: {}", kAdmittedFile, kept.Message());
     return;
   }
-  std::string rest;
-  for (const std::string& line : text::Split(*kept, "\n")) {
+  // Written by an earlier build, which kept no word of the cluster: all that it admitted counts as
+  // granted, as that build took them to be.
+  const std::vector<std::string> lines = text::Split(*kept, "\n");
+  const bool keptOutcomes = !lines.empty() && lines.front() == kOutcomes;
+  for (const std::string& line : lines) {
     const std::vector<std::string> fields = text::Words(line, " ");
     const auto seconds =
         fields.size() == 3 || fields.size() == 4 ? text::ParseInteger(fields[2]) : std::nullopt;
     if (!seconds) continue;
     const Admitted admitted{
+        .granted = !keptOutcomes,
         .expiresAt = play_token::Clock::time_point(std::chrono::seconds(*seconds)),
         .claimKey = fields[1]};
     if (play_token::HasExpired(admitted.expiresAt, now)) continue;
@@ -191,6 +195,7 @@ void PlayTokens::Recall(play_token::Clock::time_point now) {
       entry->second.refused = entry->second.refused || fields[3] == kRefused;
     }
   }
+  std::string rest = fmt::format("{}\n", kOutcomes);
   for (const auto& [id, entry] : admitted_) rest += Line(id, entry);
   keptLines_ = admitted_.size();
   if (auto written = fs::WriteFile(kAdmittedFile, rest, {.ownerOnly = true}); !written) {
@@ -205,7 +210,7 @@ void PlayTokens::Recall(play_token::Clock::time_point now) {
 void PlayTokens::Keep(const std::string& tokenId, const Admitted& admitted) {
   Result<> written;
   if (++keptLines_ > std::max<std::size_t>(1024, 2 * admitted_.size())) {
-    std::string all;
+    std::string all = fmt::format("{}\n", kOutcomes);
     for (const auto& [id, entry] : admitted_) all += Line(id, entry);
     keptLines_ = admitted_.size();
     written = fs::WriteFile(kAdmittedFile, all, {.ownerOnly = true, .durable = false});

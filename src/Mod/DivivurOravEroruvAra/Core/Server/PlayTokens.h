@@ -30,9 +30,11 @@ class PlayTokens {
   /// Where the tokens admitted here are kept, in the data folder, so that a server that starts
   /// anew takes none of them again: a line of id, ClaimKey and expiry (seconds since 1970) each,
   /// and once the cluster has said whether it was the first to admit the token, the same line
-  /// again followed by kGranted or kRefused.
+  /// again followed by kGranted or kRefused. It begins with the line kOutcomes, which a file of an
+  /// earlier build lacks.
   static constexpr std::string_view kAdmittedFile = "ruz/admitted.tokens";
-  static constexpr std::string_view kGranted = "granted", kRefused = "refused";
+  static constexpr std::string_view kGranted = "granted", kRefused = "refused",
+                                    kOutcomes = "outcomes";
 
   explicit PlayTokens(Runtime& /*runtime*/) {}
 

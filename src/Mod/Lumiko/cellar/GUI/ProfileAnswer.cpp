@@ -6,12 +6,14 @@
 
 #include <fmt/format.h>
 
+#include "Mod/Lumiko/cellar/GUI/UserInfo.h"
 #include "Mod/Lumiko/cellar/UserConsole/UserInfo.h"
 #include "Mod/Lumiko/store/Keys.h"
 #include "Mod/Lumiko/store/Store.h"
 #include "engine/core/Log.h"
 #include "engine/runtime/State.h"
 #include "host/core/LocalData.h"
+#include "host/core/Notices.h"
 #include "host/core/Translation.h"
 #include "host/entities/PlayerController.h"
 #include "host/online/UserRecord.h"
@@ -172,7 +174,21 @@ void SendWornAgain(std::int64_t wearer) {
                 }
                 return;
               }
-              SendWorn(wearer, {}, true);
+              // Refused now, it is taken off again: the wearer wears what the service holds, and
+              // hears why.
+              SendWorn(
+                  wearer,
+                  [wearer, profile = response.data["data"]](const Response& answer) {
+                    if (OutcomeOf(answer) != WearOutcome::Refused || !IsSignedIn(wearer)) return;
+                    if (WornBy(wearer).waiting) return;
+                    if (profile.IsRecord()) {
+                      KeepOwnProfile(profile);
+                      WearHere(AssetOf(profile["ext_data"]));
+                      Use<UserInfoPage>().RefreshShown();
+                    }
+                    api::ToastFailure(RefusalOf(answer), host::kNoticeRed);
+                  },
+                  true);
             });
 }
 

@@ -383,6 +383,12 @@ void UserInfoPage::SelfRenamed(const std::string& name) {
   if (isSelf) profile.name = name;
 }
 
+void UserInfoPage::RefreshShown() const {
+  for (const auto& window : {MainUI, ShowSettingPopupUI}) {
+    if (window && window->IsVisible()) window->Refresh(0ms);
+  }
+}
+
 void UserInfoPage::Register(Lifetime& owner) {
   host::Filters& filters = Use<host::Filters>();
   owner.Keep(filters.AddFilter("Mod.Lumiko.UserInfoPage.ShowPage", [](Args arguments) {

@@ -76,6 +76,8 @@ class UserInfoPage {
   const std::vector<Tab>& Tabs() const { return isSelf ? tab_ds_self : tab_ds_other; }
   /// The signed-in user's name and gender changed: the window shows them when it shows that user.
   void SelfRenamed(const std::string& name);
+  /// The window and its settings popup, those that are shown, drawn anew.
+  void RefreshShown() const;
   /// The operations by name ("Mod.Lumiko.UserInfoPage.ShowPage"), for as long as `owner` lives.
   static void Register(Lifetime& owner);
 

@@ -18,6 +18,7 @@
 #include "engine/runtime/Environment.h"
 #include "engine/runtime/Time.h"
 #include "engine/runtime/Timer.h"
+#include "host/core/AppCommands.h"
 #include "host/core/CommandManager.h"
 #include "host/core/Filters.h"
 #include "host/core/LocalData.h"
@@ -348,8 +349,9 @@ void OpenAddress(std::string_view url, bool withToken, std::string_view screenOr
     address += (address.find('?') == std::string::npos ? "?" : "&") + EncodeQuery(pairs);
     address += fragment;
   }
-  if (Platform() == "android") {
-    host::ApplyFilters("File.WebBrowser", {address});
+  if (asked && Platform() == "android") {
+    Record settings{{"url", address}};
+    static_cast<void>(host::RunAppCommand(host::kWebBrowserCommand, settings));
   } else if (asked) {
     Use<host::Shell>().OpenUrl(address);
   } else {

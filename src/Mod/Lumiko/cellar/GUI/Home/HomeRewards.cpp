@@ -229,6 +229,11 @@ void HomeRewards::GetReward() {
                 if (response.status == 0) {
                   CommonFunc::GetServerMoneyWhenBack();
                   ReloadWhenBack(level);
+                } else if (response.status < 500) {
+                  // A refusal may come of a level claimed already, on another device: the levels
+                  // as the service has them.
+                  reloadFor_ = Use<host::UserRecord>().id;
+                  AskLevels(level);
                 }
                 return host::GameLogic::AddBBS("领取失败", 3s, host::kNoticeGreen);
               }
@@ -256,25 +261,28 @@ void HomeRewards::ReloadWhenBack(std::int64_t level) {
   reload_.Start(
       [this, level] {
         if (Use<host::UserRecord>().id != reloadFor_) return reload_.Stop();
-        const std::uint64_t made = claimsMade_;
-        api::Send({.url = "/house-hang/list"}, [this, level, made](const api::Response& response) {
-          if (!api::ForTheSignedInUser(response) || Use<host::UserRecord>().id != reloadFor_)
-            return;
-          // A claim answered since has told what the service holds; this list may be older.
-          if (made != claimsMade_) return;
-          // A refusal is an answer too: asking again would hear the same.
-          if (response.status != 0 && response.status < 500) reload_.Stop();
-          if (!response.Succeeded()) return;
-          TakeLevels(response.data["data"]);
-          const auto claimed = RewardList.find(level);
-          if (claimed != RewardList.end() && claimed->second.receive_status == 1) {
-            OnlineTime = 0;
-            SaveOnlineTime(OnlineTime);
-          }
-          RefreshPanel();
-        });
+        AskLevels(level);
       },
       kReloadEvery);
+}
+
+void HomeRewards::AskLevels(std::int64_t level) {
+  const std::uint64_t made = claimsMade_;
+  api::Send({.url = "/house-hang/list"}, [this, level, made](const api::Response& response) {
+    if (!api::ForTheSignedInUser(response) || Use<host::UserRecord>().id != reloadFor_) return;
+    // A claim answered since has told what the service holds; this list may be older.
+    if (made != claimsMade_) return;
+    // A refusal is an answer too: asking again would hear the same.
+    if (response.status != 0 && response.status < 500) reload_.Stop();
+    if (!response.Succeeded()) return;
+    TakeLevels(response.data["data"]);
+    const auto claimed = RewardList.find(level);
+    if (claimed != RewardList.end() && claimed->second.receive_status == 1) {
+      OnlineTime = 0;
+      SaveOnlineTime(OnlineTime);
+    }
+    RefreshPanel();
+  });
 }
 
 void HomeRewards::ShowItemGetPage(std::int64_t prop_id, std::int64_t prop_num) {

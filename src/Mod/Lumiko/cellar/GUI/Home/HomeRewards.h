@@ -80,6 +80,8 @@ class HomeRewards {
   /// meanwhile), for as long as the same user is signed in. Found claimed, the level counts as an
   /// answered claim does: the editing time starts again for the next one.
   void ReloadWhenBack(std::int64_t level);
+  /// The levels asked for once, for the user of `reloadFor_`.
+  void AskLevels(std::int64_t level);
   void Tick();
   void RefreshPanel();
   void FillPanel(host::Page& page) const;

@@ -1,6 +1,7 @@
 #include "Mod/Lumiko/cellar/GUI/NewInvite/InviteController.h"
 
 #include "Mod/Lumiko/api/BaseRequest.h"
+#include "Mod/Lumiko/cellar/Common/CommonFunc/CommonFunc.h"
 #include "engine/core/Log.h"
 #include "engine/runtime/State.h"
 #include "host/core/Translation.h"
@@ -72,6 +73,9 @@ void InviteController::Send(std::string method, std::string url, Value body, boo
       }
     }
     log::Warn(kTag, "{} failed: {} {}", response.config.url, response.status, answer.ToString());
+    // A binding, a chest or a purchase without an answer may have been made all the same: the
+    // wallet says what it gave once the service answers again.
+    if (locked && !answered && response.status == 0) CommonFunc::GetServerMoneyWhenBack();
     error(message(answer));
   };
   Use<api::BaseRequest>()

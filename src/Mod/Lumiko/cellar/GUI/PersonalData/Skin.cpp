@@ -299,6 +299,11 @@ void Skin::GetSkinItems(const Value& params, bool clear) {
             items_pagination = pages.IsRecord() ? pages : Value(Record{});
             const Value& data = response.data["data"];
             for (const Value& item : data.Items()) item_list.push_back(WithPrices(item));
+            // The chosen skin is shown as the service lists it now: owned, say, once bought.
+            for (const Value& item : item_list) {
+              if (!active_item.IsNil() && item["id"] == active_item["id"]) active_item = item;
+              if (!unlock_item.IsNil() && item["id"] == unlock_item["id"]) unlock_item = item;
+            }
             listMissing_ = !data.IsList();
             ShowLoaded();
             requestLock = false;
@@ -356,12 +361,24 @@ void Skin::UnlockItem() {
             // The personal centre shows the wallet too.
             host::ApplyFilters("NewUserInfo.Refresh");
           },
-          [](const api::Rejection& rejection) {
+          [this](const api::Rejection& rejection) {
             const std::string message =
                 rejection.response.data["message"].ToText().value_or(host::L("出错啦"));
             log::Error(kTag, "UnlockItem: {} {}", rejection.response.data["code"].ToString(),
                        message);
             Use<Tips>().ShowPage(message.empty() ? host::L("出错啦") : message);
+            if (rejection.response.status != 0 || !api::ForTheSignedInUser(rejection.response))
+              return;
+            // No answer: the service may have sold the skin all the same. Its wallet, and the
+            // skins while the page is open, say so once it answers again.
+            CommonFunc::GetServerMoneyWhenBack();
+            afterLostPurchase_.Start(
+                [this] {
+                  afterLostPurchase_.Stop();
+                  const auto page = GetPageCtrl();
+                  if (page && page->IsOpen()) GetSkinItems(search_params, true);
+                },
+                std::chrono::seconds{10});
           });
 }
 

@@ -6,6 +6,7 @@
 #include <string>
 #include <string_view>
 
+#include "Mod/Lumiko/api/BaseRequest.h"
 #include "Mod/Lumiko/cellar/GUI/PersonalData/ModelPreview.h"
 #include "Mod/Lumiko/cellar/GUI/Window/AdaptWindow.h"
 #include "engine/core/Lifetime.h"
@@ -102,6 +103,8 @@ class Skin {
   std::uint64_t listTicket_ = 0;
   /// Whether the last list asked for did not come.
   bool listMissing_ = false;
+  /// After a purchase that got no answer: the list once more, once the service answers.
+  api::WhenServiceBack afterLostPurchase_;
 };
 
 }  // namespace tovimar::lumiko

@@ -112,6 +112,8 @@ void EditNamePage::ChangeNickname(const Value& new_nickname) {
   if (utf8::Length(name) > kMaxCharacters) return refuse("名字长度不能大于7");
   if (name.empty()) return refuse("新昵称不能为空");
   if (name == CurrentName()) return refuse("与旧昵称一致，无法设置");
+  // A rename to this name whose answer was lost may have been made: it is not sent, or paid, again.
+  if (AlreadyNamed(name)) return Renamed(name, {});
   // Whether this rename is free was not known when the dialog opened: the service is asked
   // again, and without its answer no price is promised.
   if (!renameKnown) {
@@ -148,29 +150,48 @@ void EditNamePage::Send(const std::string& name) {
             });
 }
 
+bool EditNamePage::AlreadyNamed(const std::string& name) {
+  if (unconfirmed_ != name) return false;
+  const api::Response profile = api::SendAndWait({.url = "/users/profile"});
+  if (profile.status != 200 || !api::ForTheSignedInUser(profile)) return false;
+  unconfirmed_.reset();
+  return profile.data["data"]["nickname"] == Value(name);
+}
+
 void EditNamePage::OnAnswer(const std::string& name, int status, const Value& body) {
   CallingServer = false;
   const Value& code = body["code"];
   // A success status whose body says otherwise is a refusal too.
   const bool refused = !code.IsNil() && code.ToInteger() != 200;
-  if (status == 200 && !refused) {
-    UpdateUserName(name);
-    host::GameLogic::AddBBS(host::L("设置新昵称成功"), 3s, "#00FF00");
-    Statistic(295);
-    // The service has taken the cost.
-    if (body["data"]["cost"].IsRecord()) CommonFunc::TakeServerMoney(body["data"]);
-    Use<NewLumikoChatChannel>().UpdateInfo();
-    OnCancelBtnClicked();
-    UserInfoPage& centre = Use<UserInfoPage>();
-    if (centre.ShowSettingPopupUI && centre.ShowSettingPopupUI->IsVisible())
-      centre.ShowSettingPopupUI->Refresh(0ms);
-    if (centre.MainUI && centre.MainUI->IsVisible()) centre.MainUI->Refresh(0ms);
-    Use<MainUIButtons>().show_avatar_ui();
-    return;
+  if (status == 200 && !refused) return Renamed(name, body);
+  if (status == 0) {
+    // No answer is no refusal: the service may have taken the name and its price. The notice
+    // says that it could not be reached; the wallet and the next press ask what it holds.
+    unconfirmed_ = name;
+    CommonFunc::GetServerMoneyWhenBack();
+    ErrorContent.clear();
+    return RefreshDialog();
   }
   if (status >= 200 && status < 300 && !refused) return;
   ErrorContent = body["message"].TextOr(host::L("失败了哟"));
   RefreshDialog();
+}
+
+void EditNamePage::Renamed(const std::string& name, const Value& body) {
+  unconfirmed_.reset();
+  UpdateUserName(name);
+  host::GameLogic::AddBBS(host::L("设置新昵称成功"), 3s, "#00FF00");
+  Statistic(295);
+  // The service has taken the cost; a rename whose answer did not come leaves the wallet to ask.
+  if (body["data"]["cost"].IsRecord()) {
+    CommonFunc::TakeServerMoney(body["data"]);
+  } else if (body.IsNil()) {
+    CommonFunc::GetServerMoney();
+  }
+  Use<NewLumikoChatChannel>().UpdateInfo();
+  OnCancelBtnClicked();
+  Use<UserInfoPage>().RefreshShown();
+  Use<MainUIButtons>().show_avatar_ui();
 }
 
 void EditNamePage::UpdateUserName(const std::string& new_nickname) {

@@ -39,7 +39,14 @@ class EditNamePage {
  private:
   void Send(const std::string& name);
   void OnAnswer(const std::string& name, int status, const Value& body);
+  /// The service has taken the name: `body` is its answer, nil when it came otherwise.
+  void Renamed(const std::string& name, const Value& body);
+  /// Whether the service has this name already, after a rename to it whose answer was lost.
+  bool AlreadyNamed(const std::string& name);
   void RefreshDialog();
+
+  /// The name of a rename whose answer did not come: the service may have made it, and paid.
+  std::optional<std::string> unconfirmed_;
 };
 
 /// The share message that the share-message page shows: `Use<myWord>()`, also "Mod.Lumiko.myWord".

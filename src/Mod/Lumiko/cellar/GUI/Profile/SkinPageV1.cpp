@@ -265,7 +265,7 @@ void SkinPageV1::OnOK(bool notip) {
         if (const auto& now = Use<host::UserRecord>().info; now && now->IsRecord()) {
           now->Set("ext_data", wornExt);
         }
-        Use<SkinPageV1>().RebuildCentre();
+        Use<UserInfoPage>().RefreshShown();
         return api::ToastFailure(RefusalOf(response), host::kNoticeRed);
       }
       if (!notip) host::GameLogic::AddBBS(host::L("【{}】更换成功", shown), 3s, "#00FF00");
@@ -274,14 +274,7 @@ void SkinPageV1::OnOK(bool notip) {
   }
   timer.Stop();
   if (const auto page = page_.lock(); page && page->IsOpen()) page->CloseWindow();
-  RebuildCentre();
-}
-
-void SkinPageV1::RebuildCentre() const {
-  const UserInfoPage& centre = Use<UserInfoPage>();
-  for (const auto& window : {centre.MainUI, centre.ShowSettingPopupUI}) {
-    if (window && window->IsVisible()) window->Refresh(0ms);
-  }
+  Use<UserInfoPage>().RefreshShown();
 }
 
 void SkinPageV1::FallBackToAvailable() {

@@ -53,8 +53,6 @@ class SkinPageV1 {
   /// When the worn figure is no longer allowed (a parent binding has gone), the first is worn,
   /// without a notice.
   void FallBackToAvailable();
-  /// The older personal centre's windows, when open, drawn anew.
-  void RebuildCentre() const;
 
   /// The name shown for a model file of either list; the file's own name otherwise.
   static std::string DisplayName(std::string_view file);

@@ -12,7 +12,7 @@
 #include "Mod/Lumiko/store/Keys.h"
 #include "Mod/Lumiko/store/Store.h"
 #include "engine/runtime/Environment.h"
-#include "host/core/GameLogic.h"
+#include "host/core/CommandManager.h"
 #include "host/core/Translation.h"
 #include "host/ui/Browser.h"
 
@@ -93,7 +93,9 @@ void VideoCourse::ClickJumpTo(int id) {
     Utils::Toast(host::L("每天仅可解锁一节新课程哦，请第二天再来吧"), "#ff0000");
     return;
   }
-  host::GameLogic::RunCommand(fmt::format("/open {}/v-player?url={}", PlayerHost(), lesson.url));
+  // The pupil's own click: the host opens addresses for the person, never for a script.
+  static_cast<void>(Use<host::CommandManager>().RunTyped(
+      fmt::format("/open {}/v-player?url={}", PlayerHost(), lesson.url)));
 }
 
 void VideoCourse::testUrl(const std::string& url) {

@@ -130,6 +130,10 @@ void Pet::GetPetItems(const Value& params, bool clear) {
                 item_list.emplace_back(std::move(row));
               }
             }
+            // The chosen pet is shown as the service lists it now: owned, say, once unlocked.
+            for (const Value& pet : item_list) {
+              if (!active_item["id"].IsNil() && pet["id"] == active_item["id"]) active_item = pet;
+            }
             if (!OpenPage()) return;
             if (active_item["id"].IsNil() && !item_list.empty()) active_item = item_list.front();
             RefreshPage();
@@ -250,9 +254,20 @@ void Pet::GetPet(std::int64_t id, const std::string& pet_path) {
             // A pet of a price has cost what the service's wallet says.
             CommonFunc::TakeServerMoney(response.data["data"], {}, CommonFunc::MoneyBar::WhileOpen);
           },
-          [](const api::Rejection& rejection) {
+          [this](const api::Rejection& rejection) {
             log::Error(kTag, "GetPet: {}", rejection.response.status);
             api::ToastFailure(rejection.response, host::L("解锁失败"), kRed);
+            if (rejection.response.status != 0 || !api::ForTheSignedInUser(rejection.response))
+              return;
+            // No answer: the service may have given the pet, and taken its price, all the same.
+            // Its wallet, and the pets while the tab is open, say so once it answers again.
+            CommonFunc::GetServerMoneyWhenBack();
+            afterLostUnlock_.Start(
+                [this] {
+                  afterLostUnlock_.Stop();
+                  if (OpenPage()) GetPetItems(search_params, true);
+                },
+                std::chrono::seconds{10});
           });
 }
 

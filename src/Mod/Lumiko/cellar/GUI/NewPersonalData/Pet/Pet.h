@@ -79,6 +79,8 @@ class Pet {
   /// Whether the last list asked for did not come.
   bool listMissing_ = false;
   api::WhenServiceBack followedAgain_;
+  /// After an unlock that got no answer: the list once more, once the service answers.
+  api::WhenServiceBack afterLostUnlock_;
 };
 
 }  // namespace tovimar::lumiko
