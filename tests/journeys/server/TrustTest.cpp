@@ -818,10 +818,20 @@ TEST_F(TrustTest, AWorkerStartedAnewClaimsNoTokenThatTheClusterRefusedIt) {
 
 // A worker killed while its claim of a replayed token is out has no word of the cluster on it when
 // it starts anew: told as its own, the token would be taken from the worker that admitted it first.
+// Its record is written anew at that admission, as the tokens that it held before have expired.
 TEST_F(TrustTest, AWorkerKilledWhileItAsksAboutATokenClaimsItNotWhenItStartsAnew) {
   ServerProcess control(Control());
   ASSERT_TRUE(control.WaitUntilLinked()) << control.Errors();
   const TempFolder kept;
+  const auto spent = std::chrono::system_clock::now() + 10s - play_token::kSkew;
+  std::string before = "outcomes";
+  for (int i = 0; i < 1100; ++i) {
+    before += fmt::format(
+        "\nold{0} lumiko/old{0} {1}", i,
+        std::chrono::duration_cast<std::chrono::seconds>(spent.time_since_epoch()).count());
+  }
+  std::filesystem::create_directories(kept.Path() / "ruz");
+  WriteFile(kept.Path() / "ruz/admitted.tokens", before + "\n");
   const auto startThieves = [&](std::optional<ServerProcess>& worker) {
     worker.emplace(Worker(workerPort_), std::map<std::string, std::string>{}, std::nullopt,
                    kept.Path().string());
@@ -836,6 +846,7 @@ TEST_F(TrustTest, AWorkerKilledWhileItAsksAboutATokenClaimsItNotWhenItStartsAnew
   TestPlayer& ann = players_.emplace_back(otherPort.Text(), "WorkerThread1");
   ASSERT_EQ(ann.Login("Ann", {{"worldId", "7"}, {"password", token}})["result"], "ok");
 
+  std::this_thread::sleep_until(spent + play_token::kSkew + 1s);
   // The control server answers nothing meanwhile.
   control.Signal(SIGSTOP);
   {
