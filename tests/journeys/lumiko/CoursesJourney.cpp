@@ -2,6 +2,7 @@
 
 #include "Mod/Lumiko/api/BaseRequest.h"
 #include "Mod/Lumiko/cellar/Common/TouchMiniButtons/Main.h"
+#include "Mod/Lumiko/cellar/Common/TouchMiniButtons/TaskSystem/TaskSystem.h"
 #include "Mod/Lumiko/service/LumikoService/Session.h"
 #include "Mod/Lumiko/store/SystemLumiko.h"
 #include "engine/gui/Screen.h"
@@ -70,6 +71,17 @@ class CourseSteps : public Journey {
     Use<host::BlockEngine>().SetBlock(at, {host::block_id::kCodeBlock}, 0,
                                       host::BlockEntity::NodeWith(code));
     app.Command(fmt::format("/activate {} {} {}", at.x, at.y, at.z));
+  }
+
+  /// From the hall through the map and the first year's courses to the video tab.
+  static void OpenTheVideoTab(App& app) {
+    app.Click("ClickSamllMap");
+    app.Click("entrance_teach");
+    app.UntilPage("TeachMain");
+    app.Click("grade_card_1");
+    app.UntilPage("TeachCourseware");
+    app.Click("tab_video");
+    app.UntilPage("VideoCourse");
   }
 
   /// Whether the open world is the one published under that name.
@@ -239,13 +251,7 @@ TEST_P(LumikoCourses, TheMapsHomeAreaEntersTheOwnHomeAndTakesTheMapAlong) {
 
 TEST_P(LumikoCourses, TheVideoTabListsTheLessonsOfTheStudyDays) {
   App& app = SignedInAtTheHall();
-  app.Click("ClickSamllMap");
-  app.Click("entrance_teach");
-  app.UntilPage("TeachMain");
-  app.Click("grade_card_1");
-  app.UntilPage("TeachCourseware");
-  app.Click("tab_video");
-  app.UntilPage("VideoCourse");
+  OpenTheVideoTab(app);
   Shot(app, "videos");
   app.Click("lesson_2");
   app.Until("每天仅可解锁一节新课程哦，请第二天再来吧");
@@ -471,13 +477,7 @@ TEST_P(LumikoCoursesAway, ACourseChosenWhileTheServiceIsAwayIsEnteredByTheSameCl
 // player, the live class in the browser, upright on a phone.
 TEST_P(LumikoCoursesAway, TheVideoTabsLessonsOpenTheirPagesOnEveryProfile) {
   App& app = SignedInAtTheHall();
-  app.Click("ClickSamllMap");
-  app.Click("entrance_teach");
-  app.UntilPage("TeachMain");
-  app.Click("grade_card_1");
-  app.UntilPage("TeachCourseware");
-  app.Click("tab_video");
-  app.UntilPage("VideoCourse");
+  OpenTheVideoTab(app);
   app.opened.clear();
   app.Click("lesson_1");
   app.Until([&] { return app.opened.size() == 1; });
@@ -490,6 +490,27 @@ TEST_P(LumikoCoursesAway, TheVideoTabsLessonsOpenTheirPagesOnEveryProfile) {
   EXPECT_EQ(app.opened[1].find("screenOrientation=portrait") != std::string::npos,
             GetParam().touch);
   Shot(app, "videos");
+}
+
+// A task's 前往 leads through the teleport popup into its area; the task list goes with the hall.
+TEST_P(LumikoCoursesAway, ATasksWayLeadsIntoItsAreaAndTheTaskListGoesWithTheHall) {
+  App& app = SignedInAtTheHall();
+  lumiko_->Sql(
+      "INSERT INTO worlds(wevoraProjectId, name, world, category) VALUES (15855, '体系区', ?, 0)",
+      {lumiko_.PublishWorld("teaching-area")});
+  Use<lumiko::TaskSystem>().GetTask();
+  app.Until([] { return !Use<lumiko::TaskSystem>().Goal().empty(); });
+  app.Click("ClickTask");
+  app.Click("tab_plan");
+  app.Until("学习3节体系课");
+  app.Click("task_14");
+  app.UntilPage("ToWhere");
+  EXPECT_TRUE(app.Shows("是否前往【体系区】？"));
+  app.Click("to_where_go");
+  app.Until([] { return InWorld("teaching-area"); });
+  app.Advance(1s);
+  EXPECT_FALSE(host::FindPage("TaskSystem"));
+  Shot(app, "task-way");
 }
 
 INSTANTIATE_TEST_SUITE_P(Profiles, LumikoCoursesAway, kEveryProfile, ProfileName);

@@ -42,17 +42,23 @@ struct Road {
 
 class LumikoOneNotice : public Journey {
  protected:
+  /// The pupil on a desk at that size, in the hall.
+  App& InTheHall(gui::Size screen) {
+    App& app = PassAgeQuestion(Start(ClientSettings(lumiko_, false)));
+    Use<gui::Screen>().Resize(screen);
+    EXPECT_FALSE(lumiko_.SignUp(kMobile, kPassword).empty());
+    lumiko_->Sql("UPDATE users SET nickname = '小通' WHERE mobile = ?", {kMobile});
+    PublishHall(lumiko_);
+    EnterHallWithPassword(app, kMobile, kPassword);
+    CloseServerNotice(app);
+    return app;
+  }
+
   LumikoLocal lumiko_;
 };
 
 TEST_F(LumikoOneNotice, AFailureThatAPageExplainsIsOneNoticeOnEachRoad) {
-  App& app = PassAgeQuestion(Start(ClientSettings(lumiko_, false)));
-  Use<gui::Screen>().Resize({1920, 1080});
-  ASSERT_FALSE(lumiko_.SignUp(kMobile, kPassword).empty());
-  lumiko_->Sql("UPDATE users SET nickname = '小通' WHERE mobile = ?", {kMobile});
-  PublishHall(lumiko_);
-  EnterHallWithPassword(app, kMobile, kPassword);
-  CloseServerNotice(app);
+  App& app = InTheHall({1920, 1080});
   app.Until([] { return Use<lumiko::MainUIButtons>().IsMoneyBarOpen(); });
 
   const Road roads[] = {
@@ -180,13 +186,7 @@ TEST_F(LumikoOneNotice, AFailureThatAPageExplainsIsOneNoticeOnEachRoad) {
 // A press whose request finds no service, on a page that explains the failure in its own words,
 // is told once: those words stand in the place of the general notice.
 TEST_F(LumikoOneNotice, APressThatFindsNoServiceIsOneNotice) {
-  App& app = PassAgeQuestion(Start(ClientSettings(lumiko_, false)));
-  Use<gui::Screen>().Resize({1024, 768});
-  ASSERT_FALSE(lumiko_.SignUp(kMobile, kPassword).empty());
-  lumiko_->Sql("UPDATE users SET nickname = '小通' WHERE mobile = ?", {kMobile});
-  PublishHall(lumiko_);
-  EnterHallWithPassword(app, kMobile, kPassword);
-  CloseServerNotice(app);
+  App& app = InTheHall({1024, 768});
   const auto accountPage = [](App& on) {
     on.Key("Escape");
     on.UntilPage("EscFramePage");

@@ -246,6 +246,42 @@ TEST_P(LumikoPersonalCentre, AFreeRenameWhoseAnswerWasLostMakesTheNextOneOffered
             Value(6000));
 }
 
+// A prop used whose answer was lost: the service took it, so once it answers again the backpack
+// shows what is left, and offers no prop that is gone.
+TEST_P(LumikoPersonalCentre, APropUsedWhoseAnswerWasLostShowsWhatIsLeftOnceTheServiceAnswers) {
+  App& app = PassAgeQuestion(Start(lumiko_.Settings()));
+  Use<gui::Screen>().Resize({GetParam().width, GetParam().height});
+  lumiko_.SignUp("13900002415", "secret-13900002415");
+  lumiko_->Sql("UPDATE users SET nickname = '安安' WHERE mobile = '13900002415'");
+  lumiko_->Sql(
+      "INSERT INTO userProps(userId, propId, num) SELECT id, 3, 4 FROM users WHERE mobile = "
+      "'13900002415'");
+  PublishHall(lumiko_);
+  EnterHallWithPassword(app, "13900002415", "secret-13900002415");
+  CloseServerNotice(app);
+  OpenCentre(app);
+  app.Until("补签卡");
+  app.Click("tab_1");
+  app.Click("item_1");
+  app.Until("x4");
+  lumiko_->AddFault({.on = {"GET", "/user-props/use"}, .kind = local::Fault::Kind::LoseAnswer});
+  app.Click("use_item");
+  app.UntilPage("BackpackConfirm");
+  app.Click("confirm_use");
+  app.Until([&] {
+    return lumiko_->Sql("SELECT num FROM userProps WHERE propId = 3")[0]["num"] == Value(3);
+  });
+  // Any answer of the service is a sign that it is back.
+  host::ApplyFilters("Mod.Lumiko.HUD.ClickFriend");
+  app.UntilPage("NewFriendView");
+  host::ClosePage("NewFriendView");
+  app.Until([&] {
+    app.Advance(1s);
+    return app.Shows("x3");
+  });
+  Shot(app, "prop-lost-answer");
+}
+
 TEST_P(LumikoPersonalCentre, AVisitorMayWearOnlyTheFirstFigure) {
   App& app = VisitorInTheHall();
   ASSERT_TRUE(Use<host::UserRecord>().isVisitor.value_or(false));

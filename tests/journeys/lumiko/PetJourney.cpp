@@ -55,19 +55,7 @@ class LumikoPets : public Journey, public testing::WithParamInterface<Profile> {
 
   /// Through the menu's 切换账号, and in again as that pupil.
   static void SignInAs(App& app, std::string_view mobile) {
-    app.Key("Escape");
-    app.UntilPage("EscFramePage");
-    app.Click("changeAccount");
-    app.UntilPage("MainLogin");
-    app.Click("password_page");
-    app.UntilPage("MainLogin");
-    app.Type("account", mobile);
-    app.Type("password", kPassword);
-    if (!host::FindPage("MainLogin")->IsChecked("agree")) app.Click("agree");
-    app.Click("login_password");
-    app.UntilPage("StartLearning");
-    app.Click("start_learning");
-    app.Until([] { return Use<host::Game>().IsStarted(); });
+    ChangeAccountTo(app, mobile, kPassword);
     CloseServerNotice(app);
   }
 

@@ -1,3 +1,5 @@
+#include <functional>
+
 #include <fmt/format.h>
 
 #include "Mod/Lumiko/cellar/GUI/Common/AlertWindow.h"
@@ -55,6 +57,18 @@ class LumikoSignOut : public Journey, public testing::WithParamInterface<Screen>
     app.UntilPage("EscFramePage");
     app.Click("changeAccount");
     app.UntilPage("MainLogin");
+  }
+
+  /// "注销账号" on the ESC menu's account page, confirmed; `asked` runs while its question shows.
+  static void Unregister(App& app, const std::function<void()>& asked = {}) {
+    app.Key("Escape");
+    app.UntilPage("EscFramePage");
+    app.Click("accountSetting");
+    app.UntilPage("AccountSettingPage");
+    app.Click("unregister");
+    app.UntilPage(lumiko::AlertWindow::kPageName);
+    if (asked) asked();
+    app.Click("confirm");
   }
 
   /// What is open besides the sign-in pages and the client's fixed layers.
@@ -225,14 +239,9 @@ TEST_P(LumikoSignOut, DeletingTheAccountFromTheHallLogsHisStayFirst) {
   ASSERT_NE(pupil, 0);
   bool shot = false;
   const auto unregister = [&] {
-    app.Key("Escape");
-    app.UntilPage("EscFramePage");
-    app.Click("accountSetting");
-    app.UntilPage("AccountSettingPage");
-    app.Click("unregister");
-    app.UntilPage(lumiko::AlertWindow::kPageName);
-    if (!std::exchange(shot, true)) Shot(app, "unregister-question");
-    app.Click("confirm");
+    Unregister(app, [&] {
+      if (!std::exchange(shot, true)) Shot(app, "unregister-question");
+    });
   };
 
   lumiko_->AddFault({.on = {"POST", "/users/logout"}, .status = 500});
@@ -263,19 +272,9 @@ TEST_P(LumikoSignOut, DeletingTheAccountWhileTheServiceIsAwayLeavesHimWhereHeWas
   App& app = StartClient();
   const std::int64_t pupil = PupilInTheHall(app);
   ASSERT_NE(pupil, 0);
-  const auto unregister = [&] {
-    app.Key("Escape");
-    app.UntilPage("EscFramePage");
-    app.Click("accountSetting");
-    app.UntilPage("AccountSettingPage");
-    app.Click("unregister");
-    app.UntilPage(lumiko::AlertWindow::kPageName);
-    app.Click("confirm");
-  };
-
   app.Advance(3s);
   lumiko_.Stop();
-  unregister();
+  Unregister(app);
   app.Until("账号注销失败，请重试");
   // One failure is one notice on the screen.
   ASSERT_EQ(Use<host::Notices>().Shown().size(), 1u);
@@ -289,7 +288,7 @@ TEST_P(LumikoSignOut, DeletingTheAccountWhileTheServiceIsAwayLeavesHimWhereHeWas
 
   lumiko_.Restart();
   app.Advance(3s);
-  unregister();
+  Unregister(app);
   app.Until([] { return Runtime::Current().ExitStatus().has_value(); });
   EXPECT_EQ(
       lumiko_->Sql("SELECT id FROM users WHERE id = ? AND unregisteredAt IS NOT NULL", {pupil})

@@ -118,9 +118,20 @@ void Backpack::ClickItem(const Value& id, const Value& num, std::function<void()
             RefreshCentre();
             if (done && used) used();
           },
-          [](const api::Rejection& rejection) {
+          [this](const api::Rejection& rejection) {
             log::Warn(kTag, "the prop could not be used: {}", rejection.response.status);
-            if (api::ForTheSignedInUser(rejection.response)) Refused(rejection.response);
+            if (!api::ForTheSignedInUser(rejection.response)) return;
+            Refused(rejection.response);
+            if (rejection.response.status != 0) return;
+            // No answer: the service may have used the prop all the same. The list says what is
+            // left once it answers again, while the centre is open.
+            afterLostUse_.Start(
+                [this] {
+                  afterLostUse_.Stop();
+                  const auto& window = Use<UserInfoPage>().MainUI;
+                  if (window && window->IsVisible()) GetBackpackList();
+                },
+                std::chrono::seconds{10});
           });
 }
 

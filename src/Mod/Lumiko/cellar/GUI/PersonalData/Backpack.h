@@ -5,6 +5,7 @@
 #include <optional>
 #include <string>
 
+#include "Mod/Lumiko/api/BaseRequest.h"
 #include "Mod/Lumiko/cellar/GUI/Window/AdaptWindow.h"
 #include "engine/core/Value.h"
 
@@ -40,6 +41,10 @@ class Backpack {
   Value DefaultValue;
   std::optional<AdaptWindow> ConfirmUseAllPage;
   std::optional<AdaptWindow> FinishPage;
+
+ private:
+  /// After a use that got no answer: the list once more, once the service answers.
+  api::WhenServiceBack afterLostUse_;
 };
 
 }  // namespace tovimar::lumiko
