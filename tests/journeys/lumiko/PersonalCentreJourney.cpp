@@ -204,6 +204,48 @@ TEST_P(LumikoPersonalCentre, APaidRenameWhoseAnswerWasLostIsPaidOnce) {
   EXPECT_EQ(Use<host::UserRecord>().nickName, "安安二");
 }
 
+// The first, free rename's answer was lost, and the service made it: the next name typed in the
+// same dialog is offered at the price of a second rename, which is what the service takes for it.
+TEST_P(LumikoPersonalCentre, AFreeRenameWhoseAnswerWasLostMakesTheNextOneOfferedAtItsPrice) {
+  App& app = PassAgeQuestion(Start(lumiko_.Settings()));
+  Use<gui::Screen>().Resize({GetParam().width, GetParam().height});
+  lumiko_.SignUp("13900002414", "secret-13900002414");
+  lumiko_->Sql("UPDATE users SET nickname = '安安' WHERE mobile = '13900002414'");
+  lumiko_->Sql(
+      "INSERT INTO wallets(userId, currencyId, amount) SELECT id, 1, 11000 FROM users WHERE "
+      "mobile = '13900002414'");
+  PublishHall(lumiko_);
+  EnterHallWithPassword(app, "13900002414", "secret-13900002414");
+  CloseServerNotice(app);
+  const auto stored = [&](const char* column) {
+    return lumiko_->Sql(
+        fmt::format("SELECT {} FROM users WHERE mobile = '13900002414'", column))[0][column];
+  };
+  OpenCentre(app);
+  app.Click("setting");
+  app.UntilPage("UserSetting");
+  app.Click("edit_name");
+  app.UntilPage("EditName");
+  app.Type("new_nickname", "安安二");
+  lumiko_->AddFault({.on = {"PUT", "/users/profile"}, .kind = local::Fault::Kind::LoseAnswer});
+  app.Click("editname_ok");
+  app.Until("第一次命名免费，之后每次都需要花费澜苔币，请慎重为自己命名");
+  app.Click("confirm");
+  app.Until([&] { return stored("nickname") == Value("安安二"); });
+  app.Advance(3s);
+
+  app.Type("new_nickname", "安安三");
+  app.Click("editname_ok");
+  app.Until("每次更改都需要花费5000澜苔币，请慎重为自己命名。");
+  EXPECT_FALSE(app.Shows("第一次命名免费，之后每次都需要花费澜苔币，请慎重为自己命名"));
+  Shot(app, "rename-after-lost-free-one");
+  app.Click("confirm");
+  app.Until("设置新昵称成功");
+  EXPECT_EQ(stored("nickname"), Value("安安三"));
+  EXPECT_EQ(lumiko_->Sql("SELECT amount FROM wallets WHERE currencyId = 1")[0]["amount"],
+            Value(6000));
+}
+
 // A prop used whose answer was lost: the service took it, so once it answers again the backpack
 // shows what is left, and offers no prop that is gone.
 TEST_P(LumikoPersonalCentre, APropUsedWhoseAnswerWasLostShowsWhatIsLeftOnceTheServiceAnswers) {

@@ -168,6 +168,8 @@ void EditNamePage::OnAnswer(const std::string& name, int status, const Value& bo
     // No answer is no refusal: the service may have taken the name and its price. The notice
     // says that it could not be reached; the wallet and the next press ask what it holds.
     unconfirmed_ = name;
+    // Nor is the price of the next rename known: a free first one made counts as a rename.
+    renameKnown = false;
     CommonFunc::GetServerMoneyWhenBack();
     ErrorContent.clear();
     return RefreshDialog();
