@@ -213,6 +213,31 @@ TEST_P(LumikoPersonalCentre, APaidRenameWhoseAnswerWasLostIsPaidOnce) {
   EXPECT_EQ(Use<host::UserRecord>().nickName, "安安二");
 }
 
+// The dialog of a rename whose answer was lost is closed: once the service answers again, the
+// name that it took is the pupil's on every page, as the wallet that paid for it is.
+TEST_P(LumikoPersonalCentre, ARenameWhoseAnswerWasLostShowsTheNewNameOnceTheServiceAnswers) {
+  App& app = RenamingWithTheAnswerLost("13900002416", true);
+  app.Type("new_nickname", "安安二");
+  app.Click("editname_ok");
+  app.Until("每次更改都需要花费5000澜苔币");
+  app.Click("confirm");
+  app.Until([&] {
+    return lumiko_->Sql("SELECT nickname FROM users WHERE mobile = '13900002416'")[0]["nickname"] ==
+           Value("安安二");
+  });
+  app.Click("editname_close");
+  app.UntilClosed("EditName");
+  app.Until([&] {
+    app.Advance(1s);
+    return Use<host::UserRecord>().nickName == "安安二";
+  });
+  app.Until("安安二");
+  Shot(app, "rename-lost-answer-taken");
+  EXPECT_EQ(lumiko_->Sql("SELECT amount FROM wallets WHERE currencyId = 1")[0]["amount"],
+            Value(6000));
+  EXPECT_EQ(lumiko_->Requests({"PUT", "/users/profile"}).size(), 1u) << "sent again";
+}
+
 // The first, free rename's answer was lost, and the service made it: the next name typed in the
 // same dialog is offered at the price of a second rename, which is what the service takes for it.
 TEST_P(LumikoPersonalCentre, AFreeRenameWhoseAnswerWasLostMakesTheNextOneOfferedAtItsPrice) {
