@@ -17,6 +17,7 @@ namespace tovimar::app {
 namespace {
 
 using host::PageParams;
+using testing::AllOf;
 using testing::Contains;
 using testing::ElementsAre;
 using testing::HasSubstr;
@@ -47,6 +48,11 @@ class LayoutFaultsTest : public test::HostTest {
     return test::LayoutFaults(renderer_.Windows());
   }
 
+  std::vector<std::string> LostClicks() {
+    driver_.Pause();
+    return test::LostClicks();
+  }
+
   test::PageErrorsFail pageErrors_;
   PageRenderer renderer_;
   Driver driver_{2s};
@@ -54,7 +60,9 @@ class LayoutFaultsTest : public test::HostTest {
 
 TEST_F(LayoutFaultsTest, ButtonsThatOverlapAreAFaultAndAButtonInACardIsNot) {
   Show(ButtonAt("first", 10, 10) + ButtonAt("second", 60, 30), Panel());
-  EXPECT_THAT(Faults(), ElementsAre(HasSubstr("first \"first\" (10,10 100x40) and second")));
+  // Where the label of the first lies under the second, the label takes the press.
+  EXPECT_THAT(Faults(), ElementsAre(HasSubstr("first \"first\" (10,10 100x40) and second"),
+                                    HasSubstr("second\" (60,30 100x40) is drawn on top")));
   Use<host::PageManager>().CloseAll();
 
   const auto card = Show(
@@ -302,6 +310,46 @@ TEST_F(LayoutFaultsTest, TheTextsOfASubPageAreLookedAtToo) {
   const auto page = Show(R"(<subpage name="body" style="width: 200px; height: 100px"/>)", Panel());
   page->ShowSubPage("body", "inner.html");
   EXPECT_THAT(Faults(), ElementsAre(HasSubstr("inner.html: the text")));
+}
+
+// A list drawn over the cards of its page, as every positioned box is drawn after the flow, while
+// the press goes to the element whose chain of z-indexes is greatest as text: a deeper one of an
+// earlier card beats a shallower row of the list, unless the list stands above the cards.
+TEST_F(LayoutFaultsTest, AControlDrawnOnTopWhosePressGoesToWhatLiesBeneathIsAFault) {
+  const auto page = [](std::string_view listStyle) {
+    return fmt::format(
+        R"(<div style="position: absolute; left: 0px; top: 0px; width: 400px; height: 300px">
+             <div name="card" onclick="open" style="position: relative; width: 200px; height: 200px; background-color: #eeeeee">
+               <div><div style="height: 100px; background-color: #dddddd">figure</div></div></div></div>
+           <div style="position: absolute; left: 20px; top: 20px; width: 160px; background-color: #ffffff; {}">
+             <button name="option" onclick="open" style="width: 160px; height: 40px">option</button></div>)",
+        listStyle);
+  };
+  // A page laid out for a larger screen is scaled down to this one, and its elements are measured
+  // from the window's corner in its own units.
+  const PageParams scaled{
+      .align = gui::Anchor::LeftTop, .rect = {0, 0, 800, 600}, .designSize = gui::Size{1920, 1080}};
+  Use<gui::Screen>().Resize({1024, 768});
+  for (const PageParams& params : {Panel(), scaled}) {
+    for (const auto& [listStyle, faults] :
+         std::vector<std::pair<std::string_view, testing::Matcher<std::vector<std::string>>>>{
+             {"", ElementsAre(AllOf(HasSubstr("<button> name=\"option\""),
+                                    HasSubstr("a press there goes to <div> \"figure\"")))},
+             {"z-index: 2", IsEmpty()},
+         }) {
+      const auto shown = Show(page(listStyle), params);
+      shown->On("open", [] {});
+      EXPECT_THAT(LostClicks(), faults) << listStyle << (params.designSize ? " scaled" : "");
+      shown->CloseWindow();
+    }
+  }
+
+  // What another box of the page hides is not drawn on top there.
+  const auto covered = Show(
+      ButtonAt("below", 10, 10) +
+          R"(<div style="position: absolute; left: 0px; top: 0px; width: 200px; height: 100px; background-color: #ffffff"></div>)",
+      Panel());
+  EXPECT_THAT(LostClicks(), IsEmpty());
 }
 
 }  // namespace

@@ -7,9 +7,10 @@
 namespace tovimar::host {
 
 void DownloadWorld::ShowPage(std::string_view text) {
-  constexpr int kAboveWorldLists = 100;
+  // Among the dialogs, above the world lists and the pop-ups under the root object whose work
+  // it waits for, such as a share's.
   PageParams params = PageParams::Centered("host/DownloadWorld.html", kPageName, 480, 220);
-  params.zOrder = kAboveWorldLists;
+  params.zOrder = kDialogLayer;
   params.isTopLevel = true;
   const auto page = host::ShowPage(std::move(params));
   cancel_ = nullptr;

@@ -132,6 +132,37 @@ TEST_P(LumikoHud, AWorldLoadShowsTheHudAndItsButtonsLeadSomewhere) {
   EXPECT_GT(Use<host::EntityManager>().GetPlayer()->GetPosition().y, before + 2.5);
 }
 
+// The avatar block is one button over the frame, the name and the level: a press anywhere along
+// the name's or the level's line, where a child presses, opens the personal centre as a press on
+// the frame does. The box of a centred text lies at the start of its line, beside its letters.
+TEST_P(LumikoHud, EveryPartOfTheAvatarBlockOpensThePersonalCentre) {
+  App& app = EnterCourse();
+  gui::Screen& screen = Use<gui::Screen>();
+  const auto avatar = app.GetDriver().Find("ClickAvatar");
+  ASSERT_TRUE(avatar);
+  std::vector<gui::Point> parts{avatar->rect.Center()};
+  for (const gui::Control& shown : screen.Root().ListControls()) {
+    const double line = shown.rect.Center().y;
+    if (shown.kind != gui::Control::Kind::Text || shown.label.empty() ||
+        !avatar->rect.Contains(shown.rect.Center())) {
+      continue;
+    }
+    constexpr int kAlong = 4;
+    for (int step = 0; step <= kAlong; ++step) {
+      parts.push_back(
+          {avatar->rect.x + avatar->rect.width * (1 + 2 * step) / (2 * kAlong + 2), line});
+    }
+  }
+  // The frame, and the name's and the level's lines.
+  EXPECT_EQ(parts.size(), 11U);
+  for (const gui::Point part : parts) {
+    screen.Click(part);
+    app.Until([] { return host::FindPage("NewUserInfo") != nullptr; });
+    app.Click("close_center");
+    app.UntilClosed("NewUserInfo");
+  }
+}
+
 TEST_P(LumikoHud, AGameScoreAdvancesATaskWhoseClaimFillsTheWallet) {
   App& app = EnterCourse();
   lumiko_->ClearRequests();

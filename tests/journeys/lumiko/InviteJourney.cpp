@@ -59,6 +59,13 @@ TEST_P(LumikoInvite, ANewcomerBindsTheCodeAndSignsInTheInviterOpensAChestAndBuys
   red.Click("copy_code");
   red.Until("邀请码复制成功");
   EXPECT_EQ(Use<gui::Clipboard>().GetText(), code);
+  // Near its lower edge too, which once stood out of its panel, where the press went to the row
+  // beneath.
+  Use<gui::Clipboard>().SetText("");
+  const auto copy = red.GetDriver().Find("copy_code");
+  ASSERT_TRUE(copy);
+  Use<gui::Screen>().Click({copy->rect.Center().x, copy->rect.Bottom() - 2});
+  red.Until([&] { return Use<gui::Clipboard>().GetText() == code; });
   // Only phones may be invited.
   red.Type("friend_code", "123456");
   red.Click("bind_code");

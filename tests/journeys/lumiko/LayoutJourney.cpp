@@ -1,4 +1,5 @@
 #include <algorithm>
+#include <deque>
 #include <functional>
 #include <map>
 #include <set>
@@ -21,6 +22,7 @@
 #include "app/renderer/PageWindow.h"
 #include "engine/core/Text.h"
 #include "engine/gui/Screen.h"
+#include "engine/net/HttpClient.h"
 #include "host/core/Filters.h"
 #include "host/core/GameMode.h"
 #include "host/online/UserRecord.h"
@@ -115,6 +117,25 @@ Open OpenPages() {
   return open;
 }
 
+/// What is open but the pages whose names begin with one of `names`, so that a walk from there
+/// presses their buttons.
+Open OpenBeside(std::initializer_list<std::string_view> names) {
+  Open open = OpenPages();
+  for (const auto& native : Use<gui::Screen>().Root().Children()) {
+    const auto window = ruz::ui::Window::OfNative(*native);
+    const auto* page = dynamic_cast<const app::PageWindow*>(window.get());
+    if (!page || std::ranges::none_of(names, [&](std::string_view name) {
+          return page->GetPage().Params().name.starts_with(name);
+        })) {
+      continue;
+    }
+    open.windows.erase(native.get());
+    open.pages.erase(&page->GetPage());
+    open.names.erase(page->GetPage().Params().name);
+  }
+  return open;
+}
+
 /// Whether something opened since `before`: a page, or a window of the screen's root.
 bool OpenedSince(const Open& before) {
   const Open now = OpenPages();
@@ -124,9 +145,20 @@ bool OpenedSince(const Open& before) {
                              [&](const auto* window) { return !before.windows.contains(window); });
 }
 
-/// Closes the pages and windows that opened since `before` held the open ones.
+/// Runs the clocks on while requests wait for their answers, for a few seconds at most, so that
+/// what an answer opens has opened.
+void AwaitAnswers(App& app) {
+  constexpr int kSteps = 30;
+  for (int step = 0; step < kSteps && net::PendingRequestCount() > 0; ++step) {
+    app.Advance(100ms);
+  }
+}
+
+/// Closes the pages and windows that opened since `before` held the open ones, once what the
+/// requests of the last presses open has opened.
 void CloseNewPages(App& app, const Open& before) {
   app.Activate();
+  AwaitAnswers(app);
   std::vector<std::shared_ptr<host::Page>> pages;
   // A group of the HUD that drew itself anew, to show a new dot or figure, is the HUD's.
   constexpr std::string_view kHud = "MainUIButtons";
@@ -165,13 +197,17 @@ void ShowMiniChat(App& app, const std::function<void()>& look = {}) {
 }
 
 /// Buttons that close what they stand on, or leave the world or the account: the walk below
-/// leaves them to the steps that mean to.
+/// leaves them to the steps that mean to. Those that only ask first, or open a form, are walked.
 bool Leaves(const gui::Control& button) {
+  constexpr std::string_view kAskFirst[] = {"unregister", "show_register", "delete_one",
+                                            "delete_all"};
+  if (std::ranges::find(kAskFirst, button.name) != std::end(kAskFirst)) return false;
   constexpr std::string_view kNames[] = {"close", "cancel", "logout",   "exit",       "quit",
                                          "back",  "delete", "minimize", "mini_expand"};
-  constexpr std::string_view kLabels[] = {
-      "X",    "×",    "关闭", "取消", "返回", "退出",     "注销", "切换账号", "删除", "进入",
-      "参观", "前往", "回家", "瞬移", "传送", "下次再说", "踢出", "下课",     "结束", "提交"};
+  constexpr std::string_view kLabels[] = {"X",    "×",        "关闭", "取消",     "返回", "退出",
+                                          "注销", "切换账号", "删除", "进入",     "参观", "前往",
+                                          "回家", "瞬移",     "传送", "下次再说", "踢出", "下课",
+                                          "结束", "提交",     "拜访"};
   const std::string name = text::ToLower(button.name);
   return std::ranges::any_of(kNames, [&](auto part) { return text::Contains(name, part); }) ||
          std::ranges::any_of(kLabels, [&](auto part) {
@@ -215,7 +251,8 @@ void WaitOutTip(App& app) {
 }
 
 /// Presses the button of that name and label among those that opened since `under`, as it lies
-/// now; whether there was one.
+/// now; whether there was one. A press still waiting for the service is given a little longer, as
+/// a page may open only with its answer.
 bool Press(App& app, const Open& under, const ButtonKey& key) {
   WaitOutTip(app);
   const auto buttons = ButtonsOpenedSince(under);
@@ -224,13 +261,20 @@ bool Press(App& app, const Open& under, const ButtonKey& key) {
   if (button == buttons.end()) return false;
   Use<gui::Screen>().Click(button->rect.Center());
   app.Advance(1s);
+  AwaitAnswers(app);
   return true;
 }
 
+/// Buttons whose dialog is looked at but not walked: its own buttons would end the account.
+bool OnlyLookedAt(const gui::Control& button) { return button.name == "unregister"; }
+
 /// `depth` levels down from what opened since `under`: presses each of its buttons in turn, and
 /// when the press opens something, looks at it (`look`, with the buttons' names) and at what its
-/// own buttons open, and closes it again. A press that closed the page itself, or led elsewhere,
-/// is followed by `reopen`.
+/// own buttons open, and closes it again; when it shows new controls in the page itself, such as a
+/// tab or a list that drops, looks at that too and presses the new ones in their turn. A press
+/// that closed the page itself, or led elsewhere, is followed by `reopen`, and so is a button that
+/// an earlier press hid, such as one on the first of the page's tabs; then the presses that showed
+/// it are made again.
 void OpenEachInside(App& app, const Open& under, const std::function<void(std::string)>& look,
                     const std::function<void()>& reopen, int depth) {
   app.Activate();
@@ -238,19 +282,60 @@ void OpenEachInside(App& app, const Open& under, const std::function<void(std::s
   // The rows of a list ("resign_1", "resign_2", ...) open what the first few do: those with a
   // label of their own, up to a bar's length, stand for the others.
   constexpr int kOfAKind = 5;
+  // How many presses in the page itself may lead to a button: a tab, and a list in it.
+  constexpr std::size_t kInPlace = 2;
   std::set<ButtonKey> pressed;
   std::map<std::string, int> kinds;
-  for (const gui::Control& button : ButtonsOpenedSince(under)) {
-    const ButtonKey key(button.name, button.label);
-    const std::string kind = button.name.substr(0, button.name.find_last_not_of("0123456789") + 1);
-    if (!pressed.insert(ButtonKey(kind, button.label)).second || ++kinds[kind] > kOfAKind ||
-        !Press(app, under, key)) {
-      continue;
+  const auto shown = [&] {
+    std::set<ButtonKey> keys;
+    for (const gui::Control& now : ButtonsOpenedSince(under)) keys.emplace(now.name, now.label);
+    return keys;
+  };
+  /// A button to press, after the presses in the page that show it.
+  struct Step {
+    ButtonKey key;
+    std::vector<ButtonKey> path;
+    bool lookOnly = false;
+  };
+  std::deque<Step> steps;
+  const auto add = [&](const std::vector<ButtonKey>& path, const std::set<ButtonKey>& before) {
+    for (const gui::Control& button : ButtonsOpenedSince(under)) {
+      ButtonKey key(button.name, button.label);
+      if (!before.contains(key)) steps.push_back({std::move(key), path, OnlyLookedAt(button)});
     }
-    if (OpenedSince(page)) {
-      const std::string name = button.name.empty() ? button.label : button.name;
+  };
+  add({}, {});
+  // Brings the page back to where the step's button shows.
+  const auto bring = [&](const Step& step) {
+    if (shown().contains(step.key)) return;
+    CloseNewPages(app, under);
+    reopen();
+    for (const ButtonKey& before : step.path) Press(app, under, before);
+  };
+  while (!steps.empty()) {
+    const Step step = steps.front();
+    steps.pop_front();
+    const auto& [buttonName, label] = step.key;
+    const std::string kind = buttonName.substr(0, buttonName.find_last_not_of("0123456789") + 1);
+    if (!pressed.insert(ButtonKey(kind, label)).second || ++kinds[kind] > kOfAKind) continue;
+    WaitOutTip(app);
+    bring(step);
+    const std::set<ButtonKey> before = shown();
+    if (!Press(app, under, step.key)) continue;
+    const std::string name = buttonName.empty() ? label : buttonName;
+    if (!OpenedSince(page)) {
+      // A list that dropped, a tab or a fold that opened in the page itself: its new controls.
+      if (!std::ranges::includes(before, shown())) {
+        look(fmt::format("{}-in-place", name));
+        if (step.path.size() < kInPlace) {
+          std::vector<ButtonKey> path = step.path;
+          path.push_back(step.key);
+          add(path, before);
+        }
+      }
+    } else {
       look(name);
-      if (depth > 1) {
+      if (depth > 1 && !step.lookOnly) {
         OpenEachInside(
             app, page, [&](const std::string& inner) { look(fmt::format("{}-{}", name, inner)); },
             [&] {
@@ -258,7 +343,8 @@ void OpenEachInside(App& app, const Open& under, const std::function<void(std::s
                 CloseNewPages(app, under);
                 reopen();
               }
-              Press(app, under, key);
+              bring(step);
+              Press(app, under, step.key);
             },
             depth - 1);
       }
@@ -291,7 +377,43 @@ class LumikoLayout : public Journey, public testing::WithParamInterface<Profile>
         "INSERT INTO wallets(userId, currencyId, amount) SELECT id, 1, 99999999 FROM users "
         "WHERE mobile = ?",
         {kMobile});
+    GiveCompany();
     EXPECT_TRUE(LogIn(app, kMobile, kPassword));
+  }
+
+  /// Someone in each of the pupil's lists, so that their rows and what the rows open are walked
+  /// too: a friend, one who asks to be one, one blocked, and mails, one with a reward to claim.
+  void GiveCompany() {
+    const auto idOf = [&](std::string_view column, const char* value) {
+      return lumiko_->Sql(fmt::format("SELECT id FROM users WHERE {} = ?", column),
+                          {value})[0]["id"];
+    };
+    const auto other = [&](const char* no, const char* nickname) {
+      lumiko_->Sql(
+          "INSERT INTO users(no, nickname, createdAt) VALUES (?, ?, '2026-12-01 08:00:00')",
+          {no, nickname});
+      return idOf("no", no);
+    };
+    const Value self = idOf("mobile", kMobile);
+    const Value friendId = other("245001", "小刚同学的名字也很长");
+    const Value asking = other("245002", "小丽");
+    const Value blocked = other("245003", "小强");
+    for (const auto& [user, contact] : {std::pair(self, friendId), std::pair(friendId, self)}) {
+      lumiko_->Sql("INSERT INTO contacts(userId, friendId, createdAt) VALUES (?, ?, 'now')",
+                   {user, contact});
+    }
+    lumiko_->Sql("INSERT INTO friendApplications(userId, toUserId, createdAt) VALUES (?, ?, 'now')",
+                 {asking, self});
+    lumiko_->Sql("INSERT INTO contactBlocks(userId, blockedId, createdAt) VALUES (?, ?, 'now')",
+                 {self, blocked});
+    for (const auto& [title, status, annexStatus, annexes] :
+         {std::tuple("本周学习奖励", 0, 0, R"([{"prop_id": 1, "prop_num": 50}])"),
+          std::tuple("寒假安排", 1, 2, "[]")}) {
+      lumiko_->Sql(
+          "INSERT INTO mails(userId, title, content, sendTime, status, annexStatus, annexes) "
+          "VALUES (?, ?, '谢谢你这周认真上课。', '2026-12-28 09:00:00', ?, ?, ?)",
+          {self, title, status, annexStatus, annexes});
+    }
   }
 
   void EnterCourse(App& app, bool staff = false) {
@@ -307,15 +429,28 @@ class LumikoLayout : public Journey, public testing::WithParamInterface<Profile>
   }
 
   /// Opens the page of each button that the HUD shows, as its table names them, and those of its
-  /// groups that are not in the table, such as the avatar's, but those in `leave`; and looks at it.
+  /// groups that are not in the table, such as the avatar's or the home's counters, but those in
+  /// `leave`; and looks at it.
   std::vector<std::string> VisitHud(App& app, std::string_view prefix,
                                     const std::set<std::string, std::less<>>& leave = {}) {
     std::vector<std::string> names = Use<MainUIButtons>().ButtonNames();
-    for (const gui::Control& control : Use<gui::Screen>().Root().ListControls()) {
-      if (control.name.starts_with("Click") &&
-          std::ranges::find(names, control.name) == names.end()) {
-        names.push_back(control.name);
+    const auto add = [&](const gui::Control& control) {
+      if (std::ranges::find(names, control.name) == names.end()) names.push_back(control.name);
+    };
+    for (const auto& native : Use<gui::Screen>().Root().Children()) {
+      const auto window = ruz::ui::Window::OfNative(*native);
+      const auto* page = dynamic_cast<const app::PageWindow*>(window.get());
+      if (!page || page->GetPage().Params().name != "MainUIButtons") continue;
+      for (const gui::Control& control : native->ListControls()) {
+        // The HUD's own folds are left as they are: they would hide the buttons after them.
+        if (control.kind == gui::Control::Kind::Button && !control.name.empty() &&
+            !Leaves(control) && control.name != "open_category" && control.name != "unfold") {
+          add(control);
+        }
       }
+    }
+    for (const gui::Control& control : Use<gui::Screen>().Root().ListControls()) {
+      if (control.name.starts_with("Click")) add(control);
     }
     std::vector<std::string> visited;
     for (const std::string& name : names) {
@@ -336,6 +471,12 @@ class LumikoLayout : public Journey, public testing::WithParamInterface<Profile>
           },
           open, kDepth);
       CloseNewPages(app, before);
+      // The home's news, which a counter unfolds over the side of the screen, fold again to
+      // their tab.
+      if (app.GetDriver().Find("close_homesocial")) {
+        app.Click("close_homesocial");
+        app.Advance(100ms);
+      }
     }
     return visited;
   }
@@ -452,6 +593,11 @@ TEST_P(LumikoLayout, TheOwnHomeIsLaidOutWholeInPlayAndWhileBuilding) {
   app.Advance(1s);
   // Arrived: what was asked to wait has gone.
   EXPECT_FALSE(app.Shows("正在下载中")) << app.GetDriver().Text();
+  // The home's news unfold over the left of the screen, where they stand until folded again: the
+  // counters, and on a phone the building keys' corner button, wait hidden under them.
+  for (const char* hidden : {"visitor ", "attention ", "like ", "showBtn "}) {
+    notes_.Know(hidden, "Homesocial_open.html without its shade");
+  }
   Look(app, "home");
   // The home button leads to building, so it is left to the steps below.
   EXPECT_FALSE(VisitHud(app, "home-", {"ClickHome"}).empty());
@@ -462,6 +608,25 @@ TEST_P(LumikoLayout, TheOwnHomeIsLaidOutWholeInPlayAndWhileBuilding) {
   app.UntilPage("HomeRewardsMain");
   app.Advance(1s);
   Look(app, "home-building");
+  // What the HUD opens while building, and what the building bar and the home's rewards open.
+  VisitHud(app, "home-building-", {"ClickHome"});
+  const auto build = [&] {
+    if (Use<host::GameMode>().IsEditor()) return;
+    app.Click("ClickHome");
+    app.Until([] { return Use<host::GameMode>().IsEditor(); });
+    app.UntilPage("LumikoQuickSelectBar");
+  };
+  OpenEachInside(
+      app, OpenBeside({"LumikoQuickSelectBar", "HomeRewards"}),
+      [&](const std::string& button) { Look(app, fmt::format("home-building-{}", button)); }, build,
+      kDepth);
+  // The home's news, unfolded while building, take the place of the building bar, which they
+  // would cover, until they fold again.
+  app.Click("open_homesocial");
+  app.Until([] { return host::FindPage("LumikoQuickSelectBar") == nullptr; });
+  Look(app, "home-building-news");
+  app.Click("close_homesocial");
+  app.UntilPage("LumikoQuickSelectBar");
   // The chat's windows while building: on a phone the full one and then the mini one, which the
   // full one hands over to folded to its button, and which, restored, lies where the stick and
   // the bar do.
@@ -605,26 +770,12 @@ INSTANTIATE_TEST_SUITE_P(Profiles, LumikoLayout, kEveryProfile, ProfileName);
 class LumikoLayoutInLesson : public LumikoOnlineJourney,
                              public testing::WithParamInterface<Profile> {
  protected:
-  /// What is open but the classroom's own pages.
-  static Open BesideTheClassroom() {
-    Open open = OpenPages();
-    for (const auto& native : Use<gui::Screen>().Root().Children()) {
-      const auto window = ruz::ui::Window::OfNative(*native);
-      const auto* page = dynamic_cast<const app::PageWindow*>(window.get());
-      if (!page || !page->GetPage().Params().name.starts_with("LiveLesson_")) continue;
-      open.windows.erase(native.get());
-      open.pages.erase(&page->GetPage());
-      open.names.erase(page->GetPage().Params().name);
-    }
-    return open;
-  }
-
   /// Each of the classroom's panels, and what their buttons open `depth` levels down, looked at
   /// under `state`.
   void WalkTheClassroom(App& app, std::string_view state, int depth) {
     app.Activate();
     OpenEachInside(
-        app, BesideTheClassroom(),
+        app, OpenBeside({"LiveLesson_"}),
         [&](const std::string& button) {
           notes_.Look(app, fmt::format("{}-{}", state, button), GetParam());
         },

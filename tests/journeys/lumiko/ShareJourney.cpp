@@ -18,6 +18,7 @@
 #include "host/core/Filters.h"
 #include "host/core/Notices.h"
 #include "host/ui/PageManager.h"
+#include "host/world/DownloadWorld.h"
 #include "host/world/Game.h"
 #include "tests/journeys/lumiko/AgeQuestion.h"
 #include "tests/journeys/lumiko/Hall.h"
@@ -110,7 +111,16 @@ TEST_P(LumikoShare, ASkinFromTheCentreIsSharedAsAPictureOfItsPopup) {
   app.Until("分享我的皮肤");
   app.Advance(500ms);
   Shot(app, "skin-popup");
+  // While the picture is looked for in the cloud, the progress box stands over the popup, which
+  // waits under it.
+  lumiko_->AddFault({.on = {"HEAD", "/cumulo/"}, .kind = local::Fault::Kind::Hold});
   app.Click("share_skin");
+  app.UntilPage(host::DownloadWorld::kPageName);
+  app.Advance(500ms);
+  EXPECT_THAT(app.LayoutFaults(), testing::IsEmpty());
+  EXPECT_FALSE(app.GetDriver().Find("close_share_skin"));
+  Shot(app, "skin-preparing");
+  lumiko_->ReleaseHeld();
   app.Until([] { return Shares().size() == 1; });
   const std::string picture = lumiko::ShareSkin::LocalPicture(lumiko::ShareSkin::Held().shareId);
   ASSERT_TRUE(fs::Exists(picture));
@@ -190,7 +200,7 @@ TEST_P(LumikoShare, AWorldsPosterThatDidNotComeSaysSoAndTheSharePressBringsIt) {
   app.Click("share_poster");
   app.Until([] { return Shares().size() == 1; });
   EXPECT_THAT(Shares().back().fields["image"].TextOr(), testing::HasSubstr("posters/main.jpg"));
-  app.Until([] { return host::FindPage("ShareApp")->GetValue("poster").TextOr() != ""; });
+  app.Until([] { return !host::FindPage("ShareApp")->GetValue("poster").TextOr().empty(); });
   EXPECT_FALSE(app.Shows("海报暂时获取不到，请稍后再试"));
   ShareAnswers();
   app.Advance(1s);

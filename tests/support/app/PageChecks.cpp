@@ -1,12 +1,15 @@
 #include "tests/support/app/PageChecks.h"
 
 #include <algorithm>
+#include <cmath>
 #include <optional>
 
 #include <fmt/format.h>
 #include <gtest/gtest.h>
 
 #include "Mod/DivivurOravEroruvAra/UI/Window/Controls/Text.h"
+#include "Mod/DivivurOravEroruvAra/UI/Window/Elements/Option.h"
+#include "Mod/DivivurOravEroruvAra/UI/Window/HoverWalk.h"
 #include "app/renderer/PageWindow.h"
 #include "engine/core/Log.h"
 #include "engine/core/Text.h"
@@ -547,7 +550,213 @@ void AddCutTexts(const gui::Container& native, std::vector<std::string>& faults)
   for (const auto& child : native.Children()) AddCutTexts(*child, faults);
 }
 
+/// One element as its window draws it: where it shows, in window coordinates, and whether it
+/// hides what was drawn beneath it there.
+struct Drawn {
+  Element* element;
+  gui::Rect shown;
+  bool paints;
+};
+
+/// Whether an element covers what lies beneath it: a card, the letters of a text, or a control
+/// that draws its own box.
+bool Paints(const Element& element) {
+  if (IsCard(element) || dynamic_cast<const ruz::ui::Option*>(&element)) return true;
+  if (const auto* text = dynamic_cast<const ruz::ui::Text*>(&element)) {
+    return !text::Trim(text->GetText()).empty();
+  }
+  const auto control = element.DescribeControl();
+  return control && control->kind != Control::Kind::Button && control->kind != Control::Kind::Text;
+}
+
+/// Where the letters of a text lie in its box; the box of any other element.
+gui::Rect InkOf(const Element& element, const gui::Rect& box) {
+  const auto* text = dynamic_cast<const ruz::ui::Text*>(&element);
+  if (!text || text->GetRuns().empty()) return box;
+  gui::Rect ink;
+  for (const ruz::ui::Text::Run& run : text->GetRuns()) {
+    const gui::Rect line = run.box.Moved(element.GetWindowPos());
+    if (ink.IsEmpty()) {
+      ink = line;
+      continue;
+    }
+    const double left = std::min(ink.x, line.x);
+    const double top = std::min(ink.y, line.y);
+    ink = {left, top, std::max(ink.Right(), line.Right()) - left,
+           std::max(ink.Bottom(), line.Bottom()) - top};
+  }
+  return ink;
+}
+
+/// The elements of a window in the order in which it draws them: the flow of a layer (the window,
+/// or an element positioned "absolute" or "fixed") in render order, then the absolute layers met
+/// in it, then the fixed ones, each drawn so in turn; an in-flow element is clipped by the boxes
+/// around it that hide or scroll their overflow, and a positioned one escapes its parent's.
+class DrawingOrder {
+ public:
+  explicit DrawingOrder(Element& window) : area_(gui::Rect::At({}, window.GetWindowSize())) {
+    Layer(window, area_);
+  }
+
+  std::vector<Drawn> drawn;
+
+ private:
+  using Deferred = std::vector<std::pair<Element*, gui::Rect>>;
+
+  void Layer(Element& root, const gui::Rect& clip) {
+    Deferred deferred;
+    Flow(root, clip, &root, deferred);
+    for (const ruz::ui::Position pass : {ruz::ui::Position::Absolute, ruz::ui::Position::Fixed}) {
+      for (const auto& [element, within] : deferred) {
+        if (element->GetLayout().GetPositionStyle() != pass) continue;
+        Layer(*element, pass == ruz::ui::Position::Fixed ? area_ : within);
+      }
+    }
+  }
+
+  void Flow(Element& element, const gui::Rect& clip, const Element* root, Deferred& deferred) {
+    if (!element.IsExist() || !element.IsVisible()) return;
+    if (&element != root && element.GetLayout().IsPositionElement()) {
+      deferred.emplace_back(&element, clip);
+      return;
+    }
+    const gui::Rect box = gui::Rect::At(element.GetWindowPos(), element.GetWindowSize());
+    drawn.push_back({&element, InkOf(element, box).Intersection(clip), Paints(element)});
+    const ruz::ui::Layout& layout = element.GetLayout();
+    const bool clips = layout.GetOverflowX() != ruz::ui::Overflow::Visible ||
+                       layout.GetOverflowY() != ruz::ui::Overflow::Visible;
+    for (const ruz::ui::ElementPtr& child : element.ChildElementIterator()) {
+      const bool clipped = clips && !child->GetLayout().IsPositionElement();
+      Flow(*child, clipped ? clip.Intersection(box) : clip, root, deferred);
+    }
+  }
+
+  const gui::Rect area_;
+};
+
+bool IsWithin(const Element* element, const Element& outer) {
+  for (; element; element = element->GetParentElement()) {
+    if (element == &outer) return true;
+  }
+  return false;
+}
+
+/// The first text that an element shows, in its first letters.
+std::string ShownText(const Element& element) {
+  if (!element.IsExist() || !element.IsVisible()) return {};
+  if (const auto* text = dynamic_cast<const ruz::ui::Text*>(&element)) {
+    std::string shown(text::Trim(text->GetText()));
+    constexpr int kShort = 16;
+    int letters = 0;
+    const auto end = std::ranges::find_if(shown, [&](char byte) {
+      return (static_cast<unsigned char>(byte) & 0xC0) != 0x80 && letters++ == kShort;
+    });
+    shown.erase(end, shown.end());
+    return shown;
+  }
+  for (const auto& child : element.GetChildElementList()) {
+    if (std::string shown = ShownText(*child); !shown.empty()) return shown;
+  }
+  return {};
+}
+
+/// An element as a fault names it: its tag, its name or id or class, and its first text.
+std::string Describe(const Element& element) {
+  std::string called = fmt::format("<{}>", text::ToLower(element.GetTagName()));
+  for (const char* attribute : {"name", "id", "class"}) {
+    if (const std::string value = element.GetAttrStringValue(attribute, ""); !value.empty()) {
+      called += fmt::format(" {}=\"{}\"", attribute, value);
+      break;
+    }
+  }
+  if (const std::string shown = ShownText(element); !shown.empty()) {
+    called += fmt::format(" \"{}\"", shown);
+  }
+  return called;
+}
+
+gui::Rect ScreenBox(const gui::Container& native, const Element& element) {
+  return native.ToScreen(gui::Rect::At(element.GetWindowPos(), element.GetWindowSize()));
+}
+
+/// A control that its window draws on top, at a point of what shows of it where a press goes to
+/// something else: the element that the window's hover walk finds there is neither the control nor
+/// inside it, or the press does not bubble up to it. The points lie on a grid over the control.
+void AddLostClicks(gui::Screen& screen, const gui::Container& native,
+                   std::vector<std::string>& faults) {
+  if (!native.IsVisible()) return;
+  for (const auto& child : native.Children()) AddLostClicks(screen, *child, faults);
+  const auto window = ruz::ui::Window::OfNative(native);
+  if (!window || !native.IsShown()) return;
+  const auto* page = dynamic_cast<const app::PageWindow*>(window.get());
+  const std::string name = page ? page->GetPage().TemplatePath() : native.Name();
+
+  const std::vector<Drawn> drawn = DrawingOrder(*window).drawn;
+  constexpr int kSteps = 4;
+  constexpr double kInset = 2;
+  for (std::size_t index = 0; index < drawn.size(); ++index) {
+    const auto& [control, shown, paints] = drawn[index];
+    const auto described = control->DescribeControl();
+    if (!described || !IsClickable(described->kind) || !described->enabled || shown.IsEmpty()) {
+      continue;
+    }
+    // Whether the control shows at a point of the window: nothing drawn after it, but its own
+    // content, hides it there, and the press there is this window's.
+    const auto showsAt = [&](gui::Point at) {
+      if (!shown.Contains(at)) return false;
+      for (std::size_t above = index + 1; above < drawn.size(); ++above) {
+        const Drawn& over = drawn[above];
+        if (over.paints && over.shown.Contains(at) && !IsWithin(over.element, *control)) {
+          return false;
+        }
+      }
+      const gui::Point onScreen = native.ToScreen(gui::Rect::At(at, {})).Position();
+      const auto hit = screen.ContainerAt(onScreen);
+      return hit && hit.get() == &native;
+    };
+    // The points of a grid over the shown box where it shows, from its centre outwards.
+    std::vector<gui::Point> points;
+    for (int column = 0; column <= kSteps; ++column) {
+      for (int row = 0; row <= kSteps; ++row) {
+        const gui::Point at{shown.x + kInset + (shown.width - 2 * kInset) * column / kSteps,
+                            shown.y + kInset + (shown.height - 2 * kInset) * row / kSteps};
+        if (showsAt(at)) points.push_back(at);
+      }
+    }
+    const gui::Point centre = shown.Center();
+    std::ranges::sort(points, {},
+                      [&](gui::Point at) { return std::hypot(at.x - centre.x, at.y - centre.y); });
+    // The window measures its elements from its corner on the screen in its own, unscaled units.
+    const gui::Point corner = native.ScreenRect().Position();
+    for (const gui::Point at : points) {
+      const gui::Point pointer{corner.x + at.x, corner.y + at.y};
+      const ruz::ui::ElementPtr target = ruz::ui::HoverWalk::TargetAt(*window, pointer);
+      // The press bubbles from the target outwards while the elements hold the point.
+      bool reaches = false;
+      for (const Element* on = target.get(); on && on->IsContainPoint(pointer) && !reaches;
+           on = on->GetParentElement()) {
+        reaches = on == control;
+      }
+      if (reaches) continue;
+      const gui::Point onScreen = native.ToScreen(gui::Rect::At(at, {})).Position();
+      faults.push_back(fmt::format(
+          "{}: {} {} is drawn on top at ({:.0f},{:.0f}), but a press there goes to {}", name,
+          Describe(*control), Where(native.ToScreen(shown)), onScreen.x, onScreen.y,
+          target ? fmt::format("{} {}", Describe(*target), Where(ScreenBox(native, *target)))
+                 : std::string("nothing")));
+      break;
+    }
+  }
+}
+
 }  // namespace
+
+std::vector<std::string> LostClicks() {
+  gui::Screen& screen = Use<gui::Screen>();
+  std::vector<std::string> faults;
+  AddLostClicks(screen, screen.Root(), faults);
+  return faults;
+}
 
 std::vector<std::string> LayoutFaults(
     const std::vector<std::shared_ptr<app::PageWindow>>& windows) {
@@ -562,6 +771,7 @@ std::vector<std::string> LayoutFaults(
   AddDoubledShades(screen, windows, faults);
   AddTextsOverTexts(screen, faults);
   AddCutTexts(screen.Root(), faults);
+  AddLostClicks(screen, screen.Root(), faults);
   return faults;
 }
 

@@ -35,7 +35,13 @@ void ExpectControlsInside(const app::PageWindow& window);
 /// beyond the screen; a text of any window, sub-pages included, that is cut, by its box or by
 /// something that clips it, without its ellipsis; two texts that lie over each other, a notice's
 /// over a page's too; a label broken into lines in a control that has room for one line only; the
-/// world's key help under a window, or over one below its layer.
+/// world's key help under a window, or over one below its layer; and a control drawn on top whose
+/// press goes elsewhere (see LostClicks).
 std::vector<std::string> LayoutFaults(const std::vector<std::shared_ptr<app::PageWindow>>& windows);
+
+/// Each control that a component window draws on top, at a point of what shows of it, but whose
+/// press there goes to something else: the window's hover walk, which ranks its elements by their
+/// chains of z-indexes, finds another element there, or the press does not bubble up to it.
+std::vector<std::string> LostClicks();
 
 }  // namespace tovimar::test

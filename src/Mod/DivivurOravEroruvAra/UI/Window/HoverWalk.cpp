@@ -5,8 +5,14 @@
 namespace tovimar::ruz::ui {
 
 ElementPtr HoverWalk::Run(Element& root, gui::Point pointer) {
-  HoverWalk walk(pointer);
+  HoverWalk walk(pointer, true);
   walk.Hover(root, {});
+  return walk.target_;
+}
+
+ElementPtr HoverWalk::TargetAt(Element& root, gui::Point pointer) {
+  HoverWalk walk(pointer, false);
+  walk.Hover(root, {.layOut = false});
   return walk.target_;
 }
 
@@ -16,7 +22,7 @@ void HoverWalk::Hover(Element& element, Context context) {
   const bool inside = exists && element.IsContainPoint(pointer_);
   const bool positioned = element.GetLayout().IsPositionElement();
   if (!exists || (!inside && context.scrolled && !positioned)) {
-    if (LeaveSubtree(element) && context.layOut) element.UpdateLayout(true);
+    if (updates_ && LeaveSubtree(element) && context.layOut) element.UpdateLayout(true);
     return;
   }
 
@@ -35,7 +41,7 @@ void HoverWalk::Hover(Element& element, Context context) {
     target_ = element.shared_from_this();
   }
 
-  const bool changed = SetHover(element, hovered);
+  const bool changed = updates_ && SetHover(element, hovered);
   for (const ElementPtr& child : element.ChildElementIterator(ChildOrder::Event)) {
     Hover(*child, {context.layOut && !changed, hovered, context.scrolled});
   }

@@ -13,6 +13,9 @@ class HoverWalk {
  public:
   /// Null when nothing is hovered.
   static ElementPtr Run(Element& root, gui::Point pointer);
+  /// The element that Run would find there, with the tree left as it is: no hover state changes,
+  /// no handler runs and nothing is laid out again.
+  static ElementPtr TargetAt(Element& root, gui::Point pointer);
 
  private:
   /// What an element's walk is told by its parent's.
@@ -24,13 +27,15 @@ class HoverWalk {
     const Element* scrolled = nullptr;
   };
 
-  explicit HoverWalk(gui::Point pointer) : pointer_(pointer) {}
+  HoverWalk(gui::Point pointer, bool updates) : pointer_(pointer), updates_(updates) {}
 
   void Hover(Element& element, Context context);
   static bool SetHover(Element& element, bool hovered);
   static bool LeaveSubtree(Element& element);
 
   const gui::Point pointer_;
+  /// Whether the walk brings the hover state up to date, or only looks.
+  const bool updates_;
   std::string path_;
   std::string bestPath_;
   ElementPtr target_;

@@ -12,9 +12,11 @@
 #include "Mod/Lumiko/cellar/Common/CommonFunc/CommonFunc.h"
 #include "Mod/Lumiko/cellar/Common/TouchMiniButtons/MainSceneUIButtons.h"
 #include "Mod/Lumiko/cellar/Common/TouchMiniButtons/TaskSystem/TaskSystem.h"
+#include "Mod/Lumiko/cellar/Common/TouchMiniKeyboard/Main.h"
 #include "Mod/Lumiko/cellar/Common/TouchMiniKeyboard/TouchControl.h"
 #include "Mod/Lumiko/cellar/GUI/ClickStatistics/ClickStatistics.h"
 #include "Mod/Lumiko/cellar/GUI/Home/HomeManage.h"
+#include "Mod/Lumiko/cellar/GUI/Home/LumikoQuickSelectBar.h"
 #include "Mod/Lumiko/cellar/GUI/MainPopup/MainPopup.h"
 #include "Mod/Lumiko/cellar/GUI/NewChat/ChatWindow.h"
 #include "Mod/Lumiko/chat/newchat/NewChatWindow.h"
@@ -695,6 +697,22 @@ void MainUIButtons::show_homesocial_open_window(const Value& chosenTag) {
   // The own home's page opens only in the own home: elsewhere its button would do nothing.
   if (const auto panel = PageOf(Window::homesocial_open_window_ui)) {
     panel->SetValue("in_own_home", system.IsMyHome());
+    // The panel covers the left of the screen, where the mini chat window lies, the building bar
+    // and on a phone the stick: they step aside while it is open, and the chat comes back when it
+    // closes in the home.
+    if (NewChatWindow& chat = Use<NewChatWindow>(); chat.isshow) {
+      chat.HideAll();
+      panel->WhileOpen().Keep(panel->closed.Connect([] {
+        const SystemLumiko& home = Use<SystemLumiko>();
+        NewChatWindow& back = Use<NewChatWindow>();
+        if ((home.IsMyHome() || home.IsUserHome()) && !back.isshow) back.ShowAllPage();
+      }));
+    }
+    TouchMiniKeyboard::YieldMovement(*panel);
+    if (LumikoQuickSelectBar* bar = FindModule<LumikoQuickSelectBar>();
+        bar && !touch::IsTouchPlatform()) {
+      bar->YieldTo(*panel);
+    }
   }
   host::ApplyFilters("Mod.Lumiko.HomeSocial.RefreshHud");
 }
