@@ -58,6 +58,30 @@ class LumikoPersonalCentre : public LumikoOnlineScreens {
     app.Click("ok");
   }
 
+  /// A pupil of 11000 coins, renamed before or not, in the hall with the rename dialog open over
+  /// the settings; the next rename's answer is lost.
+  App& RenamingWithTheAnswerLost(const std::string& mobile, bool renamed) {
+    App& app = PassAgeQuestion(Start(lumiko_.Settings()));
+    Use<gui::Screen>().Resize({GetParam().width, GetParam().height});
+    lumiko_.SignUp(mobile, "secret-" + mobile);
+    lumiko_->Sql("UPDATE users SET nickname = '安安', renamed = ? WHERE mobile = ?",
+                 {renamed ? 1 : 0, mobile});
+    lumiko_->Sql(
+        "INSERT INTO wallets(userId, currencyId, amount) SELECT id, 1, 11000 FROM users WHERE "
+        "mobile = ?",
+        {mobile});
+    PublishHall(lumiko_);
+    EnterHallWithPassword(app, mobile, "secret-" + mobile);
+    CloseServerNotice(app);
+    OpenCentre(app);
+    app.Click("setting");
+    app.UntilPage("UserSetting");
+    app.Click("edit_name");
+    app.UntilPage("EditName");
+    lumiko_->AddFault({.on = {"PUT", "/users/profile"}, .kind = local::Fault::Kind::LoseAnswer});
+    return app;
+  }
+
   /// Renames through the settings popup and the confirmation.
   void Rename(App& app, const std::string& name, std::string_view question, std::string_view shot) {
     app.Click("edit_name");
@@ -169,26 +193,11 @@ TEST_P(LumikoPersonalCentre, APupilWalksTheCentreRenamesTwiceAndWearsAnotherFigu
 // A paid rename whose answer was lost is not told as a failure, and pressed again it is not paid
 // twice: the service, which has the new name already, is asked first.
 TEST_P(LumikoPersonalCentre, APaidRenameWhoseAnswerWasLostIsPaidOnce) {
-  App& app = PassAgeQuestion(Start(lumiko_.Settings()));
-  Use<gui::Screen>().Resize({GetParam().width, GetParam().height});
-  lumiko_.SignUp("13900002413", "secret-13900002413");
-  lumiko_->Sql("UPDATE users SET nickname = '安安', renamed = 1 WHERE mobile = '13900002413'");
-  lumiko_->Sql(
-      "INSERT INTO wallets(userId, currencyId, amount) SELECT id, 1, 11000 FROM users WHERE "
-      "mobile = '13900002413'");
-  PublishHall(lumiko_);
-  EnterHallWithPassword(app, "13900002413", "secret-13900002413");
-  CloseServerNotice(app);
+  App& app = RenamingWithTheAnswerLost("13900002413", true);
   const auto coins = [&] {
     return lumiko_->Sql("SELECT amount FROM wallets WHERE currencyId = 1")[0]["amount"];
   };
-  OpenCentre(app);
-  app.Click("setting");
-  app.UntilPage("UserSetting");
-  app.Click("edit_name");
-  app.UntilPage("EditName");
   app.Type("new_nickname", "安安二");
-  lumiko_->AddFault({.on = {"PUT", "/users/profile"}, .kind = local::Fault::Kind::LoseAnswer});
   app.Click("editname_ok");
   app.Until("每次更改都需要花费5000澜苔币");
   app.Click("confirm");
@@ -202,6 +211,58 @@ TEST_P(LumikoPersonalCentre, APaidRenameWhoseAnswerWasLostIsPaidOnce) {
   app.UntilClosed("EditName");
   EXPECT_EQ(coins(), Value(6000));
   EXPECT_EQ(Use<host::UserRecord>().nickName, "安安二");
+}
+
+// The dialog of a rename whose answer was lost is closed: once the service answers again, the
+// name that it took is the pupil's on every page, as the wallet that paid for it is.
+TEST_P(LumikoPersonalCentre, ARenameWhoseAnswerWasLostShowsTheNewNameOnceTheServiceAnswers) {
+  App& app = RenamingWithTheAnswerLost("13900002416", true);
+  app.Type("new_nickname", "安安二");
+  app.Click("editname_ok");
+  app.Until("每次更改都需要花费5000澜苔币");
+  app.Click("confirm");
+  app.Until([&] {
+    return lumiko_->Sql("SELECT nickname FROM users WHERE mobile = '13900002416'")[0]["nickname"] ==
+           Value("安安二");
+  });
+  app.Click("editname_close");
+  app.UntilClosed("EditName");
+  app.Until([&] {
+    app.Advance(1s);
+    return Use<host::UserRecord>().nickName == "安安二";
+  });
+  app.Until("安安二");
+  Shot(app, "rename-lost-answer-taken");
+  EXPECT_EQ(lumiko_->Sql("SELECT amount FROM wallets WHERE currencyId = 1")[0]["amount"],
+            Value(6000));
+  EXPECT_EQ(lumiko_->Requests({"PUT", "/users/profile"}).size(), 1u) << "sent again";
+}
+
+// The first, free rename's answer was lost, and the service made it: the next name typed in the
+// same dialog is offered at the price of a second rename, which is what the service takes for it.
+TEST_P(LumikoPersonalCentre, AFreeRenameWhoseAnswerWasLostMakesTheNextOneOfferedAtItsPrice) {
+  App& app = RenamingWithTheAnswerLost("13900002414", false);
+  const auto stored = [&](const char* column) {
+    return lumiko_->Sql(
+        fmt::format("SELECT {} FROM users WHERE mobile = '13900002414'", column))[0][column];
+  };
+  app.Type("new_nickname", "安安二");
+  app.Click("editname_ok");
+  app.Until("第一次命名免费，之后每次都需要花费澜苔币，请慎重为自己命名");
+  app.Click("confirm");
+  app.Until([&] { return stored("nickname") == Value("安安二"); });
+  app.Advance(3s);
+
+  app.Type("new_nickname", "安安三");
+  app.Click("editname_ok");
+  app.Until("每次更改都需要花费5000澜苔币，请慎重为自己命名。");
+  EXPECT_FALSE(app.Shows("第一次命名免费，之后每次都需要花费澜苔币，请慎重为自己命名"));
+  Shot(app, "rename-after-lost-free-one");
+  app.Click("confirm");
+  app.Until("设置新昵称成功");
+  EXPECT_EQ(stored("nickname"), Value("安安三"));
+  EXPECT_EQ(lumiko_->Sql("SELECT amount FROM wallets WHERE currencyId = 1")[0]["amount"],
+            Value(6000));
 }
 
 // A prop used whose answer was lost: the service took it, so once it answers again the backpack

@@ -168,13 +168,35 @@ void EditNamePage::OnAnswer(const std::string& name, int status, const Value& bo
     // No answer is no refusal: the service may have taken the name and its price. The notice
     // says that it could not be reached; the wallet and the next press ask what it holds.
     unconfirmed_ = name;
+    // Nor is the price of the next rename known: a free first one made counts as a rename.
+    renameKnown = false;
     CommonFunc::GetServerMoneyWhenBack();
+    AskNameWhenBack();
     ErrorContent.clear();
     return RefreshDialog();
   }
   if (status >= 200 && status < 300 && !refused) return;
   ErrorContent = body["message"].TextOr(host::L("失败了哟"));
   RefreshDialog();
+}
+
+void EditNamePage::AskNameWhenBack() {
+  const auto asker = Use<host::UserRecord>().id;
+  nameBack_.Start(
+      [this, asker] {
+        if (!unconfirmed_ || Use<host::UserRecord>().id != asker) return nameBack_.Stop();
+        // While the dialog is open its next press asks.
+        if (ui) return;
+        nameBack_.Stop();
+        api::Send({.url = "/users/profile", .quiet = true},
+                  [this, asker, name = *unconfirmed_](const api::Response& response) {
+                    if (response.status != 200 || !api::ForTheSignedInUser(response)) return;
+                    if (Use<host::UserRecord>().id != asker || unconfirmed_ != name) return;
+                    unconfirmed_.reset();
+                    if (response.data["data"]["nickname"] == Value(name)) Renamed(name, {});
+                  });
+      },
+      std::chrono::seconds{10});
 }
 
 void EditNamePage::Renamed(const std::string& name, const Value& body) {

@@ -3,6 +3,7 @@
 #include <optional>
 #include <string>
 
+#include "Mod/Lumiko/api/BaseRequest.h"
 #include "Mod/Lumiko/cellar/GUI/Window/AdaptWindow.h"
 #include "engine/core/Value.h"
 
@@ -45,8 +46,13 @@ class EditNamePage {
   bool AlreadyNamed(const std::string& name);
   void RefreshDialog();
 
+  /// Once the dialog is closed and the service answers, takes the name of a rename whose answer
+  /// did not come if the service has it.
+  void AskNameWhenBack();
+
   /// The name of a rename whose answer did not come: the service may have made it, and paid.
   std::optional<std::string> unconfirmed_;
+  api::WhenServiceBack nameBack_;
 };
 
 /// The share message that the share-message page shows: `Use<myWord>()`, also "Mod.Lumiko.myWord".
