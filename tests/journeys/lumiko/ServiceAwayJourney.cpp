@@ -916,12 +916,21 @@ TEST_P(LumikoServiceAway, APropIsSaidToBeUsedOnlyOnceTheServiceHasUsedIt) {
     EXPECT_THAT(
         std::vector(app.notices.begin() + static_cast<std::ptrdiff_t>(told), app.notices.end()),
         testing::Contains(c.told));
-    EXPECT_TRUE(app.Shows("x2"));
+    // Away, the count stays as it was; a use without an answer has the list asked for again
+    // once the service answers, which the refusal is, so after it the list is the service's.
+    if (c.name == std::string_view("away")) {
+      EXPECT_TRUE(app.Shows("x2"));
+    }
     Shot(app, fmt::format("older-prop-{}", c.name));
     EXPECT_THAT(app.LayoutFaults(), testing::IsEmpty());
   }
 
   lumiko_->Sql("UPDATE userProps SET num = 2 WHERE propId = 3");
+  host::ClosePage("UserInfo");
+  app.UntilClosed("UserInfo");
+  host::ApplyFilters("Mod.Lumiko.UserInfoPage.ShowPage");
+  app.UntilPage("UserInfo");
+  app.Until("x2");
   use();
   app.UntilPage("BackpackFinish");
   app.Until("已使用【补签卡】");

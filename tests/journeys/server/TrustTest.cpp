@@ -816,6 +816,60 @@ TEST_F(TrustTest, AWorkerStartedAnewClaimsNoTokenThatTheClusterRefusedIt) {
   EXPECT_EQ(thief.Login("Ann", {{"worldId", "7"}, {"password", token}})["result"], "failed");
 }
 
+// A worker killed while its claim of a replayed token is out has no word of the cluster on it when
+// it starts anew: told as its own, the token would be taken from the worker that admitted it first.
+// Its record is written anew at that admission, as the tokens that it held before have expired.
+TEST_F(TrustTest, AWorkerKilledWhileItAsksAboutATokenClaimsItNotWhenItStartsAnew) {
+  ServerProcess control(Control());
+  ASSERT_TRUE(control.WaitUntilLinked()) << control.Errors();
+  const TempFolder kept;
+  const auto spent = std::chrono::system_clock::now() + 10s - play_token::kSkew;
+  std::string before = "outcomes";
+  for (int i = 0; i < 1100; ++i) {
+    before += fmt::format(
+        "\nold{0} lumiko/old{0} {1}", i,
+        std::chrono::duration_cast<std::chrono::seconds>(spent.time_since_epoch()).count());
+  }
+  std::filesystem::create_directories(kept.Path() / "ruz");
+  WriteFile(kept.Path() / "ruz/admitted.tokens", before + "\n");
+  const auto startThieves = [&](std::optional<ServerProcess>& worker) {
+    worker.emplace(Worker(workerPort_), std::map<std::string, std::string>{}, std::nullopt,
+                   kept.Path().string());
+  };
+  const ReservedPort otherPort;
+  std::optional<ServerProcess> thieves;
+  startThieves(thieves);
+  ServerProcess owners(Worker(otherPort));
+  ASSERT_TRUE(thieves->WaitUntilLinked() && owners.WaitUntilLinked());
+  ASSERT_TRUE(AwaitServers(3));
+  const std::string token = Token("42", "Ann");
+  TestPlayer& ann = players_.emplace_back(otherPort.Text(), "WorkerThread1");
+  ASSERT_EQ(ann.Login("Ann", {{"worldId", "7"}, {"password", token}})["result"], "ok");
+
+  std::this_thread::sleep_until(spent + play_token::kSkew + 1s);
+  // The control server answers nothing meanwhile.
+  control.Signal(SIGSTOP);
+  {
+    TestPlayer thief(workerPort_.Text(), "WorkerThread1");
+    thief.SendPacket(kLogin, {{"username", "Ann"}, {"worldId", "7"}, {"password", token}});
+    EXPECT_FALSE(RunUntil([&] { return LoginAnswers(thief) > 0; }, 1s));
+    thieves->Signal(SIGKILL);
+    (void)thieves->Wait();
+  }
+  control.Signal(SIGCONT);
+  startThieves(thieves);
+  ASSERT_TRUE(thieves->WaitUntilLinked() && AwaitServers(3)) << thieves->Errors();
+  const auto isThrownOut = [&] {
+    return ann.IsClosed() || std::ranges::any_of(ann.inbox, [](const Value& message) {
+             return message["id"] == kLogout;
+           });
+  };
+  EXPECT_FALSE(RunUntil(isThrownOut, 3s)) << owners.Errors();
+  EXPECT_EQ(ann.Login("Ann", {{"worldId", "7"}, {"password", token}})["result"], "ok");
+  TestPlayer thief(workerPort_.Text(), "WorkerThread1");
+  EXPECT_EQ(thief.Login("Ann", {{"worldId", "7"}, {"password", token}})["result"], "failed");
+}
+
 // The tokens that a worker of the earlier build kept, which say nothing of the cluster's word, are
 // still told as its own when it starts anew as this build.
 TEST_F(TrustTest, TheTokensKeptByAWorkerOfTheEarlierBuildAreStillItsOwnWhenItStartsAnew) {
