@@ -492,8 +492,9 @@ TEST_P(LumikoCoursesAway, TheVideoTabsLessonsOpenTheirPagesOnEveryProfile) {
   Shot(app, "videos");
 }
 
-// A task's 前往 leads through the teleport popup into its area; the task list goes with the hall.
-TEST_P(LumikoCoursesAway, ATasksWayLeadsIntoItsAreaAndTheTaskListGoesWithTheHall) {
+// A task's 前往 leads through the teleport popup into its area; the task list stays open there, so
+// that a task finished by coming (the home's visit among them) can be claimed at once.
+TEST_P(LumikoCoursesAway, ATasksWayLeadsIntoItsAreaWhereTheTaskListStaysOpen) {
   App& app = SignedInAtTheHall();
   lumiko_->Sql(
       "INSERT INTO worlds(wevoraProjectId, name, world, category) VALUES (15855, '体系区', ?, 0)",
@@ -509,7 +510,8 @@ TEST_P(LumikoCoursesAway, ATasksWayLeadsIntoItsAreaAndTheTaskListGoesWithTheHall
   app.Click("to_where_go");
   app.Until([] { return InWorld("teaching-area"); });
   app.Advance(1s);
-  EXPECT_FALSE(host::FindPage("TaskSystem"));
+  EXPECT_TRUE(host::FindPage("TaskSystem"));
+  EXPECT_TRUE(app.Shows("学习3节体系课"));
   Shot(app, "task-way");
 }
 

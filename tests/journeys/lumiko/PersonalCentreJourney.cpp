@@ -232,6 +232,11 @@ TEST_P(LumikoPersonalCentre, ARenameWhoseAnswerWasLostShowsTheNewNameOnceTheServ
     return Use<host::UserRecord>().nickName == "安安二";
   });
   app.Until("安安二");
+  // The centre's card shows the wallet that paid for it.
+  app.Until([] {
+    const auto centre = host::FindPage("UserInfo");
+    return centre && centre->GetValue("goldcoin") == Value(6000);
+  });
   Shot(app, "rename-lost-answer-taken");
   EXPECT_EQ(lumiko_->Sql("SELECT amount FROM wallets WHERE currencyId = 1")[0]["amount"],
             Value(6000));

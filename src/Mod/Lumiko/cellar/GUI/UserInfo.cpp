@@ -11,6 +11,8 @@
 #include "Mod/Lumiko/cellar/GUI/PersonalData/Info.h"
 #include "Mod/Lumiko/cellar/GUI/Profile/EditName.h"
 #include "Mod/Lumiko/cellar/GUI/Profile/SkinPageV1.h"
+#include "Mod/Lumiko/store/Keys.h"
+#include "Mod/Lumiko/store/Store.h"
 #include "engine/core/Log.h"
 #include "engine/core/Text.h"
 #include "engine/runtime/State.h"
@@ -285,6 +287,12 @@ void UserInfoPage::Fill(host::Page& page) const {
                               item["user_prop_id"] == backpack.DefaultValue["user_prop_id"]}});
   }
   const std::int64_t gender = profile.gender;
+  // The own wallet as the service gave it last, which may have changed while the centre is open.
+  ProfileMoney money = profile.money;
+  if (const Value wallets = Use<Store>().Get(keys::kUserInfo)["user_wallets"];
+      isSelf && wallets.IsList()) {
+    money = MoneyOf(wallets);
+  }
   page.SetValues(
       {{"tabRows", std::move(tabs)},
        {"profile_missing", profileMissing},
@@ -306,9 +314,9 @@ void UserInfoPage::Fill(host::Page& page) const {
        {"exp_text", fmt::format("{}/{}", level.current_exp, level.next_exp)},
        {"exp_bar", static_cast<std::int64_t>(filled * kLevelBar)},
        {"day", profile.day.empty() ? "0" : profile.day},
-       {"goldcoin", profile.money.goldcoin},
-       {"brindlecoin", profile.money.brindlecoin},
-       {"brindleCoupon", profile.money.brindleCoupon},
+       {"goldcoin", money.goldcoin},
+       {"brindlecoin", money.brindlecoin},
+       {"brindleCoupon", money.brindleCoupon},
        {"mainasset", mainasset},
        {"skins_shown", !page.GetSubPageSlots().empty()},
        {"subjectRows", std::move(subjects)},

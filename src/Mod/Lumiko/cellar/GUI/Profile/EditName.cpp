@@ -208,7 +208,12 @@ void EditNamePage::Renamed(const std::string& name, const Value& body) {
   if (body["data"]["cost"].IsRecord()) {
     CommonFunc::TakeServerMoney(body["data"]);
   } else if (body.IsNil()) {
-    CommonFunc::GetServerMoney();
+    UserInfoPage& centre = Use<UserInfoPage>();
+    std::vector<AdaptWindow> shown;
+    for (const auto& window : {centre.MainUI, centre.ShowSettingPopupUI}) {
+      if (window && window->IsVisible()) shown.push_back(*window);
+    }
+    CommonFunc::GetServerMoney(std::move(shown));
   }
   Use<NewLumikoChatChannel>().UpdateInfo();
   OnCancelBtnClicked();

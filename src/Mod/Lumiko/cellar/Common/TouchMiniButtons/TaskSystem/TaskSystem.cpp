@@ -10,7 +10,6 @@
 #include "Mod/Lumiko/api/BaseRequest.h"
 #include "Mod/Lumiko/cellar/Common/CommonFunc/CommonFunc.h"
 #include "Mod/Lumiko/cellar/GUI/MainPopup/MainPopup.h"
-#include "Mod/Lumiko/cellar/GUI/SmallMap/Catalogue.h"
 #include "Mod/Lumiko/helper/Utils.h"
 #include "engine/core/Log.h"
 #include "engine/core/Text.h"
@@ -426,14 +425,8 @@ void TaskSystem::HandleClickEvent(const Value& data, Kind kind) {
     return GetReward(id, data["reward_json"], kind);
   }
   if (status != kGo) return;
-  const JumpRow* row = GetJumpId(data["redirect"]);
-  if (!row) return;
-  // The list lies over the world it leads out of: it goes once the next world has come.
-  std::weak_ptr<int> alive = alive_;
-  catalogue::LeaveWithTheNextWorld([this, alive] {
-    if (!alive.expired()) ClosePage();
-  });
-  Use<MainPopup>().ShowToWhere(std::string(row->title), row->id);
+  if (const JumpRow* row = GetJumpId(data["redirect"]))
+    Use<MainPopup>().ShowToWhere(std::string(row->title), row->id);
 }
 
 void TaskSystem::ShowPage(const Value& index) {
