@@ -240,6 +240,42 @@ class TrustTest : public RuntimeTest {
     })) << worker.Errors();
   }
 
+  /// The worker at workerPort_, which keeps its data in `kept`: the thieves', where Ann's token is
+  /// replayed.
+  void StartThieves(std::optional<ServerProcess>& thieves, const TempFolder& kept) const {
+    thieves.emplace(Worker(workerPort_), std::map<std::string, std::string>{}, std::nullopt,
+                    kept.Path().string());
+  }
+
+  /// The thieves' worker and the owners', at `ownersPort`, linked; Ann logs in at the owners' with
+  /// `token`.
+  TestPlayer& AnnAtTheOwners(const TempFolder& kept, std::optional<ServerProcess>& thieves,
+                             std::optional<ServerProcess>& owners, const ReservedPort& ownersPort,
+                             const std::string& token) {
+    StartThieves(thieves, kept);
+    owners.emplace(Worker(ownersPort));
+    EXPECT_TRUE(thieves->WaitUntilLinked() && owners->WaitUntilLinked());
+    EXPECT_TRUE(AwaitServers(3));
+    TestPlayer& ann = players_.emplace_back(ownersPort.Text(), "WorkerThread1");
+    EXPECT_EQ(ann.Login("Ann", {{"worldId", "7"}, {"password", token}})["result"], "ok");
+    return ann;
+  }
+
+  /// Once the thieves' worker has started anew, Ann, who logged in with `token` at `owners` first,
+  /// stays there and logs in again with it, and the thieves' worker still refuses it.
+  void ExpectTheTokenStaysAnns(TestPlayer& ann, const ServerProcess& owners,
+                               const std::string& token) {
+    const auto isThrownOut = [&] {
+      return ann.IsClosed() || std::ranges::any_of(ann.inbox, [](const Value& message) {
+               return message["id"] == kLogout;
+             });
+    };
+    EXPECT_FALSE(RunUntil(isThrownOut, 3s)) << owners.Errors();
+    EXPECT_EQ(ann.Login("Ann", {{"worldId", "7"}, {"password", token}})["result"], "ok");
+    TestPlayer thief(workerPort_.Text(), "WorkerThread1");
+    EXPECT_EQ(thief.Login("Ann", {{"worldId", "7"}, {"password", token}})["result"], "failed");
+  }
+
   const TempFolder keys_;
   const play_token::Signer lumiko_;
   const ReservedPort control_, workerPort_;
@@ -783,19 +819,11 @@ TEST_F(TrustTest, AWorkerStartedAnewClaimsNoTokenThatTheClusterRefusedIt) {
   ServerProcess control(Control());
   ASSERT_TRUE(control.WaitUntilLinked()) << control.Errors();
   const TempFolder kept;
-  const auto startThieves = [&](std::optional<ServerProcess>& worker) {
-    worker.emplace(Worker(workerPort_), std::map<std::string, std::string>{}, std::nullopt,
-                   kept.Path().string());
-  };
   const ReservedPort otherPort;
-  std::optional<ServerProcess> thieves;
-  startThieves(thieves);
-  ServerProcess owners(Worker(otherPort));
-  ASSERT_TRUE(thieves->WaitUntilLinked() && owners.WaitUntilLinked());
-  ASSERT_TRUE(AwaitServers(3));
+  std::optional<ServerProcess> thieves, owners;
   const std::string token = Token("42", "Ann");
-  TestPlayer& ann = players_.emplace_back(otherPort.Text(), "WorkerThread1");
-  ASSERT_EQ(ann.Login("Ann", {{"worldId", "7"}, {"password", token}})["result"], "ok");
+  TestPlayer* ann = nullptr;
+  ASSERT_NO_FATAL_FAILURE(ann = &AnnAtTheOwners(kept, thieves, owners, otherPort, token));
   {
     TestPlayer thief(workerPort_.Text(), "WorkerThread1");
     ASSERT_EQ(thief.Login("Ann", {{"worldId", "7"}, {"password", token}})["result"], "failed");
@@ -803,17 +831,9 @@ TEST_F(TrustTest, AWorkerStartedAnewClaimsNoTokenThatTheClusterRefusedIt) {
 
   thieves->Signal(SIGKILL);
   (void)thieves->Wait();
-  startThieves(thieves);
+  StartThieves(thieves, kept);
   ASSERT_TRUE(thieves->WaitUntilLinked() && AwaitServers(3)) << thieves->Errors();
-  const auto isThrownOut = [&] {
-    return ann.IsClosed() || std::ranges::any_of(ann.inbox, [](const Value& message) {
-             return message["id"] == kLogout;
-           });
-  };
-  EXPECT_FALSE(RunUntil(isThrownOut, 3s)) << owners.Errors();
-  EXPECT_EQ(ann.Login("Ann", {{"worldId", "7"}, {"password", token}})["result"], "ok");
-  TestPlayer thief(workerPort_.Text(), "WorkerThread1");
-  EXPECT_EQ(thief.Login("Ann", {{"worldId", "7"}, {"password", token}})["result"], "failed");
+  ExpectTheTokenStaysAnns(*ann, *owners, token);
 }
 
 // A worker killed while its claim of a replayed token is out has no word of the cluster on it when
@@ -832,19 +852,11 @@ TEST_F(TrustTest, AWorkerKilledWhileItAsksAboutATokenClaimsItNotWhenItStartsAnew
   }
   std::filesystem::create_directories(kept.Path() / "ruz");
   WriteFile(kept.Path() / "ruz/admitted.tokens", before + "\n");
-  const auto startThieves = [&](std::optional<ServerProcess>& worker) {
-    worker.emplace(Worker(workerPort_), std::map<std::string, std::string>{}, std::nullopt,
-                   kept.Path().string());
-  };
   const ReservedPort otherPort;
-  std::optional<ServerProcess> thieves;
-  startThieves(thieves);
-  ServerProcess owners(Worker(otherPort));
-  ASSERT_TRUE(thieves->WaitUntilLinked() && owners.WaitUntilLinked());
-  ASSERT_TRUE(AwaitServers(3));
+  std::optional<ServerProcess> thieves, owners;
   const std::string token = Token("42", "Ann");
-  TestPlayer& ann = players_.emplace_back(otherPort.Text(), "WorkerThread1");
-  ASSERT_EQ(ann.Login("Ann", {{"worldId", "7"}, {"password", token}})["result"], "ok");
+  TestPlayer* ann = nullptr;
+  ASSERT_NO_FATAL_FAILURE(ann = &AnnAtTheOwners(kept, thieves, owners, otherPort, token));
 
   std::this_thread::sleep_until(spent + play_token::kSkew + 1s);
   // The control server answers nothing meanwhile.
@@ -857,17 +869,9 @@ TEST_F(TrustTest, AWorkerKilledWhileItAsksAboutATokenClaimsItNotWhenItStartsAnew
     (void)thieves->Wait();
   }
   control.Signal(SIGCONT);
-  startThieves(thieves);
+  StartThieves(thieves, kept);
   ASSERT_TRUE(thieves->WaitUntilLinked() && AwaitServers(3)) << thieves->Errors();
-  const auto isThrownOut = [&] {
-    return ann.IsClosed() || std::ranges::any_of(ann.inbox, [](const Value& message) {
-             return message["id"] == kLogout;
-           });
-  };
-  EXPECT_FALSE(RunUntil(isThrownOut, 3s)) << owners.Errors();
-  EXPECT_EQ(ann.Login("Ann", {{"worldId", "7"}, {"password", token}})["result"], "ok");
-  TestPlayer thief(workerPort_.Text(), "WorkerThread1");
-  EXPECT_EQ(thief.Login("Ann", {{"worldId", "7"}, {"password", token}})["result"], "failed");
+  ExpectTheTokenStaysAnns(*ann, *owners, token);
 }
 
 // The tokens that a worker of the earlier build kept, which say nothing of the cluster's word, are
