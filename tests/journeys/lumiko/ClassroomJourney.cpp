@@ -1198,8 +1198,13 @@ TEST_F(LumikoClassroom, ARoomWhoseServerRestartsWhileTheServiceIsAwayComesBackWi
   int answered = 0;
   for (; answered < 5 && !online(); ++answered) {
     AdvanceTogether(1s);
-    PlayFrames(2);
-    pupil.app->Activate();
+    // The answers, the token and the login cross real sockets: each second of the clocks gives
+    // them some real time too.
+    const auto until = std::chrono::steady_clock::now() + 500ms;
+    do {
+      PlayFrames(1);
+      pupil.app->Activate();
+    } while (!online() && std::chrono::steady_clock::now() < until);
   }
   EXPECT_LT(answered, 5) << "seconds offline after the service answered him";
   // The teacher's client, which asks nothing meanwhile, is back within half a minute of the
