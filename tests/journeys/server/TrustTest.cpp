@@ -798,11 +798,14 @@ TEST_F(TrustTest, ATokenStaysUsedWhenAServerOfTheClusterStartsAnew) {
     return thief.Login("Ann", {{"worldId", "7"}, {"password", token}})["result"].TextOr();
   };
 
-  first->Signal(SIGKILL);
-  (void)first->Wait();
-  startFirst(first);
-  ASSERT_TRUE(first->WaitUntilLinked() && AwaitServers(3)) << first->Errors();
-  EXPECT_EQ(replayed(workerPort_), "failed") << "the worker took the token again after a restart";
+  // Twice: the record that a start anew writes back is read by the next.
+  for (int start = 0; start < 2; ++start) {
+    first->Signal(SIGKILL);
+    (void)first->Wait();
+    startFirst(first);
+    ASSERT_TRUE(first->WaitUntilLinked() && AwaitServers(3)) << first->Errors();
+    EXPECT_EQ(replayed(workerPort_), "failed") << "the worker took the token again after a restart";
+  }
 
   control->Signal(SIGKILL);
   (void)control->Wait();
