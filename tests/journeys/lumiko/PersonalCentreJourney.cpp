@@ -243,6 +243,35 @@ TEST_P(LumikoPersonalCentre, ARenameWhoseAnswerWasLostShowsTheNewNameOnceTheServ
   EXPECT_EQ(lumiko_->Requests({"PUT", "/users/profile"}).size(), 1u) << "sent again";
 }
 
+// The same with the service away for longer than a retry after the lost answer: the name that
+// it took is the pupil's once it is back.
+TEST_P(LumikoPersonalCentre, ARenameWhoseAnswerWasLostShowsTheNewNameAfterALongerOutage) {
+  App& app = RenamingWithTheAnswerLost("13900002418", true);
+  lumiko_.GoDown();
+  app.Type("new_nickname", "安安二");
+  app.Click("editname_ok");
+  app.Until("每次更改都需要花费5000澜苔币");
+  app.Click("confirm");
+  app.Until([&] {
+    return lumiko_->Sql("SELECT nickname FROM users WHERE mobile = '13900002418'")[0]["nickname"] ==
+           Value("安安二");
+  });
+  app.Click("editname_close");
+  app.UntilClosed("EditName");
+  app.Advance(25s);
+  EXPECT_NE(Use<host::UserRecord>().nickName, "安安二");
+  lumiko_->ClearFaults();
+  app.Until([&] {
+    app.Advance(1s);
+    return Use<host::UserRecord>().nickName == "安安二";
+  });
+  app.Until([] {
+    const auto centre = host::FindPage("UserInfo");
+    return centre && centre->GetValue("goldcoin") == Value(6000);
+  });
+  EXPECT_EQ(lumiko_->Requests({"PUT", "/users/profile"}).size(), 1u) << "sent again";
+}
+
 // The first, free rename's answer was lost, and the service made it: the next name typed in the
 // same dialog is offered at the price of a second rename, which is what the service takes for it.
 TEST_P(LumikoPersonalCentre, AFreeRenameWhoseAnswerWasLostMakesTheNextOneOfferedAtItsPrice) {
@@ -304,6 +333,40 @@ TEST_P(LumikoPersonalCentre, APropUsedWhoseAnswerWasLostShowsWhatIsLeftOnceTheSe
     return app.Shows("x3");
   });
   Shot(app, "prop-lost-answer");
+}
+
+// The same with the service away for longer than a retry after the lost answer: the backpack
+// shows what is left once it is back.
+TEST_P(LumikoPersonalCentre, APropUsedWhoseAnswerWasLostShowsWhatIsLeftAfterALongerOutage) {
+  App& app = PassAgeQuestion(Start(lumiko_.Settings()));
+  Use<gui::Screen>().Resize({GetParam().width, GetParam().height});
+  lumiko_.SignUp("13900002420", "secret-13900002420");
+  lumiko_->Sql("UPDATE users SET nickname = '安安' WHERE mobile = '13900002420'");
+  lumiko_->Sql(
+      "INSERT INTO userProps(userId, propId, num) SELECT id, 3, 4 FROM users WHERE mobile = "
+      "'13900002420'");
+  PublishHall(lumiko_);
+  EnterHallWithPassword(app, "13900002420", "secret-13900002420");
+  CloseServerNotice(app);
+  OpenCentre(app);
+  app.Until("补签卡");
+  app.Click("tab_1");
+  app.Click("item_1");
+  app.Until("x4");
+  lumiko_->AddFault({.on = {"GET", "/user-props/use"}, .kind = local::Fault::Kind::LoseAnswer});
+  lumiko_.GoDown();
+  app.Click("use_item");
+  app.UntilPage("BackpackConfirm");
+  app.Click("confirm_use");
+  app.Until([&] {
+    return lumiko_->Sql("SELECT num FROM userProps WHERE propId = 3")[0]["num"] == Value(3);
+  });
+  app.Advance(25s);
+  lumiko_->ClearFaults();
+  app.Until([&] {
+    app.Advance(1s);
+    return app.Shows("x3");
+  });
 }
 
 TEST_P(LumikoPersonalCentre, AVisitorMayWearOnlyTheFirstFigure) {
