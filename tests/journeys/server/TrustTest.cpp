@@ -815,6 +815,33 @@ TEST_F(TrustTest, ATokenStaysUsedWhenAServerOfTheClusterStartsAnew) {
   EXPECT_EQ(replayed(workerPort_), "failed");
 }
 
+// A worker started anew without its data folder knows nothing of the tokens that its earlier run
+// admitted, and the control server granted their claims to it again, as it does to a worker that
+// only linked anew: Ann's token, replayed there, let the thief in as Ann.
+TEST_F(TrustTest, AWorkerStartedAnewWithoutItsDataAdmitsNoTokenThatItsEarlierRunAdmitted) {
+  ServerProcess control(Control());
+  ASSERT_TRUE(control.WaitUntilLinked()) << control.Errors();
+  std::optional<ServerProcess> worker(std::in_place, Worker(workerPort_));
+  ASSERT_TRUE(worker->WaitUntilLinked() && AwaitServers(2)) << worker->Errors();
+  const std::string token = Token("42", "Ann");
+  {
+    TestPlayer ann(workerPort_.Text(), "WorkerThread1");
+    ASSERT_EQ(ann.Login("Ann", {{"worldId", "7"}, {"password", token}})["result"], "ok");
+  }
+
+  worker->Signal(SIGTERM);
+  (void)worker->Wait();
+  // In a folder of its own: what the first start kept is gone.
+  worker.emplace(Worker(workerPort_));
+  ASSERT_TRUE(worker->WaitUntilLinked()) << worker->Errors();
+  TestPlayer thief(workerPort_.Text(), "WorkerThread1");
+  const Value answer = thief.Login("Ann", {{"worldId", "7"}, {"password", token}});
+  EXPECT_EQ(answer["errmsg"], ruz::NetServerHandler::kUsedElsewhere) << answer << control.Errors();
+  // Ann herself comes back with a fresh token, as her client asks one for every link.
+  TestPlayer ann(workerPort_.Text(), "WorkerThread1");
+  EXPECT_EQ(ann.Login("Ann", {{"worldId", "7"}, {"password", Token("42", "Ann")}})["result"], "ok");
+}
+
 // A worker that started anew took back every token that it had ever admitted as its own, also one
 // that the cluster had refused it: told of it as it linked, the control server took the token from
 // the worker that had admitted it first, and threw its player out.

@@ -22,6 +22,8 @@ void AnswerOnce(Timer& pending, Task answer) {
 constexpr Duration kRebuildPoll = 250ms;
 /// The requests that one connection may have waiting for the rebuild.
 constexpr std::size_t kMostWaiting = 8;
+/// A worker's run is a random token of a few dozen characters.
+constexpr std::size_t kLongestRun = 128;
 
 }  // namespace
 
@@ -254,7 +256,7 @@ bool ControlServer::AnswerClaim(const Value& data) {
       UnixTime() < registry_.StartedAt() + ServerRegistry::kRebuildDuration.count()) {
     return false;
   }
-  const bool granted = registry_.ClaimToken(*token, *expires, GetNid());
+  const bool granted = registry_.ClaimToken(*token, *expires, GetNid(), run_);
   if (!granted) {
     Use<RUZ>().WARN.Format("a play token that {} admitted has been used at another server",
                            GetIPAddress().value_or(GetNid()));
@@ -265,7 +267,7 @@ bool ControlServer::AnswerClaim(const Value& data) {
 }
 
 void ControlServer::HandleUsedTokens(const Value& data) {
-  for (const auto& [token, server] : registry_.KeepClaims(data["tokens"], GetNid())) {
+  for (const auto& [token, server] : registry_.KeepClaims(data["tokens"], GetNid(), run_)) {
     Use<RUZ>().WARN.Format(
         "a play token that {} admitted before was granted since to another server, which it was "
         "not back in time to tell: its player there goes",
@@ -313,6 +315,7 @@ void ControlServer::HandleProof(const Value& data) {
     return CloseConnection("not of the cluster");
   }
   isProven_ = true;
+  run_ = data["run"].TextOr().substr(0, kLongestRun);
   Admit();
   // Answered to a proven worker only, so that a stranger cannot have answers to show elsewhere.
   AddPacketToSendQueue(PacketGeneral(

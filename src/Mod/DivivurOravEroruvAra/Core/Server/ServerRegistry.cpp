@@ -517,16 +517,19 @@ void ServerRegistry::Forget(const Reservation& reservation) {
 }
 
 bool ServerRegistry::ClaimToken(const std::string& key, std::int64_t expires,
-                                const std::string& nid) {
-  const auto [claim, owner] = ClaimOf(key, expires, nid);
+                                const std::string& nid, const std::string& run) {
+  const auto [claim, owner] = ClaimOf(key, expires, nid, run);
   if (claim.server != owner) return false;
+  // Started anew since, it knows nothing of the login that the token made in its earlier run.
+  if (!run.empty() && claim.run != run) return false;
   claim.isGranted = true;
   return true;
 }
 
 std::pair<ServerRegistry::Claim&, std::string> ServerRegistry::ClaimOf(const std::string& key,
                                                                        std::int64_t expires,
-                                                                       const std::string& nid) {
+                                                                       const std::string& nid,
+                                                                       const std::string& run) {
   const std::int64_t now = UnixTime();
   // A claim is kept a little past the expiry, which the servers judge with some leeway.
   constexpr std::int64_t kLeeway = 60;
@@ -537,25 +540,28 @@ std::pair<ServerRegistry::Claim&, std::string> ServerRegistry::ClaimOf(const std
   // A server is known by its outer address, which stays when it links anew.
   const auto server = servers_.find(nid);
   std::string owner = server == servers_.end() ? nid : Identity(server->second).value_or(nid);
-  const auto [claim, isNew] = claims_.try_emplace(key, Claim{expires, owner});
+  const auto [claim, isNew] =
+      claims_.try_emplace(key, Claim{.expires = expires, .server = owner, .run = run});
   if (isNew) claimExpiries_.emplace(expires, key);
   return {claim->second, std::move(owner)};
 }
 
 std::vector<std::pair<std::string, std::string>> ServerRegistry::KeepClaims(
-    const Value& tokens, const std::string& nid) {
+    const Value& tokens, const std::string& nid, const std::string& run) {
   std::vector<std::pair<std::string, std::string>> second;
   for (const Value& token : tokens.Items()) {
     const std::string* key = token.At(0).AsString();
     const auto expires = token.At(1).ToInteger();
     if (!key || !expires) continue;
-    auto [claim, owner] = ClaimOf(*key, *expires, nid);
+    auto [claim, owner] = ClaimOf(*key, *expires, nid, run);
+    // Its record of the token came through its start anew: this run knows of the login.
+    if (claim.server == owner) claim.run = run;
     if (claim.server == owner || !claim.isGranted) continue;
     // It admitted the token before this control server started, and so before the other.
     for (const auto& [other, record] : servers_) {
       if (Identity(record).value_or(other) == claim.server) second.emplace_back(*key, other);
     }
-    claim = {.expires = claim.expires, .server = owner};
+    claim = {.expires = claim.expires, .server = owner, .run = run};
   }
   return second;
 }

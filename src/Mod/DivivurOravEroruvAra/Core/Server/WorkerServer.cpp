@@ -79,7 +79,8 @@ void WorkerServer::OnChallenge(const Value& data) {
   Report(report::kProof,
          Record{{"proof", Runtime::Current().Shared<ClusterSecret>().Prove(
                               data["challenge"].TextOr(), ClusterSecret::Side::kWorker)},
-                {"challenge", *challenge_}});
+                {"challenge", *challenge_},
+                {"run", run_}});
 }
 
 void WorkerServer::OnControlProof(const Value& data) {

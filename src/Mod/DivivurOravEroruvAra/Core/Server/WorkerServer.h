@@ -8,6 +8,7 @@
 
 #include "Mod/DivivurOravEroruvAra/Core/Common/Connection.h"
 #include "Mod/DivivurOravEroruvAra/Core/Common/WrittenPacket.h"
+#include "Mod/DivivurOravEroruvAra/Core/Server/ClusterSecret.h"
 #include "Mod/DivivurOravEroruvAra/Core/Server/Config.h"
 #include "Mod/DivivurOravEroruvAra/Core/Server/Records.h"
 #include "engine/runtime/Time.h"
@@ -117,6 +118,10 @@ class WorkerServer : public NetHandler {
   bool isControlProven_ = false;
   /// Whether this server has told a control server all that it holds, on an earlier link.
   bool hasReported_ = false;
+  /// Names this start of the process to the control server with each proof, so that a claim made
+  /// in an earlier run (whose admissions a worker started without its data folder has lost) is
+  /// told from one that this run asks again after its link dropped.
+  const std::string run_ = isMain_ ? ClusterSecret::Challenge() : std::string();
   Timer sendServerInfoTimer_;
   Timer reconnectTimer_;
   Lifetime lifetime_;

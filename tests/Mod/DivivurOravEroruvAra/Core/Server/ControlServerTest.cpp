@@ -70,6 +70,22 @@ TEST_F(RoutingTest, ATokenThatALateServerReportsIsTakenBackOnlyFromOneThatWasGra
   EXPECT_TRUE(Registry().KeepClaims(reported("lumiko/3"), "C").empty());
 }
 
+// A server known by its address that started anew since it claimed a token may have lost its
+// record of the login; one that only linked anew asks again about a claim whose answer it lost.
+TEST_F(RoutingTest, AClaimIsGrantedAgainToItsRunAloneAndToAServerThatNamesNone) {
+  Register("A", {});
+  const std::int64_t expires = UnixTime() + 300;
+  ASSERT_TRUE(Registry().ClaimToken("lumiko/1", expires, "A", "first"));
+  EXPECT_TRUE(Registry().ClaimToken("lumiko/1", expires, "A", "first"));
+  EXPECT_FALSE(Registry().ClaimToken("lumiko/1", expires, "A", "second"));
+  // One that names no run is an earlier build, taken by its address alone.
+  EXPECT_TRUE(Registry().ClaimToken("lumiko/1", expires, "A"));
+  // A run that reports the token from its kept record holds it from then on.
+  EXPECT_TRUE(Registry().KeepClaims(List{List{"lumiko/1", expires}}, "A", "third").empty());
+  EXPECT_TRUE(Registry().ClaimToken("lumiko/1", expires, "A", "third"));
+  EXPECT_FALSE(Registry().ClaimToken("lumiko/1", expires, "A", "first"));
+}
+
 TEST_F(RoutingTest, TheFullestWorldWithRoomWinsElseTheLightestServer) {
   struct Case {
     std::vector<WorldInfo> onA, onB;
