@@ -1123,6 +1123,42 @@ TEST_F(TrustTest, ATokenGrantedWhileItsWorkerWasAwayTooLongIsTakenBackWhenItCome
   EXPECT_FALSE(ann.IsClosed());
 }
 
+// A token that a control server's second start granted to one worker while the worker that had
+// admitted it first was away, and that both reported to its third start, stayed at both: the third
+// start could not tell which was first, and took it from neither.
+TEST_F(TrustTest, ATokenThatTwoWorkersReportToAThirdStartIsTakenFromTheLaterGrant) {
+  std::optional<ServerProcess> control(std::in_place, Control());
+  ASSERT_TRUE(control->WaitUntilLinked()) << control->Errors();
+  const ReservedPort otherPort;
+  ServerProcess owners(Worker(workerPort_)), thieves(Worker(otherPort));
+  ASSERT_TRUE(owners.WaitUntilLinked() && thieves.WaitUntilLinked());
+  ASSERT_TRUE(AwaitServers(3));
+  const std::string token = Token("42", "Ann");
+  TestPlayer& ann = players_.emplace_back(workerPort_.Text(), "WorkerThread1");
+  ASSERT_EQ(ann.Login("Ann", {{"worldId", "7"}, {"password", token}})["result"], "ok");
+
+  // The owners' worker is away through the whole second start, which loses what the first knew and
+  // grants the token to the thieves' once its wait for the servers is over.
+  owners.Signal(SIGSTOP);
+  const auto restart = [&] {
+    control->Signal(SIGKILL);
+    (void)control->Wait();
+    control.emplace(Control());
+  };
+  restart();
+  ASSERT_TRUE(control->WaitUntilLinked() && AwaitServers(2)) << control->Errors();
+  TestPlayer& thief = players_.emplace_back(otherPort.Text(), "WorkerThread1");
+  thief.SendPacket(kLogin, {{"username", "Ann"}, {"worldId", "7"}, {"password", token}});
+  ASSERT_TRUE(RunUntil([&] { return LoginAnswers(thief) > 0; }, 60s)) << thieves.Errors();
+  ASSERT_EQ(thief.AwaitPacket(kLogin)["result"], "ok") << control->Errors();
+
+  restart();
+  owners.Signal(SIGCONT);
+  EXPECT_TRUE(RunUntil([&] { return thief.IsClosed(); }, 60s)) << control->Errors();
+  EXPECT_FALSE(ann.IsClosed());
+  EXPECT_EQ(ann.Login("Ann", {{"worldId", "7"}, {"password", token}})["result"], "ok");
+}
+
 // A login with a fresh token while the control server restarts waits for its claim to be answered.
 // The time that it waited counted the control server's time away and the worker's 10 s before it
 // linked again too, so where the control server then held claims for 20 s (it had started anew

@@ -35,7 +35,8 @@ class WorkerServer : public NetHandler {
   bool UpdateConfig();
   /// Asks the control server whether a play token that this server is about to admit for the
   /// first time has been admitted by another server of the cluster. The answer goes to the
-  /// NetServerHandler of `nid` in this state, as OnTokenClaim(`id`, granted, answered); without one
+  /// NetServerHandler of `nid` in this state, as OnTokenClaim(`id`, granted, answered, grantedAt);
+  /// without one
   /// within kClaimTimeout the claim is refused, unanswered. The time begins again when the claim is
   /// sent again, to a control server linked anew.
   void ClaimToken(const std::string& token, std::int64_t expires, const std::string& nid,
@@ -101,7 +102,8 @@ class WorkerServer : public NetHandler {
   Timer claimSweep_;
   void Pend(PendingClaim claim);
   void SendClaim(std::uint64_t id, const PendingClaim& claim);
-  void AnswerClaim(const PendingClaim& claim, bool granted, bool answered = true) const;
+  void AnswerClaim(const PendingClaim& claim, bool granted, bool answered = true,
+                   std::optional<std::int64_t> grantedAt = {}) const;
 
   /// Answers the control server's challenge with a challenge of its own.
   void OnChallenge(const Value& data);
