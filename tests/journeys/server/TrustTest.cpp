@@ -581,6 +581,46 @@ TEST_F(TrustTest, ALessonsWorldIsOfTheDefaultKindThoughAStrangerMadeItFirstAsAno
   }
 }
 
+// Outsiders who knew a lesson's code filled a copy of its world, of a kind that holds 12, before
+// its teacher came, who then opened the lesson in a copy of its own. Once that copy had fewer than
+// 20 places left, a pupil was sent to the outsiders' copy, where one of them had left, as the
+// fuller of two that ranked alike, and opened a second lesson there without his teacher.
+TEST_F(TrustTest, ALessonsPeopleAreNotSentToACopyThatOutsidersFilledUnderItsCode) {
+  controlServer_.emplace(Control());
+  ASSERT_TRUE(controlServer_->WaitUntilLinked()) << controlServer_->Errors();
+  workerServer_.emplace(text::ReplaceAll(Worker(workerPort_), "</Server>", R"(</Server>
+  <World maxClientCount="30"/>)"));
+  ASSERT_TRUE(workerServer_->WaitUntilLinked()) << workerServer_->Errors();
+  ASSERT_TRUE(AwaitServers(2));
+  std::string outsiders;
+  for (int i = 0; i < 12; ++i) {
+    const std::string id = std::to_string(600 + i);
+    const std::string token = Token(id, "o" + id);
+    const Value way = AskTheWay(kLesson, kCode, token);
+    TestPlayer& outsider = players_.emplace_back(way["port"].TextOr(), way["threadName"].TextOr());
+    outsider.Join("o" + id, {{"worldId", kLesson},
+                             {"worldName", kCode},
+                             {"worldKey", way["worldKey"]},
+                             {"worldType", "AutoRoom"},
+                             {"password", token}});
+    if (i == 0) outsiders = outsider.WorldKey();
+    ASSERT_EQ(outsider.WorldKey(), outsiders) << "outsider " << i << controlServer_->Errors();
+    // The control server hears of the copy's size from the worker's first report.
+    if (i == 0) (void)RunUntil([] { return false; }, 1s);
+  }
+  const std::string claim = LessonClaim("1", kCode, /*employee=*/true, 30);
+  const std::string teacher =
+      JoinAt(AskTheWay(kLesson, kCode, claim), "t1", kLesson, kCode, claim).WorldKey();
+  ASSERT_FALSE(teacher.empty()) << workerServer_->Errors();
+  ASSERT_NE(teacher, outsiders);
+  // One of the outsiders leaves, which makes room in their copy.
+  players_.front().Close();
+  (void)RunUntil([] { return false; }, 1s);
+  for (int pupil = 0; pupil < 14; ++pupil) {
+    ASSERT_NO_FATAL_FAILURE(PupilJoinsTheTeacher(pupil, 30, teacher));
+  }
+}
+
 // Any process on the machine registered as a worker, was sent every new world, and
 // kept the fresh tokens of the players sent there.
 TEST_F(TrustTest, AWorkerThatDoesNotKnowTheClustersSecretIsNotTakenLoopbackIncluded) {

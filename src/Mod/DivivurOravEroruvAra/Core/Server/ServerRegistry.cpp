@@ -671,10 +671,15 @@ std::optional<ServerRegistry::Selection> ServerRegistry::SelectWorldServerByWorl
   // teacher. Whom the room lets in, the education service has decided; how many its server takes
   // in all, the server.
   const auto fits = [&](const Copy& copy) { return HasRoomFor(copy, 1, isOfTheLesson); };
+  // Where the lesson runs, its people go to its copies alone: another under its code is one that
+  // outsiders made before it ran, and one of the room who went there would open a second lesson,
+  // without his teacher.
+  const auto isLesson = [&](const Copy& copy) { return IsLesson(copy.server, copy.worldKey); };
+  const bool runs = isOfTheLesson && std::ranges::any_of(copies, isLesson);
   Copy* best = nullptr;
   std::int64_t bestRate = -1;
   for (Copy& copy : copies) {
-    if (copy.isMerging || isHidden(copy) || !fits(copy)) continue;
+    if (copy.isMerging || isHidden(copy) || !fits(copy) || (runs && !isLesson(copy))) continue;
     const std::int64_t rate = Rate(Load(copy), MaxClientCount(copy));
     if (rate <= bestRate) continue;
     bestRate = rate;
