@@ -277,7 +277,8 @@ void ControlServer::HandleUsedTokens(const Value& data) {
         "taken back from {}, which admitted it later, and its player there goes",
         GetIPAddress().value_or(GetNid()),
         holder ? holder->GetIPAddress().value_or(server) : server);
-    if (holder) holder->AddPacketToSendQueue(PacketGeneral(report::kRevokeToken, Record{{"token", token}}));
+    if (holder)
+      holder->AddPacketToSendQueue(PacketGeneral(report::kRevokeToken, Record{{"token", token}}));
   }
 }
 

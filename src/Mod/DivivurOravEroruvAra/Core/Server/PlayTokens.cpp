@@ -309,12 +309,11 @@ std::vector<PlayTokens::AdmittedToken> PlayTokens::AdmittedTokens(
   for (const auto& [id, admitted] : admitted_) {
     if (!admitted.granted || admitted.refused || play_token::HasExpired(admitted.expiresAt, now))
       continue;
-    tokens.push_back(
-        {.claimKey = admitted.claimKey,
-         .expires = std::chrono::duration_cast<std::chrono::seconds>(
-                        admitted.expiresAt.time_since_epoch())
-                        .count(),
-         .grantedAt = admitted.grantedAt});
+    tokens.push_back({.claimKey = admitted.claimKey,
+                      .expires = std::chrono::duration_cast<std::chrono::seconds>(
+                                     admitted.expiresAt.time_since_epoch())
+                                     .count(),
+                      .grantedAt = admitted.grantedAt});
   }
   return tokens;
 }

@@ -82,10 +82,10 @@ class PlayTokens {
   /// How the servers of a cluster name a token among themselves: its issuer and id.
   static std::string ClaimKey(const play_token::Identity& identity);
   /// The tokens admitted here that have not expired, by ClaimKey, with their expiry in seconds
-  /// since 1970 and the time of their grant: what a control server that started anew is to learn again. Only those that the
-  /// cluster granted, before a start of this server too: told as this server's, one that it
-  /// refused, or whose claim was still out, would be its at a control server that heard from it
-  /// before the server that admitted it first, or be taken from that server.
+  /// since 1970 and the time of their grant: what a control server that started anew is to learn
+  /// again. Only those that the cluster granted, before a start of this server too: told as this
+  /// server's, one that it refused, or whose claim was still out, would be its at a control server
+  /// that heard from it before the server that admitted it first, or be taken from that server.
   struct AdmittedToken {
     std::string claimKey;
     std::int64_t expires = 0;
