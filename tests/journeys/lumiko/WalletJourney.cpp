@@ -240,6 +240,8 @@ TEST_P(LumikoWallet, AWalletAnswerForAChildWhoSignedOutStaysOffTheNextChildsBar)
          app.UntilPage("GuildRegister");
          app.Type("register_name", "钱钱家族");
          app.Click("register_submit");
+         app.UntilPage("AlertWindow");
+         app.Click("confirm");
        }},
       {"a task's claim",
        {"POST", "/tasks-reward-receive/store"},

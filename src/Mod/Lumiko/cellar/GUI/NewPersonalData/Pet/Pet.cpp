@@ -276,7 +276,7 @@ void Pet::FollowWhatTheServiceHolds() {
   Use<api::BaseRequest>()
       .Request({.url = "/pet/list", .quiet = true})
       .Done(
-          [this](const api::Response& response) {
+          [](const api::Response& response) {
             if (!api::ForTheSignedInUser(response)) return;
             const Value& pets = response.data["data"];
             if (!pets.IsList()) return;
