@@ -211,6 +211,39 @@ class TrustTest : public RuntimeTest {
     EXPECT_THAT(joined.TakePlayerList(), Contains("u1"));
   }
 
+  /// A control server and a worker whose worlds hold 30, where 12 outsiders who know the lesson's
+  /// code have filled a copy of its world of a kind that holds 12, whose key is `outsiders`.
+  void FillOutsidersCopy(std::string& outsiders) {
+    controlServer_.emplace(text::ReplaceAll(Control(), "</Server>", R"(</Server>
+  <World maxClientCount="30"/>)"));
+    ASSERT_TRUE(controlServer_->WaitUntilLinked()) << controlServer_->Errors();
+    workerServer_.emplace(text::ReplaceAll(Worker(workerPort_), "</Server>", R"(</Server>
+  <World maxClientCount="30"/>)"));
+    ASSERT_TRUE(workerServer_->WaitUntilLinked()) << workerServer_->Errors();
+    ASSERT_TRUE(AwaitServers(2));
+    for (int i = 0; i < 12; ++i) {
+      const std::string id = std::to_string(600 + i);
+      const std::string token = Token(id, "o" + id);
+      const Value way = AskTheWay(kLesson, kCode, token);
+      TestPlayer& outsider =
+          players_.emplace_back(way["port"].TextOr(), way["threadName"].TextOr());
+      outsider.Join("o" + id, {{"worldId", kLesson},
+                               {"worldName", kCode},
+                               {"worldKey", way["worldKey"]},
+                               {"worldType", "AutoRoom"},
+                               {"password", token}});
+      if (i == 0) outsiders = outsider.WorldKey();
+      ASSERT_EQ(outsider.WorldKey(), outsiders) << "outsider " << i << controlServer_->Errors();
+      // The control server hears of the copy's size from the worker's first report.
+      if (i == 0) (void)RunUntil([] { return false; }, 1s);
+    }
+  }
+  /// One of them leaves, which makes room in their copy.
+  void AnOutsiderLeaves() {
+    players_.front().Close();
+    (void)RunUntil([] { return false; }, 1s);
+  }
+
   /// Asks the way with a token, and logs in where it says with the same token.
   TestPlayer& Join(const std::string& worldId, const std::string& worldName,
                    const std::string& userId, const std::string& name, bool employee = false) {
@@ -586,38 +619,50 @@ TEST_F(TrustTest, ALessonsWorldIsOfTheDefaultKindThoughAStrangerMadeItFirstAsAno
 // 20 places left, a pupil was sent to the outsiders' copy, where one of them had left, as the
 // fuller of two that ranked alike, and opened a second lesson there without his teacher.
 TEST_F(TrustTest, ALessonsPeopleAreNotSentToACopyThatOutsidersFilledUnderItsCode) {
-  controlServer_.emplace(Control());
-  ASSERT_TRUE(controlServer_->WaitUntilLinked()) << controlServer_->Errors();
-  workerServer_.emplace(text::ReplaceAll(Worker(workerPort_), "</Server>", R"(</Server>
-  <World maxClientCount="30"/>)"));
-  ASSERT_TRUE(workerServer_->WaitUntilLinked()) << workerServer_->Errors();
-  ASSERT_TRUE(AwaitServers(2));
   std::string outsiders;
-  for (int i = 0; i < 12; ++i) {
-    const std::string id = std::to_string(600 + i);
-    const std::string token = Token(id, "o" + id);
-    const Value way = AskTheWay(kLesson, kCode, token);
-    TestPlayer& outsider = players_.emplace_back(way["port"].TextOr(), way["threadName"].TextOr());
-    outsider.Join("o" + id, {{"worldId", kLesson},
-                             {"worldName", kCode},
-                             {"worldKey", way["worldKey"]},
-                             {"worldType", "AutoRoom"},
-                             {"password", token}});
-    if (i == 0) outsiders = outsider.WorldKey();
-    ASSERT_EQ(outsider.WorldKey(), outsiders) << "outsider " << i << controlServer_->Errors();
-    // The control server hears of the copy's size from the worker's first report.
-    if (i == 0) (void)RunUntil([] { return false; }, 1s);
-  }
+  ASSERT_NO_FATAL_FAILURE(FillOutsidersCopy(outsiders));
   const std::string claim = LessonClaim("1", kCode, /*employee=*/true, 30);
   const std::string teacher =
       JoinAt(AskTheWay(kLesson, kCode, claim), "t1", kLesson, kCode, claim).WorldKey();
   ASSERT_FALSE(teacher.empty()) << workerServer_->Errors();
   ASSERT_NE(teacher, outsiders);
-  // One of the outsiders leaves, which makes room in their copy.
-  players_.front().Close();
-  (void)RunUntil([] { return false; }, 1s);
+  AnOutsiderLeaves();
   for (int pupil = 0; pupil < 14; ++pupil) {
     ASSERT_NO_FATAL_FAILURE(PupilJoinsTheTeacher(pupil, 30, teacher));
+  }
+}
+
+// A class asks the way at once when its lesson begins, its teacher first, and none of it has
+// logged in yet. The copy that the teacher's question opened was the lesson's only once its worker
+// had reported his login: meanwhile outsiders who asked under the code were given places in it,
+// and pupils, once it had fewer than 20 places left, the outsiders' copy, where they opened a
+// second lesson without their teacher.
+TEST_F(TrustTest, ALessonsPeopleWhoAskBeforeItsFirstLoginAllFindItsCopy) {
+  std::string outsiders;
+  ASSERT_NO_FATAL_FAILURE(FillOutsidersCopy(outsiders));
+  const std::string claim = LessonClaim("1", kCode, /*employee=*/true, 30);
+  const Value teachers = AskTheWay(kLesson, kCode, claim);
+  const std::string lesson = teachers["worldKey"].TextOr();
+  ASSERT_NE(lesson, outsiders);
+  AnOutsiderLeaves();
+  for (int outsider = 0; outsider < 20; ++outsider) {
+    const std::string id = std::to_string(700 + outsider);
+    EXPECT_FALSE(AskTheWay(kLesson, kCode, Token(id, "o" + id))["ip"].IsNil());
+  }
+  std::vector<std::pair<Value, std::string>> ways;
+  for (int pupil = 0; pupil < 14; ++pupil) {
+    const std::string token = LessonClaim(std::to_string(100 + pupil), kCode, false, 30);
+    ways.emplace_back(AskTheWay(kLesson, kCode, token), token);
+    EXPECT_EQ(ways.back().first["worldKey"].TextOr(), lesson)
+        << "pupil " << pupil << controlServer_->Errors();
+  }
+  ASSERT_EQ(JoinAt(teachers, "t1", kLesson, kCode, claim).WorldKey(), lesson)
+      << workerServer_->Errors();
+  for (std::size_t pupil = 0; pupil < ways.size(); ++pupil) {
+    const auto& [way, token] = ways[pupil];
+    TestPlayer& joined = JoinAt(way, fmt::format("p{}", 100 + pupil), kLesson, kCode, token);
+    EXPECT_EQ(joined.WorldKey(), lesson) << "pupil " << pupil;
+    EXPECT_THAT(joined.TakePlayerList(), Contains("u1"));
   }
 }
 
