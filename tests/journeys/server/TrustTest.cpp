@@ -1244,6 +1244,60 @@ TEST_F(TrustTest, ATokenThatTwoWorkersReportToAThirdStartIsTakenFromTheLaterGran
   EXPECT_EQ(ann.Login("Ann", {{"worldId", "7"}, {"password", token}})["result"], "ok");
 }
 
+// Ann's grant came from a start of the control server whose clock was an hour ahead of the next
+// start's, which granted her token to the thieves' worker while hers was down. Her worker, started
+// anew with its data, reported the grant's time, which looked the later of the two: the token was
+// taken back from her worker, though the thieves' admission came second, and the thief stayed.
+TEST_F(TrustTest, ATokenGrantedAtAStartOfTheControlServerIsTakenBackWhateverAnEarlierStartsClock) {
+  const TempFolder controls, owners;
+  const auto start = [](std::optional<ServerProcess>& server, const std::string& config,
+                        const TempFolder& data) {
+    server.emplace(config, std::map<std::string, std::string>{}, std::nullopt,
+                   data.Path().string());
+  };
+  std::optional<ServerProcess> control, ownersWorker;
+  start(control, Control(), controls);
+  ASSERT_TRUE(control->WaitUntilLinked()) << control->Errors();
+  const ReservedPort otherPort;
+  start(ownersWorker, Worker(workerPort_), owners);
+  ServerProcess thieves(Worker(otherPort));
+  ASSERT_TRUE(ownersWorker->WaitUntilLinked() && thieves.WaitUntilLinked());
+  ASSERT_TRUE(AwaitServers(3));
+  const std::string token = Token("42", "Ann");
+  {
+    TestPlayer ann(workerPort_.Text(), "WorkerThread1");
+    ASSERT_EQ(ann.Login("Ann", {{"worldId", "7"}, {"password", token}})["result"], "ok");
+  }
+  ownersWorker->Signal(SIGTERM);
+  (void)ownersWorker->Wait();
+  // What the first start's clock said, an hour ahead.
+  const std::filesystem::path file = owners.Path() / "ruz/admitted.tokens";
+  std::string kept;
+  for (const std::string& line : text::Split(ReadFile(file), "\n")) {
+    std::vector<std::string> fields = text::Words(line, " ");
+    if (fields.size() == 5 && fields[3] == "granted") {
+      fields[4] = std::to_string(*text::ParseInteger(fields[4]) + 3'600'000);
+    }
+    kept += text::Join(fields, " ") + "\n";
+  }
+  ASSERT_TRUE(text::Contains(kept, "granted ")) << kept;
+  WriteFile(file, kept);
+
+  control->Signal(SIGKILL);
+  (void)control->Wait();
+  const auto restarted = std::chrono::steady_clock::now();
+  start(control, Control(), controls);
+  ASSERT_TRUE(control->WaitUntilLinked() && AwaitServers(2)) << control->Errors();
+  // Past its wait for the owners' worker.
+  (void)RunUntil([&] { return std::chrono::steady_clock::now() - restarted > 22s; }, 30s);
+  TestPlayer& thief = players_.emplace_back(otherPort.Text(), "WorkerThread1");
+  ASSERT_EQ(thief.Login("Ann", {{"worldId", "7"}, {"password", token}})["result"], "ok");
+
+  start(ownersWorker, Worker(workerPort_), owners);
+  ASSERT_TRUE(ownersWorker->WaitUntilLinked()) << ownersWorker->Errors();
+  EXPECT_TRUE(RunUntil([&] { return thief.IsClosed(); }, 30s)) << control->Errors();
+}
+
 // A login with a fresh token while the control server restarts waits for its claim to be answered.
 // The time that it waited counted the control server's time away and the worker's 10 s before it
 // linked again too, so where the control server then held claims for 20 s (it had started anew

@@ -524,11 +524,13 @@ void ServerRegistry::Forget(const Reservation& reservation) {
 ServerRegistry::Grant ServerRegistry::ClaimToken(const std::string& key, std::int64_t expires,
                                                  const std::string& nid, const std::string& run) {
   const auto [claim, owner, isNew] = ClaimOf(key, expires, nid, run);
-  if (isNew) claim.grantedAt = UnixMilliseconds();
+  if (isNew) {
+    claim.grantedAt = UnixMilliseconds();
+    claim.isGranted = true;
+  }
   if (claim.server != owner) return {};
   // Started anew since, it knows nothing of the login that the token made in its earlier run.
   if (!run.empty() && claim.run != run) return {};
-  claim.isGranted = true;
   return {.granted = true, .grantedAt = claim.grantedAt};
 }
 
@@ -567,11 +569,12 @@ std::vector<std::pair<std::string, std::string>> ServerRegistry::KeepClaims(
       if (!claim.grantedAt) claim.grantedAt = grantedAt;
       continue;
     }
-    // Admitted at two servers, the token is held wrongly by the later. Granted here to the other,
-    // it was granted there after this one admitted it, which was before this control server
-    // started.
+    // Admitted at two servers, the token is held wrongly by the later. Granted here first to the
+    // other, it was granted there after this one admitted it, which was before this control server
+    // started: so it was, whatever the clock of the start that granted this one said, which is not
+    // this start's. Else the times of two earlier grants tell, where both are known.
     const bool isOthersLater =
-        grantedAt && claim.grantedAt ? *grantedAt < *claim.grantedAt : claim.isGranted;
+        claim.isGranted || (grantedAt && claim.grantedAt && *grantedAt < *claim.grantedAt);
     if (!isOthersLater) {
       revoked.emplace_back(*key, nid);
       continue;

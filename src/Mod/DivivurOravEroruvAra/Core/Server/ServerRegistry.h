@@ -269,7 +269,7 @@ class ServerRegistry {
     std::string server;
     /// The run of that server that holds it; empty for a server that names none.
     std::string run;
-    /// Granted by this control server, rather than reported as admitted before it started.
+    /// Granted first by this control server, rather than reported as admitted before it started.
     bool isGranted = false;
     /// As Grant has it.
     std::optional<std::int64_t> grantedAt;
