@@ -1237,7 +1237,10 @@ TEST_F(TrustTest, ATokenThatTwoWorkersReportToAThirdStartIsTakenFromTheLaterGran
   ASSERT_TRUE(RunUntil([&] { return LoginAnswers(thief) > 0; }, 60s)) << thieves.Errors();
   ASSERT_EQ(thief.AwaitPacket(kLogin)["result"], "ok") << control->Errors();
 
+  // The thieves' worker reports it first, so that the later to report is the first to have it.
   restart();
+  ASSERT_TRUE(control->WaitUntilLinked() && AwaitServers(2)) << control->Errors();
+  (void)RunUntil([] { return false; }, 1s);
   owners.Signal(SIGCONT);
   EXPECT_TRUE(RunUntil([&] { return thief.IsClosed(); }, 60s)) << control->Errors();
   EXPECT_FALSE(ann.IsClosed());
