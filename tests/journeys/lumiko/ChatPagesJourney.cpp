@@ -214,6 +214,44 @@ TEST_P(LumikoChatPages, TheNameMenuReportsVisitsAndChatsPrivately) {
   });
 }
 
+// B whispers to A and then speaks nearby; A opens the whisper from the name menu on B's line: the
+// conversation on screen is read, and neither its row nor the private tab says otherwise.
+TEST_P(LumikoChatPages, AWhisperOpenedFromTheNameMenuIsMarkedRead) {
+  App& a = SignedIn("13900000085", "小蓝");
+  App& b = SignedIn("13900000086", "小绿");
+  const std::string aId = std::to_string(IdOf(a));
+  const std::string bId = std::to_string(IdOf(b));
+  a.Until([&] { return LoggedIn(a) && LoggedIn(b); });
+  b.Activate();
+  Chat().touser = lumiko::ChatTarget{.id = aId, .nickname = "小蓝"};
+  ASSERT_TRUE(Chat().SendPrivateMsg(Value("放学等我")));
+  ASSERT_TRUE(Chat().SendBranchByMsg(Value("大家好")));
+
+  a.Activate();
+  a.Until([] { return Chat().GetChannelChatData(1).size() == 1; });
+  Use<NewChatWindowV2>().ShowAllPage();
+  a.Until("大家好");
+  const auto unread = [] {
+    const auto page = Use<NewChatWindowV2>().GetPage();
+    std::vector<std::string> marked;
+    for (const Value& tab : page->GetValue("tabsDot").Items()) {
+      if (tab["showDot"].IsTruthy()) marked.push_back("tab " + tab["name"].TextOr());
+    }
+    for (const Value& row : page->GetValue("gridviewCon").Items()) {
+      if (row["showDot"].IsTruthy()) marked.push_back("peer " + row["userId"].TextOr());
+    }
+    return marked;
+  };
+  EXPECT_EQ(unread(), (std::vector<std::string>{"tab 3", "peer " + bId}));
+  a.Click(fmt::format("chat_head_{}", bId));
+  a.UntilPage(NewChatWindowV2::kPopName);
+  a.Click("chat_menu_private");
+  a.Until("放学等我");
+  Shot(a, "whisper-from-menu");
+  EXPECT_EQ(Chat().private_curr_userId, bId);
+  EXPECT_EQ(unread(), std::vector<std::string>{});
+}
+
 INSTANTIATE_TEST_SUITE_P(Screens, LumikoChatPages, kLumikoScreens,
                          [](const auto& info) { return std::string(info.param.size); });
 

@@ -337,10 +337,14 @@ void NewChatWindowV2::OnClickPeer(const std::string& userId) {
   chat.private_curr_userId = userId;
   // The peer chosen is whom both windows' private lines go to.
   chat.touser = peer;
-  for (PrivatePeer& talked : chat.private_user_list) {
+  MarkRead(userId);
+  RanderChat(kPrivateChannel);
+}
+
+void NewChatWindowV2::MarkRead(const std::string& userId) {
+  for (PrivatePeer& talked : Chat().private_user_list) {
     if (talked.userId == userId) talked.showDot = false;
   }
-  RanderChat(kPrivateChannel);
 }
 
 void NewChatWindowV2::RanderChat(int index, bool isOpen) {
@@ -449,6 +453,8 @@ void NewChatWindowV2::OnClickMenu(const std::string& name) {
     auto& chat = Chat();
     if (!chat.touser) return;
     chat.private_curr_userId = chat.touser->id;
+    // The conversation opened is on screen: read.
+    MarkRead(chat.touser->id);
     ClosePopView();
     return OnSwitchChannelDisplay(kPrivateChannel);
   }
