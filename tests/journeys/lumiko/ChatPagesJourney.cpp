@@ -10,6 +10,7 @@
 #include "host/core/CommandManager.h"
 #include "host/core/Filters.h"
 #include "host/online/UserRecord.h"
+#include "host/ui/PageManager.h"
 #include "tests/journeys/lumiko/AgeQuestion.h"
 #include "tests/journeys/lumiko/Hall.h"
 #include "tests/journeys/lumiko/SignedIn.h"
@@ -169,6 +170,11 @@ TEST_P(LumikoChatPages, TheNameMenuReportsVisitsAndChatsPrivately) {
   ASSERT_EQ(reports.size(), 1u);
   EXPECT_EQ(reports[0]["reportedId"].ToInteger(), aId);
   EXPECT_EQ(reports[0]["contents"], Value("来我家园玩"));
+
+  // Playing together has no way to go yet: the entry says so, and the menu stays.
+  b.Click("chat_menu_together");
+  b.Until("一起玩暂未开放，可以先拜访同学的家园哦");
+  EXPECT_TRUE(host::FindPage(NewChatWindowV2::kPopName));
 
   // The card of the user named: that user's page of the personal centre.
   b.Click("chat_menu_detail");

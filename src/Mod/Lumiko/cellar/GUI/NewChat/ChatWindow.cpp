@@ -449,6 +449,8 @@ void NewChatWindowV2::OnClickMenu(const std::string& name) {
   if (name == "detail") return ShowUserCard();
   if (name == "tipoff") return UpToServer();
   if (name == "friend" || name == "black") return AskFriends(name);
+  // No part of the client takes another user to play with: the entry says so instead of nothing.
+  if (name == "together") return RedToast(host::L("一起玩暂未开放，可以先拜访同学的家园哦"));
   if (name == "private") {
     auto& chat = Chat();
     if (!chat.touser) return;
