@@ -258,6 +258,52 @@ TEST_P(LumikoChatPages, AWhisperOpenedFromTheNameMenuIsMarkedRead) {
   EXPECT_EQ(unread(), std::vector<std::string>{});
 }
 
+// The channel chosen in a line's list is where the line goes, in both windows: its tab opens, and
+// a family line of a pupil without a family is refused, never said nearby.
+TEST_P(LumikoChatPages, TheChannelChosenInTheListIsWhereTheLineGoes) {
+  App& app = SignedIn("13900000087", "小蓝");
+  app.Until([&] { return LoggedIn(app); });
+  for (const char* page : {"MainLogin", "LoginBGPage"}) {
+    if (const auto shown = host::FindPage(page)) shown->CloseWindow();
+  }
+  const auto said = [&] {
+    return std::ranges::count_if(lumiko_->ChatFrames(), [](const Value& frame) {
+      return frame["cmd"] == Value("sendbranchmsg");
+    });
+  };
+  for (const bool full : {false, true}) {
+    SCOPED_TRACE(full ? "full" : "mini");
+    app.Activate();
+    Chat().current_channel = 1;
+    if (full) {
+      Use<NewChatWindowV2>().ShowAllPage();
+      app.UntilPage(NewChatEditV2::kPageName);
+    } else {
+      Use<NewChatWindow>().ShowAllPage();
+      app.UntilPage(NewChatWindow::kPageName);
+      app.Click("mini_say");
+      app.UntilPage(lumiko::NewChatEdit::kPageName);
+    }
+    app.Click("channelselect2");
+    app.Click("家族");
+    app.Until([] { return Chat().current_channel == 4; });
+    // The client asks the family page, or the chat server answers, whichever knows first.
+    const auto refused = [&] {
+      return std::ranges::count_if(app.notices, [](const std::string& notice) {
+        return notice == "加入家族才能使用家族聊天功能" || notice == "你还没有加入家族";
+      });
+    };
+    const auto told = refused();
+    app.Type(full ? NewChatEditV2::kInput : lumiko::NewChatEdit::kInput, "家里人好");
+    app.Click("chat_send");
+    app.Until([&] { return refused() > told; });
+    Shot(app, full ? "full-family-chosen" : "mini-family-chosen");
+    app.Advance(1s);
+    EXPECT_EQ(said(), 0) << "the line went nearby";
+    if (full) Use<NewChatWindowV2>().HideAll();
+  }
+}
+
 INSTANTIATE_TEST_SUITE_P(Screens, LumikoChatPages, kLumikoScreens,
                          [](const auto& info) { return std::string(info.param.size); });
 
