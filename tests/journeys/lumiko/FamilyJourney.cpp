@@ -396,13 +396,14 @@ TEST_P(LumikoFamilyRoads, APageFollowsWhatAnotherAccountChangedMeanwhile) {
   App& app = Pupil("13900002233", "小乐");
   lumiko_->Sql(
       "INSERT INTO users(no, nickname, createdAt) VALUES ('233001', '大熊', 'now'), "
-      "('233002', '小鹿', 'now')");
+      "('233002', '小鹿', 'now'), ('233003', '小兔', 'now')");
   const auto idOf = [&](const char* where) {
     return lumiko_->Sql(fmt::format("SELECT id FROM users WHERE {}", where))[0]["id"];
   };
   const Value self = idOf("mobile = '13900002233'");
   const Value bear = idOf("no = '233001'");
   const Value deer = idOf("no = '233002'");
+  const Value rabbit = idOf("no = '233003'");
   const auto family = [&](const char* name, const Value& creator, std::vector<Value> members) {
     lumiko_->Sql(
         "INSERT INTO schools(name, category, creatorId, level, weekColourLevel, createdAt) "
@@ -431,10 +432,20 @@ TEST_P(LumikoFamilyRoads, APageFollowsWhatAnotherAccountChangedMeanwhile) {
   Shot(app, "family-removed-meanwhile");
   host::FindPage("Guild")->CloseWindow();
 
-  // The creator of another family, whose member left in his own client.
-  family("小河家族", self, {self, deer});
+  // The creator of another family: a member removed is one fewer on the home tab, and one who
+  // left in his own client meanwhile is told of.
+  family("小河家族", self, {self, deer, rabbit});
   OpenFamily(app);
   app.Until("小河家族");
+  EXPECT_EQ(Use<lumiko::Guild>().number_of_people, "3");
+  app.Click("group_tab_2");
+  app.Until("小兔");
+  app.Click(fmt::format("member_menu_{}", rabbit.ToString()));
+  app.UntilPage("GuildMemberPop");
+  app.Click("member_kick");
+  app.Until("踢出成员成功！");
+  app.Click("group_tab_1");
+  app.Until([] { return Use<lumiko::Guild>().number_of_people == "2"; });
   app.Click("group_tab_2");
   app.Until("小鹿");
   lumiko_->Sql("DELETE FROM schoolMembers WHERE userId = ?", {deer});

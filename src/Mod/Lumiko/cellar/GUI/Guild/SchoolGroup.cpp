@@ -859,6 +859,8 @@ void SchoolGroup::KickOut(const Value& params) {
         Green(host::L("踢出成员成功！"));
         members_table.clear();
         GetMembers(1, memberPage_);
+        // The home tab counts the members, one fewer now.
+        GetMyInfo(main_ui);
       },
       [this](const Failure& failure) {
         if (failure.Lost()) return LookUpWhenBack();
