@@ -333,6 +333,14 @@ TEST_P(LumikoFamilyRoads, AFamilyIsPaidForOnceTheChildSaysYes) {
   app.Until("你还没有加入家族，快去找找吧！");
   app.Click("show_register");
   app.UntilPage("GuildRegister");
+  // The name of a school is taken, and its school is not offered as a family to join.
+  app.Type("register_name", "朝阳新星小学");
+  app.Click("register_submit");
+  app.UntilPage("AlertWindow");
+  app.Click("confirm");
+  app.Until("学校已存在");
+  app.Advance(1s);
+  EXPECT_FALSE(host::FindPage("GroupPopupBox"));
   app.Type("register_name", "星星");
   app.Click("register_submit");
   app.UntilPage("AlertWindow");
@@ -342,7 +350,7 @@ TEST_P(LumikoFamilyRoads, AFamilyIsPaidForOnceTheChildSaysYes) {
   app.Click("cancel");
   app.UntilClosed("AlertWindow");
   app.Advance(1s);
-  EXPECT_TRUE(lumiko_->Requests(registrations).empty()) << "made without a yes";
+  EXPECT_EQ(lumiko_->Requests(registrations).size(), 1u) << "made without a yes";
 
   app.Click("register_submit");
   app.UntilPage("AlertWindow");
@@ -358,7 +366,7 @@ TEST_P(LumikoFamilyRoads, AFamilyIsPaidForOnceTheChildSaysYes) {
   app.Until("家族创建成功！");
   app.Until([] { return Use<lumiko::Guild>().joined_schoolyard; });
   EXPECT_EQ(Wallet(2), 100);
-  EXPECT_EQ(lumiko_->Requests(registrations).size(), 2u);
+  EXPECT_EQ(lumiko_->Requests(registrations).size(), 3u);
   EXPECT_EQ(Use<host::UserRecord>().schoolName, "星星·首领");
 }
 

@@ -818,7 +818,8 @@ void SchoolGroup::OnRegistered(const Value& payload) {
 void SchoolGroup::OnRegisterRefused(const Value& body) {
   const std::string exists = IsFamily() ? "家族已存在" : "学校已存在";
   const Value& school = body["school"];
-  if (body["message"] == Value(exists) && school.IsRecord()) {
+  // Only a group of this face's kind is offered to join.
+  if (body["message"] == Value(exists) && school.IsRecord() && !OtherKind(school)) {
     const Value schoolId = school["id"];
     const std::string name = school["name"].TextOr();
     return ShowPopupBox({.title = host::L(IsFamily() ? "加入家族" : "加入学校"),
