@@ -11,6 +11,7 @@
 #include "engine/gui/Screen.h"
 #include "engine/runtime/Time.h"
 #include "host/core/Filters.h"
+#include "host/core/Notices.h"
 #include "host/entities/PlayerController.h"
 #include "host/ui/PageManager.h"
 #include "host/world/Game.h"
@@ -58,10 +59,11 @@ class LumikoServiceAway : public Journey, public testing::WithParamInterface<Pro
     EXPECT_EQ(app.notices, told);
   }
 
-  /// Wears the figure of `skin` in the older avatar chooser; `before` runs just before the choice
-  /// is confirmed.
+  /// Wears the figure of `skin` in the older avatar chooser and waits for the notice `told`, by
+  /// default that it was changed; `before` runs just before the choice is confirmed.
   static void WearInTheOlderChooser(App& app, std::string_view skin, std::string_view name,
-                                    const std::function<void()>& before = {}) {
+                                    const std::function<void()>& before = {},
+                                    std::string told = {}) {
     host::ApplyFilters("Mod.Lumiko.UserInfoPage.ShowSettingPopup");
     app.UntilPage("UserSetting");
     app.Click("change_avatar");
@@ -70,13 +72,23 @@ class LumikoServiceAway : public Journey, public testing::WithParamInterface<Pro
     app.Click(skin);
     if (before) before();
     app.Click("ok");
-    app.Until(fmt::format("【{}】更换成功", name));
+    app.Until(told.empty() ? fmt::format("【{}】更换成功", name) : told);
     app.UntilClosed("SkinPageV1.ShowPage");
   }
 
-  /// Wears 蓝色浪潮 in the older avatar chooser while the service is away.
+  /// Wears 蓝色浪潮 in the older avatar chooser while the service is away: one press, one notice,
+  /// which says that the figure is kept for the service, and no word of a change that it has not
+  /// taken.
   static void WearBlueWaveWhileAway(App& app, LumikoLocal& lumiko) {
-    WearInTheOlderChooser(app, "skin_2", "蓝色浪潮", [&] { lumiko.Stop(); });
+    WearInTheOlderChooser(
+        app, "skin_2", "蓝色浪潮", [&] { lumiko.Stop(); },
+        "网络开小差了，【蓝色浪潮】会在网络恢复后保存");
+    app.Advance(500ms);
+    std::string shown;
+    for (const host::Notice& notice : Use<host::Notices>().Shown()) shown += notice.text + "; ";
+    EXPECT_EQ(Use<host::Notices>().Shown().size(), 1U) << shown;
+    EXPECT_EQ(std::ranges::count(app.notices, std::string("【蓝色浪潮】更换成功")), 0)
+        << "a change that the service has not taken was told as done";
   }
 
   /// Whether the service holds `asset` as the figure that the pupil of `mobile` wears.
