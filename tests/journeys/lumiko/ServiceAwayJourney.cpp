@@ -1243,6 +1243,55 @@ TEST_P(LumikoServiceAway, AMailBoxWhoseListDidNotComeSaysSoAndFillsOnceTheServic
   Shot(app, "mail-back");
 }
 
+// A feedback goes once, and the page says what became of it: a second press while the first is
+// on its way sends nothing, and one whose answer was lost, which the service kept all the same,
+// waits and goes again once the service answers, and is kept once.
+TEST_P(LumikoServiceAway, AFeedbackIsSentOnceWhileItIsOnItsWayAndAfterItsAnswerWasLost) {
+  App& app = InTheHall();
+  app.Click("ClickFeedback");
+  app.UntilPage("SubmitFeedback");
+  const auto press = [&] { host::FindPage("SubmitFeedback")->Invoke("feedback_send"); };
+  const auto sent = [&] { return lumiko_->Requests({"POST", "/feedback"}).size(); };
+  const auto kept = [&] { return lumiko_->Sql("SELECT id FROM feedbacks").size(); };
+
+  // On its way.
+  lumiko_->AddFault({.on = {"POST", "/feedback"}, .kind = local::Fault::Kind::Hold});
+  app.Type("feedback_content", "地图上的字有点小");
+  press();
+  app.Until("正在提交...");
+  press();
+  app.Advance(1s);
+  EXPECT_EQ(sent(), 1U);
+  lumiko_->ReleaseHeld();
+  app.Until("提交成功，感谢您的反馈");
+  EXPECT_EQ(kept(), 1U);
+  EXPECT_EQ(host::FindPage("SubmitFeedback")->GetText("feedback_content"), "");
+
+  // Its answer lost.
+  app.Advance(4s);
+  lumiko_->AddFault({.on = {"POST", "/feedback"}, .kind = local::Fault::Kind::LoseAnswer});
+  app.Type("feedback_content", "希望多一些编程课");
+  press();
+  app.Until("网络开小差了，反馈会在网络恢复后自动提交");
+  app.Until("网络恢复后会自动提交这条反馈");
+  app.Advance(500ms);
+  EXPECT_EQ(Use<host::Notices>().Shown().size(), 1U) << "one press, one notice";
+  Shot(app, "feedback-waiting");
+  const std::size_t before = sent();
+  press();
+  app.Advance(1s);
+  EXPECT_EQ(sent(), before) << "sent again by a press while it waits";
+  EXPECT_EQ(kept(), 2U);
+  app.Until([&] {
+    app.Advance(1s);
+    return app.Shows("提交成功，感谢您的反馈");
+  });
+  EXPECT_EQ(kept(), 2U) << "the feedback whose answer was lost was kept twice";
+  EXPECT_FALSE(app.Shows("网络恢复后会自动提交这条反馈"));
+  EXPECT_EQ(host::FindPage("SubmitFeedback")->GetText("feedback_content"), "");
+  Shot(app, "feedback-sent");
+}
+
 INSTANTIATE_TEST_SUITE_P(Profiles, LumikoServiceAway, kEveryProfile, ProfileName);
 
 }  // namespace
