@@ -524,6 +524,17 @@ TEST_P(LumikoLayout, EveryPageThatTheHudOpensIsLaidOutWhole) {
     app.UntilClosed("NewChatWindowV2");
     CloseNewPages(app, under);
   }
+  // The mini window beside the HUD's groups, on a phone restored from its button, and with its
+  // line open.
+  ShowMiniChat(app);
+  Look(app, "chat-mini");
+  app.Click("mini_say");
+  app.UntilPage(lumiko::NewChatEdit::kPageName);
+  app.Advance(100ms);
+  Look(app, "chat-mini-line");
+  Use<lumiko::NewChatWindow>().HideEdit();
+  if (GetParam().touch) Use<lumiko::NewChatWindow>().HideAll();
+  app.Advance(100ms);
 
   // The list of every command, which "/help" shows in a box of the platform's, and one command.
   for (const char* line : {"/help", "/help tip"}) {
@@ -731,6 +742,14 @@ TEST_P(LumikoLayout, AVisitorsUpgradeOverTheHudIsLaidOutWhole) {
       [&](const std::string& button) { Look(app, fmt::format("visitor-upgrade-{}", button)); },
       open, 1);
   CloseNewPages(app, before);
+  // The chat beside the visitor's longer left column: folded to its button on a phone, and open.
+  OpenFullChat(app);
+  app.Click("chat_close");
+  app.UntilClosed(lumiko::newchat::NewChatWindowV2::kPageName);
+  app.Advance(100ms);
+  Look(app, "visitor-chat");
+  ShowMiniChat(app);
+  Look(app, "visitor-chat-mini");
   notes_.ExpectNone();
 }
 
