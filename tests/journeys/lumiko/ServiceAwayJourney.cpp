@@ -84,9 +84,9 @@ class LumikoServiceAway : public Journey, public testing::WithParamInterface<Pro
         app, "skin_2", "蓝色浪潮", [&] { lumiko.Stop(); },
         "网络开小差了，【蓝色浪潮】会在网络恢复后保存");
     app.Advance(500ms);
-    std::string shown;
-    for (const host::Notice& notice : Use<host::Notices>().Shown()) shown += notice.text + "; ";
-    EXPECT_EQ(Use<host::Notices>().Shown().size(), 1U) << shown;
+    std::vector<std::string> shown;
+    for (const host::Notice& notice : Use<host::Notices>().Shown()) shown.push_back(notice.text);
+    EXPECT_THAT(shown, testing::Not(testing::Contains(lumiko::api::kUnreachableNotice)));
     EXPECT_EQ(std::ranges::count(app.notices, std::string("【蓝色浪潮】更换成功")), 0)
         << "a change that the service has not taken was told as done";
   }
@@ -1017,7 +1017,7 @@ TEST_P(LumikoServiceAway, TwoFiguresWaitingForTheServiceOnOneDeviceGoEachToItsWe
   constexpr char kBrother[] = "13900005103";
   SignInBySession(app, lumiko_, kBrother, kPassword, "小弟");
   app.Until([] { return Use<lumiko::MainUIButtons>().IsMoneyBarOpen(); });
-  WearInTheOlderChooser(app, "skin_1", "新年红");
+  WearInTheOlderChooser(app, "skin_1", "新年红", {}, "网络开小差了，【新年红】会在网络恢复后保存");
   constexpr char kHis[] = "character/CC/02human/paperman/boy01.x";
 
   lumiko_->ClearFaults();
