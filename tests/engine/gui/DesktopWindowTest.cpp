@@ -1,4 +1,5 @@
 #include <cstring>
+#include <limits>
 #include <thread>
 
 #include <SDL.h>
@@ -80,6 +81,11 @@ TEST_F(DesktopWindowTest, PassesInputOn) {
 
 TEST_F(DesktopWindowTest, ClosingTheWindowStopsAScriptThatHoldsTheLoop) {
   script::Interpreter& interpreter = Use<script::Interpreter>();
+  // Compiled, the loop spends the default instructions in about the monitor's first period: only
+  // the close may end it here.
+  script::Limits limits = interpreter.GetLimits();
+  limits.instructions = std::numeric_limits<std::int64_t>::max() / 2;
+  interpreter.SetLimits(limits);
   interpreter.SetMonitor([this, stop = interpreter.GetStopper()] {
     if (window_->IsCloseWaiting()) stop();
   });

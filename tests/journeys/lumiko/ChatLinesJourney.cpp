@@ -409,7 +409,11 @@ TEST_P(LumikoChatLines, ALineSaidWhileTheServiceIsAwayStaysAndGoesOutWhenItIsBac
   Shot(a, "service-away");
 
   lumiko_.Restart();
-  for (int second = 0; second < 70 && !LoggedIn(a); ++second) a.Advance(1s);
+  // The chat's reconnects cross real sockets: each second of the clock gives them some real time.
+  for (int second = 0; second < 70 && !LoggedIn(a); ++second) {
+    a.Advance(1s);
+    Runtime::Current().RunUntil([&] { return LoggedIn(a); }, 300ms);
+  }
   ASSERT_TRUE(LoggedIn(a));
   a.Click("chat_send");
   a.Until([&] {

@@ -1,3 +1,6 @@
+#include <algorithm>
+#include <string>
+
 #include "Mod/DivivurOravEroruvAra/UI/Window/Elements/TextArea.h"
 #include "Mod/Lumiko/cellar/Common/TouchMiniButtons/Main.h"
 #include "Mod/Lumiko/cellar/GUI/EduMall/EduMall.h"
@@ -362,7 +365,9 @@ TEST_F(LumikoHomeSocial, TheSaveDialogOffersTheContestOnlyOnceTheFestivalTasksAr
     lumiko_->Sql("INSERT OR REPLACE INTO newYearTasks(userId, taskIndex) VALUES (?, ?)",
                  {owner, each.tasksDone});
     EnterOwnHome(app);
-    app.Until([] { return Use<lumiko::HomeManage>().hasFinished != "1"; });
+    // The count of the case, not the one that the home entered before has left.
+    app.Until(
+        [&] { return Use<lumiko::HomeManage>().hasFinished == std::to_string(each.tasksDone); });
     Use<lumiko::HomeManage>().ChangeGameMode();
     Use<lumiko::HomeSocial>().ShowSaveHomePage();
     app.UntilPage("Homesocial_save");
@@ -370,8 +375,13 @@ TEST_F(LumikoHomeSocial, TheSaveDialogOffersTheContestOnlyOnceTheFestivalTasksAr
     EXPECT_EQ(app.GetDriver().Find("save_join").has_value(), each.offered);
     Shots(app, each.offered ? "lumiko-home-save-contest" : "lumiko-home-save-no-contest");
     if (each.offered) app.Click("save_join");
+    // The last case's notice may still be on the screen: this save's own is one more.
+    const auto saved = [&app] {
+      return std::ranges::count(app.notices, std::string("家园世界上传成功"));
+    };
+    const auto before = saved();
     app.Click("save_confirm");
-    app.Until("家园世界上传成功");
+    app.Until([&] { return saved() > before; });
     const Value entered =
         lumiko_->Sql("SELECT activityId FROM houses WHERE userId = ?", {owner})[0]["activityId"];
     EXPECT_EQ(entered.ToInteger(), each.offered ? std::optional<std::int64_t>(1) : std::nullopt);

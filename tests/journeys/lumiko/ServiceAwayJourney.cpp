@@ -8,6 +8,7 @@
 #include "Mod/Lumiko/api/BaseRequest.h"
 #include "Mod/Lumiko/cellar/Common/TouchMiniButtons/Main.h"
 #include "Mod/Lumiko/cellar/GUI/ProfileAnswer.h"
+#include "Mod/Lumiko/cellar/GUI/SignInActivity/SignInActivity.h"
 #include "engine/gui/Screen.h"
 #include "engine/runtime/Time.h"
 #include "host/core/Filters.h"
@@ -727,6 +728,95 @@ TEST_P(LumikoServiceAway, ADayPressedWhileTheServiceIsAwayStaysToSignAndIsPaidOn
       {kMobile});
   ASSERT_EQ(wallet.size(), 1U);
   EXPECT_EQ(wallet[0]["amount"], Value(50));
+}
+
+// A day of the circle or the festival calendar that the service signed where the page did not
+// hear of it (an answer lost, a day signed on another device) shows signed, with its coins in the
+// HUD, once the service answers; the page offers no second press that the service would refuse.
+TEST_P(LumikoServiceAway, ACalendarDayThatThePageDidNotHearOfShowsSignedOnceTheServiceAnswers) {
+  App& app = InTheHall();
+  const auto served = [&] {
+    const List rows = lumiko_->Sql(
+        "SELECT amount FROM wallets WHERE currencyId = 1 AND userId = (SELECT id FROM users WHERE "
+        "mobile = ?)",
+        {kMobile});
+    return rows.empty() ? 0 : rows[0]["amount"].ToInteger().value_or(0);
+  };
+  struct Case {
+    const char* calendar;
+    const char* day;
+    bool lost;
+  };
+  for (const Case c : {Case{lumiko::SignInActivity::kDayPage, "sign_1", true},
+                       Case{lumiko::SignInActivity::kNewYearPage, "festival_sign_1", false}}) {
+    SCOPED_TRACE(c.calendar);
+    app.Until([] { return !host::ApplyFilters("SignInActivity.GetDataModel").IsNil(); });
+    Use<lumiko::SignInActivity>().Showpage(std::string(c.calendar));
+    const std::string page = fmt::format("SignInActivity_{}", c.calendar);
+    app.UntilPage(page);
+    app.Until([&] { return app.GetDriver().Find(c.day).has_value(); });
+    const auto before = served();
+    if (c.lost) {
+      lumiko_->AddFault(
+          {.on = {"POST", "/circle-sign/sign"}, .kind = local::Fault::Kind::LoseAnswer});
+      PressAndHearTheNotice(app, c.day);
+    } else {
+      lumiko_->Sql(
+          "INSERT INTO newYearSigns(userId, day, signedOn) SELECT id, 1, ? FROM users WHERE "
+          "mobile = ?",
+          {FormatTime("%Y-%m-%d", ToLocalTime(UnixTime())), std::string(kMobile)});
+      app.Click(c.day);
+      app.Until("今天已经签到过了");
+    }
+    app.Until([&] {
+      app.Advance(1s);
+      return app.Shows("已签到1天") && !app.GetDriver().Find(c.day);
+    });
+    if (c.lost) {
+      EXPECT_GT(served(), before);
+      app.Until([&] {
+        app.Advance(1s);
+        return Wallet(1) == served();
+      });
+    }
+    Shot(app, fmt::format("calendar-{}", c.calendar));
+    app.Click("close_signin");
+    app.UntilClosed(page);
+  }
+}
+
+// The festival calendar opened while the service is away says that its days did not come, not that
+// none was signed, and offers no day; once the service is back it shows them to sign.
+TEST_P(LumikoServiceAway, AFestivalCalendarWhoseDaysDidNotComeSaysSoAndShowsThemOnceBack) {
+  lumiko_->Sql("UPDATE circleCalendar SET type = 1");
+  App& app = InTheHall();
+  app.Until([] { return host::ApplyFilters("SignInActivity.GetDataModel")["type"] == Value(1); });
+  lumiko_.Stop();
+  PressAndHearTheNotice(app, "ClickNewYearSignin", "SignInActivity_new_year");
+  SaysInsteadOf(app, "签到记录暂时获取不到，请稍后再试", "已签到0天", "festival-days");
+  QuietMeanwhile(app);
+
+  lumiko_.Restart();
+  app.Until([&] {
+    app.Advance(1s);
+    return app.GetDriver().Find("festival_sign_1").has_value();
+  });
+  EXPECT_TRUE(app.Shows("已签到0天"));
+  EXPECT_FALSE(app.Shows("签到记录暂时获取不到，请稍后再试"));
+}
+
+// The HUD's sign-in button, whose calendar did not come as the hall opened, appears once the
+// service answers.
+TEST_P(LumikoServiceAway, TheSignInButtonWhoseCalendarDidNotComeAppearsOnceTheServiceAnswers) {
+  lumiko_->AddFault({.on = {"GET", "/circle-sign/list"}, .kind = local::Fault::Kind::Drop});
+  App& app = InTheHall();
+  app.Until([&] {
+    app.Advance(1s);
+    return app.GetDriver().Find("ClickNewYearSignin").has_value();
+  });
+  app.Click("ClickNewYearSignin");
+  app.UntilPage("SignInActivity_day");
+  app.Until("第1天");
 }
 
 // The month's sign-in that the service made where the page did not hear of it (an answer lost, a

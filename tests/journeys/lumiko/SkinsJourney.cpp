@@ -238,6 +238,40 @@ TEST_P(LumikoSkins, ASkinBoughtWhoseAnswerWasLostShowsItselfOwnedOnceTheServiceA
   Shot(app, "skin-lost-answer");
 }
 
+// The same with the service away for longer than a retry after the lost answer: once it is back
+// the page lists the skins again, the bought one owned.
+TEST_P(LumikoSkins, ASkinBoughtWhoseAnswerWasLostShowsItselfOwnedAfterALongerOutage) {
+  App& app = PassAgeQuestion(Start(lumiko_.Settings()));
+  Use<gui::Screen>().Resize({GetParam().width, GetParam().height});
+  lumiko_.SignUp("13900002224", "secret-13900002224");
+  lumiko_->Sql("UPDATE users SET nickname = '安安' WHERE mobile = '13900002224'");
+  lumiko_->Sql(
+      "INSERT INTO wallets(userId, currencyId, amount) SELECT id, 1, 5000 FROM users WHERE "
+      "mobile = '13900002224'");
+  PublishHall(lumiko_);
+  EnterHallWithPassword(app, "13900002224", "secret-13900002224");
+  CloseServerNotice(app);
+  app.Until([] { return Wallet(1) == 5000; });
+  OpenSkins(app);
+  app.Until("宇航员");
+  app.Click("skin_item_4");
+  app.Until("3000");
+  app.Click("skin_buy");
+  app.UntilPage("UnlockConfirmModal");
+  lumiko_->AddFault({.on = {"POST", "/shop/purchase"}, .kind = local::Fault::Kind::LoseAnswer});
+  lumiko_.GoDown();
+  app.Click("unlock_pay_1");
+  app.Until("出错啦");
+  app.Advance(25s);
+  lumiko_->ClearFaults();
+  app.Until([&] {
+    app.Advance(1s);
+    return app.Shows("宇航员") && !app.GetDriver().Find("skin_buy");
+  });
+  app.Until([] { return Wallet(1) == 2000; });
+  Shot(app, "skin-lost-answer-outage");
+}
+
 INSTANTIATE_TEST_SUITE_P(Screens, LumikoSkins, kLumikoScreens, ScreenName);
 
 }  // namespace

@@ -296,6 +296,7 @@ void Skin::GetSkinItems(const Value& params, bool clear) {
           [this, ticket](const api::Response& response) {
             // A tab chosen meanwhile sent a newer request, whose answer is the one to show.
             if (ticket != listTicket_) return;
+            afterLostPurchase_.Stop();
             const Value& pages = response.data["pages"];
             items_pagination = pages.IsRecord() ? pages : Value(Record{});
             const Value& data = response.data["data"];
@@ -314,6 +315,9 @@ void Skin::GetSkinItems(const Value& params, bool clear) {
             log::Error(kTag, "GetSkinItems: {} {}", rejection.response.status,
                        rejection.response.data.ToString());
             requestLock = false;
+            if (const int status = rejection.response.status; status != 0 && status < 500) {
+              afterLostPurchase_.Stop();
+            }
             // The grid says that the skins did not come instead of staying blank.
             listMissing_ = true;
             if (const auto page = GetPageCtrl(); page && page->IsOpen()) page->Refresh(0ms);
@@ -371,13 +375,14 @@ void Skin::UnlockItem() {
             if (rejection.response.status != 0 || !api::ForTheSignedInUser(rejection.response))
               return;
             // No answer: the service may have sold the skin all the same. Its wallet, and the
-            // skins while the page is open, say so once it answers again.
+            // skins while the page is open, say so once it answers again: the skins are asked
+            // for until a list comes.
             CommonFunc::GetServerMoneyWhenBack();
             afterLostPurchase_.Start(
                 [this] {
-                  afterLostPurchase_.Stop();
                   const auto page = GetPageCtrl();
-                  if (page && page->IsOpen()) GetSkinItems(search_params, true);
+                  if (!page || !page->IsOpen()) return afterLostPurchase_.Stop();
+                  GetSkinItems(search_params, true);
                 },
                 std::chrono::seconds{10});
           });
