@@ -742,13 +742,21 @@ TEST_P(LumikoLayout, AVisitorsUpgradeOverTheHudIsLaidOutWhole) {
       [&](const std::string& button) { Look(app, fmt::format("visitor-upgrade-{}", button)); },
       open, 1);
   CloseNewPages(app, before);
-  // The chat beside the visitor's longer left column: folded to its button on a phone, and open.
-  OpenFullChat(app);
-  app.Click("chat_close");
-  app.UntilClosed(lumiko::newchat::NewChatWindowV2::kPageName);
+  // The chat beside the visitor's longer left column, folded to its button and open. The hall's
+  // server is not there: the box that says so, whenever it comes, is answered first.
+  const auto answerTheBox = [&] {
+    if (!host::FindPage(host::MessageBox::kPageName)) return;
+    app.Click("OK");
+    app.UntilClosed(host::MessageBox::kPageName);
+  };
+  auto& chat = Use<lumiko::NewChatWindow>();
+  chat.OnClickWndMinimize();
   app.Advance(100ms);
+  answerTheBox();
   Look(app, "visitor-chat");
-  ShowMiniChat(app);
+  chat.OnClickWndRestore();
+  app.Advance(100ms);
+  answerTheBox();
   Look(app, "visitor-chat-mini");
   notes_.ExpectNone();
 }
