@@ -332,6 +332,37 @@ TEST_P(LumikoActivities, OnTheLastDaysOfAMonthTodayHasItsCellAndFullAttendanceIs
   }
 }
 
+/// An inviter of many friends, whose names are as long as a name may be, sees her page whole: the
+/// list keeps its room and scrolls, and the page still closes.
+TEST_P(LumikoActivities, AnInviterOfManyFriendsSeesHerInvitationPageWhole) {
+  App& app = PassAgeQuestion(Start(lumiko_.Settings()));
+  Use<gui::Screen>().Resize({GetParam().width, GetParam().height});
+  ASSERT_FALSE(lumiko_.SignUp("13900002214", kPassword).empty());
+  lumiko_->Sql("UPDATE users SET nickname = '小邀请' WHERE mobile = '13900002214'");
+  const Value inviter = lumiko_->Sql("SELECT id FROM users WHERE mobile = '13900002214'")[0]["id"];
+  constexpr int kFriends = 30;
+  for (int i = 1; i <= kFriends; ++i) {
+    const std::string no = fmt::format("2214{:02}", i);
+    lumiko_->Sql("INSERT INTO users(no, nickname, createdAt) VALUES (?, ?, '2026-12-01 08:00:00')",
+                 {no, fmt::format("小明同学的名字特别{}", i % 10)});
+    lumiko_->Sql(
+        "INSERT INTO activityBinds(activityId, userId, inviterId) SELECT 2, id, ? FROM users "
+        "WHERE no = ?",
+        {inviter, no});
+  }
+  PublishHall(lumiko_);
+  EnterHallWithPassword(app, "13900002214", kPassword);
+  CloseServerNotice(app);
+
+  app.Click("ClickNewInviteCode");
+  app.UntilPage("InviteCode");
+  app.Until(fmt::format("已邀请{}位好友", kFriends));
+  EXPECT_THAT(app.LayoutFaults(), testing::IsEmpty());
+  Shot(app, "invite-many");
+  app.Click("invite_close");
+  app.UntilClosed("InviteCode");
+}
+
 INSTANTIATE_TEST_SUITE_P(Screens, LumikoActivities, kLumikoScreens, ScreenName);
 
 }  // namespace

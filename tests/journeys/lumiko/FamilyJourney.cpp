@@ -90,6 +90,8 @@ TEST_P(LumikoFamily, APupilRegistersAFamilyTheOtherJoinsAndIsRemoved) {
   Shot(ann, "family-register");
   EXPECT_THAT(ann.LayoutFaults(), testing::IsEmpty());
   ann.Click("register_submit");
+  ann.UntilPage("AlertWindow");
+  ann.Click("confirm");
   ann.Until("家族创建成功！");
   ann.Until("星星家族");
   EXPECT_EQ(Vouchers(), 100);
@@ -238,11 +240,17 @@ TEST_P(LumikoSchoolyard, TheSchoolPagesShowNoFamilyAndTheFamilyPagesNoSchool) {
     const char* opens;   // the other kind's page
     const char* page;
     const char* none;
+    const char* join;     // the page's own kind, which the pupil tries to join
+    const char* refused;  // what the service says to that
+    const char* unfound;  // what a search for the group of the other kind finds
   };
-  for (const Case& each : {Case{"星星家族", "Mod.Lumiko.HUD.ClickSchoolyard", "Schoolyard",
-                                "你还没有加入学校，快去找找吧！"},
-                           Case{"东城实验小学", "Mod.Lumiko.Guild.ShowPage", "Guild",
-                                "你还没有加入家族，快去找找吧！"}}) {
+  for (const Case& each :
+       {Case{"星星家族", "Mod.Lumiko.HUD.ClickSchoolyard", "Schoolyard",
+             "你还没有加入学校，快去找找吧！", "东城实验小学", "你已经加入了家族，请先退出",
+             "未搜索到该学校，请输入更精确的搜索内容，或手动筛选！"},
+        Case{"东城实验小学", "Mod.Lumiko.Guild.ShowPage", "Guild", "你还没有加入家族，快去找找吧！",
+             "星星家族", "你已经加入了学校，请先退出",
+             "未搜索到该家族，请输入更精确的搜索内容，或手动筛选！"}}) {
     SCOPED_TRACE(each.member);
     lumiko_->Sql("DELETE FROM schoolMembers");
     lumiko_->Sql(
@@ -255,12 +263,211 @@ TEST_P(LumikoSchoolyard, TheSchoolPagesShowNoFamilyAndTheFamilyPagesNoSchool) {
     EXPECT_FALSE(app.Shows(each.member));
     EXPECT_FALSE(app.GetDriver().Find("exit_group").has_value()) << "nothing to leave here";
     app.Shot(fmt::format("lumiko-{}-none-{}", each.page, GetParam().size));
+    // Nor does its search find the group of the other kind, and joining one of its own kind
+    // while in the other is refused in words.
+    app.Click("show_join");
+    app.Until([] { return host::FindPage("JoinGuild") || host::FindPage("JoinSchoolyard"); });
+    app.Type("search_content", each.member);
+    app.Click("group_search");
+    app.Until(each.unfound);
+    const auto idOf = [&](const char* name) {
+      return lumiko_->Sql("SELECT id FROM schools WHERE name = ?", {name})[0]["id"].ToString();
+    };
+    EXPECT_FALSE(app.GetDriver().Find("join_" + idOf(each.member)).has_value())
+        << "a group of the other kind offered";
+    app.Type("search_content", each.join);
+    app.Click("group_search");
+    app.Until(each.join);
+    app.Advance(200ms);
+    app.Click("join_" + idOf(each.join));
+    app.Until(each.refused);
+    app.Shot(fmt::format("lumiko-{}-refused-{}", each.page, GetParam().size));
+    app.Click("join_close");
     host::FindPage(each.page)->CloseWindow();
   }
   EXPECT_EQ(lumiko_->Sql("SELECT * FROM schoolMembers").size(), 1U);
 }
 
 INSTANTIATE_TEST_SUITE_P(Screens, LumikoSchoolyard, kLumikoScreens, ScreenName);
+
+/// One pupil and the family page, with what other accounts do on the service meanwhile.
+class LumikoFamilyRoads : public Journey, public testing::WithParamInterface<Profile> {
+ protected:
+  App& Pupil(const char* mobile, const char* nickname) {
+    App& app = PassAgeQuestion(Start(ClientSettings(lumiko_, GetParam().touch)));
+    Use<gui::Screen>().Resize({GetParam().width, GetParam().height});
+    SignInBySession(app, lumiko_, mobile, "family-31", nickname);
+    return app;
+  }
+
+  void Vouchers(const char* mobile, int amount) {
+    lumiko_->Sql(
+        "INSERT INTO wallets(userId, currencyId, amount) SELECT id, 2, ? FROM users "
+        "WHERE mobile = ?",
+        {amount, mobile});
+  }
+
+  void OpenFamily(App& app) {
+    host::ApplyFilters("Mod.Lumiko.Guild.ShowPage");
+    app.UntilPage("Guild");
+  }
+
+  void Shot(App& app, std::string_view name) {
+    app.Shot(fmt::format("lumiko-{}-{}", name, GetParam().name));
+  }
+
+  LumikoLocal lumiko_;
+};
+
+// The price is asked first; a child without vouchers is told so by the service and nothing is
+// made, one with them pays once. A school that the child once submitted stands in no family's way.
+TEST_P(LumikoFamilyRoads, AFamilyIsPaidForOnceTheChildSaysYes) {
+  App& app = Pupil("13900002231", "小安");
+  lumiko_->Sql(
+      "INSERT INTO schools(name, category, level, createdAt) VALUES ('朝阳新星小学', 1, 1, 'now')");
+  lumiko_->Sql(
+      "INSERT INTO schoolRegistrations(userId, schoolId, createdAt) SELECT u.id, s.id, 'now' "
+      "FROM users u, schools s WHERE u.mobile = '13900002231'");
+  const local::RequestFilter registrations{"POST", "/schools/registration"};
+  OpenFamily(app);
+  app.Until("你还没有加入家族，快去找找吧！");
+  app.Click("show_register");
+  app.UntilPage("GuildRegister");
+  // The name of a school is taken, and its school is not offered as a family to join.
+  app.Type("register_name", "朝阳新星小学");
+  app.Click("register_submit");
+  app.UntilPage("AlertWindow");
+  app.Click("confirm");
+  app.Until("学校已存在");
+  app.Advance(1s);
+  EXPECT_FALSE(host::FindPage("GroupPopupBox"));
+  app.Type("register_name", "星星");
+  app.Click("register_submit");
+  app.UntilPage("AlertWindow");
+  app.Until("是否花费500澜苔券，创建星星家族？");
+  Shot(app, "family-price");
+  EXPECT_THAT(app.LayoutFaults(), testing::IsEmpty());
+  app.Click("cancel");
+  app.UntilClosed("AlertWindow");
+  app.Advance(1s);
+  EXPECT_EQ(lumiko_->Requests(registrations).size(), 1u) << "made without a yes";
+
+  app.Click("register_submit");
+  app.UntilPage("AlertWindow");
+  app.Click("confirm");
+  app.Until("澜苔券不足");
+  EXPECT_TRUE(lumiko_->Sql("SELECT * FROM schools WHERE category = 0").empty());
+  EXPECT_TRUE(host::FindPage("GuildRegister"));
+
+  Vouchers("13900002231", 600);
+  app.Click("register_submit");
+  app.UntilPage("AlertWindow");
+  app.Click("confirm");
+  app.Until("家族创建成功！");
+  app.Until([] { return Use<lumiko::Guild>().joined_schoolyard; });
+  EXPECT_EQ(Wallet(2), 100);
+  EXPECT_EQ(lumiko_->Requests(registrations).size(), 3u);
+  EXPECT_EQ(Use<host::UserRecord>().schoolName, "星星·首领");
+}
+
+// A registration whose answer was lost may have made the family and taken its price: once the
+// service answers, the page shows the family and the wallet what is left.
+TEST_P(LumikoFamilyRoads, AFamilyMadeWhoseAnswerWasLostShowsOnceTheServiceAnswers) {
+  App& app = Pupil("13900002232", "小宁");
+  Vouchers("13900002232", 600);
+  OpenFamily(app);
+  app.Click("show_register");
+  app.UntilPage("GuildRegister");
+  app.Type("register_name", "月亮");
+  lumiko_->AddFault(
+      {.on = {"POST", "/schools/registration"}, .kind = local::Fault::Kind::LoseAnswer});
+  app.Click("register_submit");
+  app.UntilPage("AlertWindow");
+  app.Click("confirm");
+  app.Until([&] {
+    return std::ranges::count(app.notices, std::string(lumiko::api::kUnreachableNotice)) > 0;
+  });
+  ASSERT_EQ(lumiko_->Sql("SELECT * FROM schools WHERE name = '月亮'").size(), 1u);
+  app.Advance(30s);
+  app.Until([] { return Use<lumiko::Guild>().joined_schoolyard; });
+  app.UntilClosed("GuildRegister");
+  app.Until("月亮");
+  app.Until([] { return Wallet(2) == 100; });
+  EXPECT_EQ(Use<host::UserRecord>().schoolName, "月亮·首领");
+  Shot(app, "family-lost-answer");
+}
+
+// What another account changed on the service since the page came: a member removed by the
+// creator who presses 退出家族, and a creator who removes a member who has left. Each is told,
+// and the page shows what the service holds.
+TEST_P(LumikoFamilyRoads, APageFollowsWhatAnotherAccountChangedMeanwhile) {
+  App& app = Pupil("13900002233", "小乐");
+  lumiko_->Sql(
+      "INSERT INTO users(no, nickname, createdAt) VALUES ('233001', '大熊', 'now'), "
+      "('233002', '小鹿', 'now'), ('233003', '小兔', 'now')");
+  const auto idOf = [&](const char* where) {
+    return lumiko_->Sql(fmt::format("SELECT id FROM users WHERE {}", where))[0]["id"];
+  };
+  const Value self = idOf("mobile = '13900002233'");
+  const Value bear = idOf("no = '233001'");
+  const Value deer = idOf("no = '233002'");
+  const Value rabbit = idOf("no = '233003'");
+  const auto family = [&](const char* name, const Value& creator, std::vector<Value> members) {
+    lumiko_->Sql(
+        "INSERT INTO schools(name, category, creatorId, level, weekColourLevel, createdAt) "
+        "VALUES (?, 0, ?, 1, 1, 'now')",
+        {name, creator});
+    for (const Value& member : members) {
+      lumiko_->Sql(
+          "INSERT INTO schoolMembers(schoolId, userId, joinedAt) SELECT id, ?, 'now' FROM schools "
+          "WHERE name = ?",
+          {member, name});
+    }
+  };
+
+  // Removed by the creator, in his own client, while the page is open.
+  family("森林家族", bear, {bear, self});
+  OpenFamily(app);
+  app.Until("森林家族");
+  lumiko_->Sql("DELETE FROM schoolMembers WHERE userId = ?", {self});
+  app.Click("exit_group");
+  app.UntilPage("GroupPopupBox");
+  app.Click("box_confirm");
+  app.Until("你已经不在这里了，可能已被移出");
+  app.Until("你还没有加入家族，快去找找吧！");
+  EXPECT_FALSE(app.GetDriver().Find("exit_group").has_value());
+  EXPECT_EQ(Use<host::UserRecord>().schoolName, "");
+  Shot(app, "family-removed-meanwhile");
+  host::FindPage("Guild")->CloseWindow();
+
+  // The creator of another family: a member removed is one fewer on the home tab, and one who
+  // left in his own client meanwhile is told of.
+  family("小河家族", self, {self, deer, rabbit});
+  OpenFamily(app);
+  app.Until("小河家族");
+  EXPECT_EQ(Use<lumiko::Guild>().number_of_people, "3");
+  app.Click("group_tab_2");
+  app.Until("小兔");
+  app.Click(fmt::format("member_menu_{}", rabbit.ToString()));
+  app.UntilPage("GuildMemberPop");
+  app.Click("member_kick");
+  app.Until("踢出成员成功！");
+  app.Click("group_tab_1");
+  app.Until([] { return Use<lumiko::Guild>().number_of_people == "2"; });
+  app.Click("group_tab_2");
+  app.Until("小鹿");
+  lumiko_->Sql("DELETE FROM schoolMembers WHERE userId = ?", {deer});
+  app.Click(fmt::format("member_menu_{}", deer.ToString()));
+  app.UntilPage("GuildMemberPop");
+  app.Click("member_kick");
+  app.Until("这位成员已经不在家族里了");
+  app.Until([] { return Use<lumiko::Guild>().members_table.size() == 1; });
+  app.Advance(1s);
+  EXPECT_FALSE(app.Shows("小鹿"));
+  Shot(app, "family-left-meanwhile");
+}
+
+INSTANTIATE_TEST_SUITE_P(Profiles, LumikoFamilyRoads, kEveryProfile, ProfileName);
 
 class LumikoSchoolyardPages : public Journey, public testing::WithParamInterface<Profile> {
  protected:

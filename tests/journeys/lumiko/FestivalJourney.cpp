@@ -166,6 +166,53 @@ TEST_P(LumikoFestival, TheFormsPlacesThatDidNotComeAreFetchedWhenItOpensAgain) {
   Shot(app, "festival-address-back");
 }
 
+// The form's choosers, opened while the service is away, say that their grades or places did not
+// come instead of showing none; opened again once the service is back, they list them.
+TEST_P(LumikoFestival, TheFormsChoosersSayWhatDidNotComeAndListItOnceTheServiceIsBack) {
+  App& app = PassAgeQuestion(Start(lumiko_.Settings()));
+  Use<gui::Screen>().Resize({GetParam().width, GetParam().height});
+  lumiko_.SignUp("13900002222", kPassword);
+  SignIn(app, "13900002222");
+  EnterOwnHome(app);
+  host::ApplyFilters("Mod.Lumiko.HUD.ClickActivity1");
+  app.UntilPage("SpringFestivalCourse");
+  lumiko_.Stop();
+  app.Click("course_signup");
+  app.UntilPage("SpringFestival");
+  struct Chooser {
+    const char* button;
+    const char* page;
+    const char* close;
+    const char* missing;
+    const char* listed;
+  };
+  const Chooser choosers[] = {
+      {"festival_grade", "ChooseGrade", "grade_close", "年级暂时获取不到，请稍后再试", "三年级"},
+      {"festival_address", "ChooseAdress", "address_close", "地区暂时获取不到，请稍后再试",
+       "北京市"}};
+  for (const Chooser& c : choosers) {
+    SCOPED_TRACE(c.page);
+    app.Click(c.button);
+    app.UntilPage(c.page);
+    app.Until(c.missing);
+    EXPECT_FALSE(app.Shows("暂无地区数据"));
+    Shot(app, fmt::format("festival-{}-away", c.page));
+    app.Click(c.close);
+    app.UntilClosed(c.page);
+  }
+
+  lumiko_.Restart();
+  for (const Chooser& c : choosers) {
+    SCOPED_TRACE(c.page);
+    app.Click(c.button);
+    app.UntilPage(c.page);
+    app.Until(c.listed);
+    EXPECT_FALSE(app.Shows(c.missing));
+    app.Click(c.close);
+    app.UntilClosed(c.page);
+  }
+}
+
 TEST_P(LumikoFestival, AWorldProgramOpensTheBoardAndThePopupWithItsOwnActions) {
   Environment::Table settings = lumiko_.Settings();
   settings["touch"] = "true";

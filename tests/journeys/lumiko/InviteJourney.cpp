@@ -308,6 +308,29 @@ TEST_P(LumikoInvite, AShopPurchaseWhoseAnswerWasLostStillReachesTheBar) {
   red.Until("我的友情币：0");
 }
 
+// The same with the service away for longer than a retry after the lost answer: once it is back
+// the shop shows the balance that the purchase left.
+TEST_P(LumikoInvite, AShopPurchaseWhoseAnswerWasLostShowsTheBalanceLeftAfterALongerOutage) {
+  App& red = SignedIn("13900002238", "小红");
+  lumiko_->Sql("INSERT INTO inviteAccounts(userId, money) SELECT id, 10 FROM users");
+  host::ApplyFilters("InviteView.ShowPage");
+  red.UntilPage("Invite");
+  red.Click("show_shop");
+  red.UntilPage("InviteShop");
+  red.Until("我的友情币：10");
+  lumiko_->AddFault({.on = {"POST", "/together/convert"}, .kind = local::Fault::Kind::LoseAnswer});
+  lumiko_.GoDown();
+  red.Click("buy_1");
+  red.Until([&] { return !lumiko_->Requests({"POST", "/together/convert"}).empty(); });
+  red.Advance(25s);
+  lumiko_->ClearFaults();
+  red.Until([&] {
+    red.Advance(1s);
+    return red.Shows("我的友情币：0");
+  });
+  red.Until([] { return Wallet(1) == 100; });
+}
+
 INSTANTIATE_TEST_SUITE_P(Screens, LumikoInvite, kLumikoScreens, ScreenName);
 
 }  // namespace

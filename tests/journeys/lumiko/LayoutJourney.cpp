@@ -524,6 +524,17 @@ TEST_P(LumikoLayout, EveryPageThatTheHudOpensIsLaidOutWhole) {
     app.UntilClosed("NewChatWindowV2");
     CloseNewPages(app, under);
   }
+  // The mini window beside the HUD's groups, on a phone restored from its button, and with its
+  // line open.
+  ShowMiniChat(app);
+  Look(app, "chat-mini");
+  app.Click("mini_say");
+  app.UntilPage(lumiko::NewChatEdit::kPageName);
+  app.Advance(100ms);
+  Look(app, "chat-mini-line");
+  Use<lumiko::NewChatWindow>().HideEdit();
+  if (GetParam().touch) Use<lumiko::NewChatWindow>().HideAll();
+  app.Advance(100ms);
 
   // The list of every command, which "/help" shows in a box of the platform's, and one command.
   for (const char* line : {"/help", "/help tip"}) {
@@ -731,6 +742,166 @@ TEST_P(LumikoLayout, AVisitorsUpgradeOverTheHudIsLaidOutWhole) {
       [&](const std::string& button) { Look(app, fmt::format("visitor-upgrade-{}", button)); },
       open, 1);
   CloseNewPages(app, before);
+  // The chat beside the visitor's longer left column, folded to its button and open. The hall's
+  // server is not there: the box that says so, whenever it comes, is answered first.
+  const auto answerTheBox = [&] {
+    if (!host::FindPage(host::MessageBox::kPageName)) return;
+    app.Click("OK");
+    app.UntilClosed(host::MessageBox::kPageName);
+  };
+  auto& chat = Use<lumiko::NewChatWindow>();
+  chat.OnClickWndMinimize();
+  app.Advance(100ms);
+  answerTheBox();
+  Look(app, "visitor-chat");
+  chat.OnClickWndRestore();
+  app.Advance(100ms);
+  answerTheBox();
+  Look(app, "visitor-chat-mini");
+  notes_.ExpectNone();
+}
+
+// The family's, the school's and the parent's dialogs that a pupil without a group or a parent
+// does not reach from the HUD: the price of a family and the question of one that exists, the
+// creator's family with its members, a member and the question before leaving, the school's
+// choosers over its registration, a bound parent's pages and the prompt that leads to binding.
+TEST_P(LumikoLayout, TheFamilySchoolAndParentDialogsAreLaidOutWhole) {
+  App& app = StartClient();
+  app.UntilPage("AlertWindow");
+  app.Click("confirm");
+  app.UntilClosed("AlertWindow");
+  EnterCourse(app);
+  lumiko_->Sql(
+      "INSERT INTO wallets(userId, currencyId, amount) SELECT id, 2, 600 FROM users "
+      "WHERE mobile = ?",
+      {kMobile});
+  const Value self = lumiko_->Sql("SELECT id FROM users WHERE mobile = ?", {kMobile})[0]["id"];
+  lumiko_->Sql(
+      "INSERT INTO schools(name, category, provinceCode, cityCode, districtCode, level, createdAt) "
+      "VALUES ('北京市东城区第一实验小学', 1, 110000, 110100, 110101, 3, 'now'), "
+      "('星星月亮太阳家族', 0, 110000, 110100, 110101, 3, 'now')");
+  const auto look = [&](std::string_view state) {
+    app.Advance(1s);
+    Look(app, state);
+  };
+
+  // No family yet: the price, and the family of that name that exists already.
+  app.Click("ClickFriend");
+  app.UntilPage("NewFriendView");
+  app.Click("show_guild");
+  app.UntilPage("Guild");
+  app.Click("show_register");
+  app.UntilPage("GuildRegister");
+  app.Type("register_name", "星星月亮太阳家族");
+  app.Click("register_submit");
+  app.UntilPage("AlertWindow");
+  look("family-price");
+  app.Click("confirm");
+  app.UntilPage("GroupPopupBox");
+  look("family-exists");
+  app.Click("box_cancel");
+  app.UntilClosed("GroupPopupBox");
+  app.Click("register_close");
+  app.UntilClosed("GuildRegister");
+  app.Click("show_join");
+  app.UntilPage("JoinGuild");
+  app.Type("search_content", "星星");
+  app.Click("group_search");
+  app.Until("星星月亮太阳家族");
+  look("family-join-found");
+  app.Click("join_close");
+  app.UntilClosed("JoinGuild");
+  app.Click("group_close");
+  app.UntilClosed("Guild");
+
+  // The creator of a family with members: its tabs, a member, and the question before leaving.
+  lumiko_->Sql("UPDATE schools SET creatorId = ? WHERE category = 0", {self});
+  lumiko_->Sql(
+      "INSERT INTO schoolMembers(schoolId, userId, joinedAt) SELECT s.id, u.id, 'now' "
+      "FROM schools s, users u WHERE s.category = 0 AND u.no IN ('245001', '245002')");
+  lumiko_->Sql(
+      "INSERT INTO schoolMembers(schoolId, userId, joinedAt) SELECT id, ?, 'now' FROM schools "
+      "WHERE category = 0",
+      {self});
+  const Value member = lumiko_->Sql("SELECT id FROM users WHERE no = '245001'")[0]["id"];
+  host::ApplyFilters("Mod.Lumiko.Guild.ShowPage");
+  app.UntilPage("Guild");
+  app.Until("星星月亮太阳家族");
+  look("family-home");
+  app.Click("exit_group");
+  app.UntilPage("GroupPopupBox");
+  look("family-exit");
+  app.Click("box_cancel");
+  app.UntilClosed("GroupPopupBox");
+  app.Click("group_tab_2");
+  app.Until("小刚同学的名字也很长");
+  look("family-members");
+  app.Click(fmt::format("member_menu_{}", member.ToString()));
+  app.UntilPage("GuildMemberPop");
+  look("family-member");
+  app.Click("member_close");
+  app.UntilClosed("GuildMemberPop");
+  app.Click("group_tab_3");
+  look("family-trends");
+  app.Click("group_close");
+  app.UntilClosed("Guild");
+
+  // The school's registration, each of its choosers over it, and the school that exists.
+  host::ApplyFilters("Mod.Lumiko.HUD.ClickSchoolyard");
+  app.UntilPage("Schoolyard");
+  app.Click("show_register");
+  app.UntilPage("SchoolyardRegister");
+  look("school-register");
+  for (const char* pick :
+       {"register_province", "register_city", "register_area", "register_school"}) {
+    app.Click(pick);
+    app.UntilPage("SelectLocation");
+    app.Until([&] { return app.GetDriver().Find("choose_1").has_value(); });
+    look(fmt::format("school-register-{}", pick));
+    app.Click("choose_1");
+    app.UntilClosed("SelectLocation");
+  }
+  app.Type("register_name", "北京市东城区第一实验小学");
+  app.Click("register_submit");
+  app.UntilPage("GroupPopupBox");
+  look("school-exists");
+  app.Click("box_cancel");
+  app.UntilClosed("GroupPopupBox");
+  app.Click("register_close");
+  app.UntilClosed("SchoolyardRegister");
+  app.Click("group_close");
+  app.UntilClosed("Schoolyard");
+
+  // A bound parent: the pages that change and unbind him.
+  lumiko_->Sql(
+      "INSERT INTO parentBindings(userId, wechatId, nickname, boundAt) VALUES (?, 'wx245', "
+      "'小明同学的妈妈的微信名字', 0)",
+      {self});
+  app.Click("ClickEldership");
+  app.UntilPage("Eldership");
+  app.Until("小明同学的妈妈的微信名字");
+  look("parent-bound");
+  for (const auto& [button, page, close] : {std::tuple("change", "EldershipChange", "change_close"),
+                                            std::tuple("unbind", "EldershipUnbind", "keep_binding"),
+                                            std::tuple("award", "EldershipAward", "award_close")}) {
+    app.Click(button);
+    app.UntilPage(page);
+    look(fmt::format("parent-{}", button));
+    app.Click(close);
+    app.UntilClosed(page);
+  }
+  app.Click("eldership_close");
+  app.UntilClosed("Eldership");
+
+  // The prompt that a page needing a parent shows, and the parent page that it leads to.
+  host::ApplyFilters(
+      "Mod.Lumiko.EldershipTips.ShowEditNameTips",
+      {Value("更换提醒"), Value("您还没绑定家长微信哦，暂不能使用该皮肤，是否现在绑定微信？")});
+  app.UntilPage("EldershipTips");
+  look("parent-tips");
+  app.Click("tips_bind");
+  app.UntilPage("Eldership");
+  look("parent-tips-bind");
   notes_.ExpectNone();
 }
 

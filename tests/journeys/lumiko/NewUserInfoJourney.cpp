@@ -241,6 +241,60 @@ TEST_P(LumikoNewUserInfo, APetBoughtWithCoinsLeavesTheServicesWalletOnTheHud) {
   Shot(app, "hud-after-pet");
 }
 
+// The own card shows the wallet that a paid rename through the centre's settings left, as the HUD
+// does: at once, and after a rename whose answer was lost once the service has said what it holds.
+TEST_P(LumikoNewUserInfo, TheCardShowsTheWalletThatAPaidRenameLeft) {
+  App& app = PassAgeQuestion(Start(lumiko_.Settings()));
+  Use<gui::Screen>().Resize({GetParam().width, GetParam().height});
+  lumiko_.SignUp("13900002419", "secret-13900002419");
+  lumiko_->Sql("UPDATE users SET nickname = '安安', renamed = 1 WHERE mobile = '13900002419'");
+  lumiko_->Sql(
+      "INSERT INTO wallets(userId, currencyId, amount) SELECT id, 1, 11000 FROM users WHERE "
+      "mobile = '13900002419'");
+  PublishHall(lumiko_);
+  EnterHallWithPassword(app, "13900002419", "secret-13900002419");
+  CloseServerNotice(app);
+  app.Click("ClickAvatar");
+  app.UntilPage("NewUserInfo");
+  app.Until("币 11000");
+  app.Click("setting");
+  app.UntilPage("UserSetting");
+  app.Click("edit_name");
+  app.UntilPage("EditName");
+  app.Type("new_nickname", "安安二");
+  app.Click("editname_ok");
+  app.Until("每次更改都需要花费5000澜苔币");
+  app.Click("confirm");
+  app.Until("设置新昵称成功");
+  app.UntilClosed("EditName");
+  app.Click("setting_close");
+  app.UntilClosed("UserSetting");
+  app.Until("币 6000");
+  Shot(app, "newer-centre-after-rename");
+
+  app.Click("setting");
+  app.UntilPage("UserSetting");
+  app.Click("edit_name");
+  app.UntilPage("EditName");
+  app.Type("new_nickname", "安安三");
+  lumiko_->AddFault({.on = {"PUT", "/users/profile"}, .kind = local::Fault::Kind::LoseAnswer});
+  app.Click("editname_ok");
+  app.Until("每次更改都需要花费5000澜苔币");
+  app.Click("confirm");
+  app.Until([&] {
+    return lumiko_->Sql("SELECT amount FROM wallets WHERE currencyId = 1")[0]["amount"] ==
+           Value(1000);
+  });
+  app.Click("editname_close");
+  app.UntilClosed("EditName");
+  app.Click("setting_close");
+  app.UntilClosed("UserSetting");
+  app.Until([&] {
+    app.Advance(1s);
+    return app.Shows("币 1000");
+  });
+}
+
 /// The titles, opened once while the service answers and again while it is away: the centre does
 /// not show the list it had before the line that says the titles did not come, and brings the list
 /// back once the service answers.

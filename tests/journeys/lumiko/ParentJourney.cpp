@@ -143,6 +143,36 @@ TEST_P(LumikoParent, AParentScansTheCodeAndTheChildUnbindsLater) {
   EXPECT_TRUE(lumiko_->Sql("SELECT * FROM parentBindings").empty());
 }
 
+// A child who closes the code once the parent has scanned, without 我已扫码: the parent page
+// under it, the settings and the HUD tell of the parent all the same.
+TEST_P(LumikoParent, TheCodeClosedAfterTheScanLeavesTheParentNamed) {
+  App& app = PassAgeQuestion(Start(lumiko_.Settings()));
+  Use<gui::Screen>().Resize({GetParam().width, GetParam().height});
+  ASSERT_FALSE(lumiko_.SignUp(kMobile, kPassword).empty());
+  lumiko_->Sql("UPDATE users SET nickname = '小绑定'");
+  PublishHall(lumiko_);
+  EnterHallWithPassword(app, kMobile, kPassword);
+  app.Until([&] { return app.GetDriver().Find("ClickEldership").has_value(); });
+  CloseServerNotice(app);
+  app.Click("ClickEldership");
+  app.Until("我的家长：未绑定微信");
+  app.Click("bind");
+  app.UntilPage("EldershipBind");
+  std::string scanned;
+  app.Until([&] { return !(scanned = ReadQrCode(app)).empty(); });
+  const net::HttpResponse phone = net::FetchAndWait(
+      {.url = std::string(text::Trim(scanned)) + "&nickname=" + "%E7%88%B8%E7%88%B8"});
+  ASSERT_EQ(phone.status, 200);
+  app.Click("bind_close");
+  app.UntilClosed("EldershipBind");
+  app.Until("我的家长：爸爸");
+  EXPECT_TRUE(app.GetDriver().Find("change").has_value());
+  EXPECT_FALSE(app.GetDriver().Find("bind").has_value());
+  app.Until([] { return !Dot(); });
+  EXPECT_TRUE(Bound());
+  Shot(app, "eldership-closed-after-scan");
+}
+
 INSTANTIATE_TEST_SUITE_P(Screens, LumikoParent, kLumikoScreens, ScreenName);
 
 // The parent's side, at a desk and on a phone, while the education service stops under the child

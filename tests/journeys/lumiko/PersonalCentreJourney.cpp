@@ -243,6 +243,35 @@ TEST_P(LumikoPersonalCentre, ARenameWhoseAnswerWasLostShowsTheNewNameOnceTheServ
   EXPECT_EQ(lumiko_->Requests({"PUT", "/users/profile"}).size(), 1u) << "sent again";
 }
 
+// The same with the service away for longer than a retry after the lost answer: the name that
+// it took is the pupil's once it is back.
+TEST_P(LumikoPersonalCentre, ARenameWhoseAnswerWasLostShowsTheNewNameAfterALongerOutage) {
+  App& app = RenamingWithTheAnswerLost("13900002418", true);
+  lumiko_.GoDown();
+  app.Type("new_nickname", "安安二");
+  app.Click("editname_ok");
+  app.Until("每次更改都需要花费5000澜苔币");
+  app.Click("confirm");
+  app.Until([&] {
+    return lumiko_->Sql("SELECT nickname FROM users WHERE mobile = '13900002418'")[0]["nickname"] ==
+           Value("安安二");
+  });
+  app.Click("editname_close");
+  app.UntilClosed("EditName");
+  app.Advance(25s);
+  EXPECT_NE(Use<host::UserRecord>().nickName, "安安二");
+  lumiko_->ClearFaults();
+  app.Until([&] {
+    app.Advance(1s);
+    return Use<host::UserRecord>().nickName == "安安二";
+  });
+  app.Until([] {
+    const auto centre = host::FindPage("UserInfo");
+    return centre && centre->GetValue("goldcoin") == Value(6000);
+  });
+  EXPECT_EQ(lumiko_->Requests({"PUT", "/users/profile"}).size(), 1u) << "sent again";
+}
+
 // The first, free rename's answer was lost, and the service made it: the next name typed in the
 // same dialog is offered at the price of a second rename, which is what the service takes for it.
 TEST_P(LumikoPersonalCentre, AFreeRenameWhoseAnswerWasLostMakesTheNextOneOfferedAtItsPrice) {
@@ -304,6 +333,40 @@ TEST_P(LumikoPersonalCentre, APropUsedWhoseAnswerWasLostShowsWhatIsLeftOnceTheSe
     return app.Shows("x3");
   });
   Shot(app, "prop-lost-answer");
+}
+
+// The same with the service away for longer than a retry after the lost answer: the backpack
+// shows what is left once it is back.
+TEST_P(LumikoPersonalCentre, APropUsedWhoseAnswerWasLostShowsWhatIsLeftAfterALongerOutage) {
+  App& app = PassAgeQuestion(Start(lumiko_.Settings()));
+  Use<gui::Screen>().Resize({GetParam().width, GetParam().height});
+  lumiko_.SignUp("13900002420", "secret-13900002420");
+  lumiko_->Sql("UPDATE users SET nickname = '安安' WHERE mobile = '13900002420'");
+  lumiko_->Sql(
+      "INSERT INTO userProps(userId, propId, num) SELECT id, 3, 4 FROM users WHERE mobile = "
+      "'13900002420'");
+  PublishHall(lumiko_);
+  EnterHallWithPassword(app, "13900002420", "secret-13900002420");
+  CloseServerNotice(app);
+  OpenCentre(app);
+  app.Until("补签卡");
+  app.Click("tab_1");
+  app.Click("item_1");
+  app.Until("x4");
+  lumiko_->AddFault({.on = {"GET", "/user-props/use"}, .kind = local::Fault::Kind::LoseAnswer});
+  lumiko_.GoDown();
+  app.Click("use_item");
+  app.UntilPage("BackpackConfirm");
+  app.Click("confirm_use");
+  app.Until([&] {
+    return lumiko_->Sql("SELECT num FROM userProps WHERE propId = 3")[0]["num"] == Value(3);
+  });
+  app.Advance(25s);
+  lumiko_->ClearFaults();
+  app.Until([&] {
+    app.Advance(1s);
+    return app.Shows("x3");
+  });
 }
 
 TEST_P(LumikoPersonalCentre, AVisitorMayWearOnlyTheFirstFigure) {
@@ -372,6 +435,17 @@ TEST_P(LumikoPersonalCentre, ThePromptsOverTheFigureChooserLeadInFrontOfIt) {
   app.UntilPage("UserSetting");
   ChooseFigure(app, "skin_3");
   app.Until("您现在是游客账号，暂不能使用该皮肤，是否现在升级账号?");
+  // Esc takes a prompt away, and leaves the chooser under it.
+  const auto escape = [&](const char* prompt) {
+    app.Key("Escape");
+    app.UntilClosed(prompt);
+    app.Advance(200ms);
+    EXPECT_FALSE(host::FindPage("EscFramePage")) << "the menu came over " << prompt;
+    EXPECT_TRUE(host::FindPage("SkinPageV1.ShowPage"));
+  };
+  escape("AccountUpTips");
+  ChooseFigure(app, "skin_3");
+  app.Until("您现在是游客账号，暂不能使用该皮肤，是否现在升级账号?");
   app.Click("tips_upgrade");
   app.UntilPage("AccountUp");
   constexpr char kMobile[] = "13900002420";
@@ -386,6 +460,9 @@ TEST_P(LumikoPersonalCentre, ThePromptsOverTheFigureChooserLeadInFrontOfIt) {
   app.Until("【蓝色非主流】更换成功");
   app.UntilClosed("SkinPageV1.ShowPage");
 
+  ChooseFigure(app, "skin_5");
+  app.Until("您还没绑定家长微信哦，暂不能使用该皮肤，是否现在绑定微信？");
+  escape("EldershipTips");
   ChooseFigure(app, "skin_5");
   app.Until("您还没绑定家长微信哦，暂不能使用该皮肤，是否现在绑定微信？");
   app.Click("tips_bind");

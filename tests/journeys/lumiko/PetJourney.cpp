@@ -138,6 +138,35 @@ TEST_P(LumikoPets, APetBoughtWhoseAnswerWasLostShowsItselfOwnedOnceTheServiceAns
   app.Shot(fmt::format("lumiko-pets-lost-answer-{}", GetParam().name));
 }
 
+// The same with the service away for longer than a retry after the lost answer: the tab says
+// that the pets do not come meanwhile, and once the service is back it shows the pet owned.
+TEST_P(LumikoPets, APetBoughtWhoseAnswerWasLostShowsItselfOwnedAfterALongerOutage) {
+  App& app = StartClient();
+  lumiko_.SignUp(kAnn, kPassword);
+  lumiko_->Sql("UPDATE users SET nickname = '安安'");
+  lumiko_->Sql("INSERT INTO wallets(userId, currencyId, amount) SELECT id, 1, 1000 FROM users");
+  PublishHall(lumiko_);
+  EnterHallWithPassword(app, kAnn, kPassword);
+  CloseServerNotice(app);
+  app.Until([] { return Wallet(1) == 1000; });
+  OpenPets(app);
+  app.Click("select_310012");
+  app.Until("※花费800澜苔币解锁");
+  lumiko_->AddFault({.on = {"POST", "/pet/unlock"}, .kind = local::Fault::Kind::LoseAnswer});
+  lumiko_.GoDown();
+  app.Click("pet_unlock");
+  app.Until("解锁失败");
+  app.Advance(25s);
+  app.Until("宠物暂时获取不到，请稍后再试");
+  lumiko_->ClearFaults();
+  app.Until([&] {
+    app.Advance(1s);
+    return app.GetDriver().Find("pet_follow").has_value();
+  });
+  app.Until([] { return Wallet(1) == 200; });
+  app.Shot(fmt::format("lumiko-pets-lost-answer-outage-{}", GetParam().name));
+}
+
 INSTANTIATE_TEST_SUITE_P(Profiles, LumikoPets, kEveryProfile, ProfileName);
 
 }  // namespace

@@ -8,9 +8,11 @@
 #include "Mod/Lumiko/api/BaseRequest.h"
 #include "Mod/Lumiko/cellar/Common/TouchMiniButtons/Main.h"
 #include "Mod/Lumiko/cellar/GUI/ProfileAnswer.h"
+#include "Mod/Lumiko/cellar/GUI/SignInActivity/SignInActivity.h"
 #include "engine/gui/Screen.h"
 #include "engine/runtime/Time.h"
 #include "host/core/Filters.h"
+#include "host/core/Notices.h"
 #include "host/entities/PlayerController.h"
 #include "host/ui/PageManager.h"
 #include "host/world/Game.h"
@@ -58,10 +60,11 @@ class LumikoServiceAway : public Journey, public testing::WithParamInterface<Pro
     EXPECT_EQ(app.notices, told);
   }
 
-  /// Wears the figure of `skin` in the older avatar chooser; `before` runs just before the choice
-  /// is confirmed.
+  /// Wears the figure of `skin` in the older avatar chooser and waits for the notice `told`, by
+  /// default that it was changed; `before` runs just before the choice is confirmed.
   static void WearInTheOlderChooser(App& app, std::string_view skin, std::string_view name,
-                                    const std::function<void()>& before = {}) {
+                                    const std::function<void()>& before = {},
+                                    std::string told = {}) {
     host::ApplyFilters("Mod.Lumiko.UserInfoPage.ShowSettingPopup");
     app.UntilPage("UserSetting");
     app.Click("change_avatar");
@@ -70,13 +73,23 @@ class LumikoServiceAway : public Journey, public testing::WithParamInterface<Pro
     app.Click(skin);
     if (before) before();
     app.Click("ok");
-    app.Until(fmt::format("【{}】更换成功", name));
+    app.Until(told.empty() ? fmt::format("【{}】更换成功", name) : told);
     app.UntilClosed("SkinPageV1.ShowPage");
   }
 
-  /// Wears 蓝色浪潮 in the older avatar chooser while the service is away.
+  /// Wears 蓝色浪潮 in the older avatar chooser while the service is away: one press, one notice,
+  /// which says that the figure is kept for the service, and no word of a change that it has not
+  /// taken.
   static void WearBlueWaveWhileAway(App& app, LumikoLocal& lumiko) {
-    WearInTheOlderChooser(app, "skin_2", "蓝色浪潮", [&] { lumiko.Stop(); });
+    WearInTheOlderChooser(
+        app, "skin_2", "蓝色浪潮", [&] { lumiko.Stop(); },
+        "网络开小差了，【蓝色浪潮】会在网络恢复后保存");
+    app.Advance(500ms);
+    std::vector<std::string> shown;
+    for (const host::Notice& notice : Use<host::Notices>().Shown()) shown.push_back(notice.text);
+    EXPECT_THAT(shown, testing::Not(testing::Contains(lumiko::api::kUnreachableNotice)));
+    EXPECT_EQ(std::ranges::count(app.notices, std::string("【蓝色浪潮】更换成功")), 0)
+        << "a change that the service has not taken was told as done";
   }
 
   /// Whether the service holds `asset` as the figure that the pupil of `mobile` wears.
@@ -717,6 +730,95 @@ TEST_P(LumikoServiceAway, ADayPressedWhileTheServiceIsAwayStaysToSignAndIsPaidOn
   EXPECT_EQ(wallet[0]["amount"], Value(50));
 }
 
+// A day of the circle or the festival calendar that the service signed where the page did not
+// hear of it (an answer lost, a day signed on another device) shows signed, with its coins in the
+// HUD, once the service answers; the page offers no second press that the service would refuse.
+TEST_P(LumikoServiceAway, ACalendarDayThatThePageDidNotHearOfShowsSignedOnceTheServiceAnswers) {
+  App& app = InTheHall();
+  const auto served = [&] {
+    const List rows = lumiko_->Sql(
+        "SELECT amount FROM wallets WHERE currencyId = 1 AND userId = (SELECT id FROM users WHERE "
+        "mobile = ?)",
+        {kMobile});
+    return rows.empty() ? 0 : rows[0]["amount"].ToInteger().value_or(0);
+  };
+  struct Case {
+    const char* calendar;
+    const char* day;
+    bool lost;
+  };
+  for (const Case c : {Case{lumiko::SignInActivity::kDayPage, "sign_1", true},
+                       Case{lumiko::SignInActivity::kNewYearPage, "festival_sign_1", false}}) {
+    SCOPED_TRACE(c.calendar);
+    app.Until([] { return !host::ApplyFilters("SignInActivity.GetDataModel").IsNil(); });
+    Use<lumiko::SignInActivity>().Showpage(std::string(c.calendar));
+    const std::string page = fmt::format("SignInActivity_{}", c.calendar);
+    app.UntilPage(page);
+    app.Until([&] { return app.GetDriver().Find(c.day).has_value(); });
+    const auto before = served();
+    if (c.lost) {
+      lumiko_->AddFault(
+          {.on = {"POST", "/circle-sign/sign"}, .kind = local::Fault::Kind::LoseAnswer});
+      PressAndHearTheNotice(app, c.day);
+    } else {
+      lumiko_->Sql(
+          "INSERT INTO newYearSigns(userId, day, signedOn) SELECT id, 1, ? FROM users WHERE "
+          "mobile = ?",
+          {FormatTime("%Y-%m-%d", ToLocalTime(UnixTime())), std::string(kMobile)});
+      app.Click(c.day);
+      app.Until("今天已经签到过了");
+    }
+    app.Until([&] {
+      app.Advance(1s);
+      return app.Shows("已签到1天") && !app.GetDriver().Find(c.day);
+    });
+    if (c.lost) {
+      EXPECT_GT(served(), before);
+      app.Until([&] {
+        app.Advance(1s);
+        return Wallet(1) == served();
+      });
+    }
+    Shot(app, fmt::format("calendar-{}", c.calendar));
+    app.Click("close_signin");
+    app.UntilClosed(page);
+  }
+}
+
+// The festival calendar opened while the service is away says that its days did not come, not that
+// none was signed, and offers no day; once the service is back it shows them to sign.
+TEST_P(LumikoServiceAway, AFestivalCalendarWhoseDaysDidNotComeSaysSoAndShowsThemOnceBack) {
+  lumiko_->Sql("UPDATE circleCalendar SET type = 1");
+  App& app = InTheHall();
+  app.Until([] { return host::ApplyFilters("SignInActivity.GetDataModel")["type"] == Value(1); });
+  lumiko_.Stop();
+  PressAndHearTheNotice(app, "ClickNewYearSignin", "SignInActivity_new_year");
+  SaysInsteadOf(app, "签到记录暂时获取不到，请稍后再试", "已签到0天", "festival-days");
+  QuietMeanwhile(app);
+
+  lumiko_.Restart();
+  app.Until([&] {
+    app.Advance(1s);
+    return app.GetDriver().Find("festival_sign_1").has_value();
+  });
+  EXPECT_TRUE(app.Shows("已签到0天"));
+  EXPECT_FALSE(app.Shows("签到记录暂时获取不到，请稍后再试"));
+}
+
+// The HUD's sign-in button, whose calendar did not come as the hall opened, appears once the
+// service answers.
+TEST_P(LumikoServiceAway, TheSignInButtonWhoseCalendarDidNotComeAppearsOnceTheServiceAnswers) {
+  lumiko_->AddFault({.on = {"GET", "/circle-sign/list"}, .kind = local::Fault::Kind::Drop});
+  App& app = InTheHall();
+  app.Until([&] {
+    app.Advance(1s);
+    return app.GetDriver().Find("ClickNewYearSignin").has_value();
+  });
+  app.Click("ClickNewYearSignin");
+  app.UntilPage("SignInActivity_day");
+  app.Until("第1天");
+}
+
 // The month's sign-in that the service made where the page did not hear of it (an answer lost, a
 // day signed on another device) shows the day signed and the HUD its coins, once the service
 // answers; a second press signs nothing.
@@ -1005,7 +1107,7 @@ TEST_P(LumikoServiceAway, TwoFiguresWaitingForTheServiceOnOneDeviceGoEachToItsWe
   constexpr char kBrother[] = "13900005103";
   SignInBySession(app, lumiko_, kBrother, kPassword, "小弟");
   app.Until([] { return Use<lumiko::MainUIButtons>().IsMoneyBarOpen(); });
-  WearInTheOlderChooser(app, "skin_1", "新年红");
+  WearInTheOlderChooser(app, "skin_1", "新年红", {}, "网络开小差了，【新年红】会在网络恢复后保存");
   constexpr char kHis[] = "character/CC/02human/paperman/boy01.x";
 
   lumiko_->ClearFaults();
@@ -1229,6 +1331,55 @@ TEST_P(LumikoServiceAway, AMailBoxWhoseListDidNotComeSaysSoAndFillsOnceTheServic
     EXPECT_NE(drawn, gui::Color::Rgb(live)) << "drawn as a live button";
   }
   Shot(app, "mail-back");
+}
+
+// A feedback goes once, and the page says what became of it: a second press while the first is
+// on its way sends nothing, and one whose answer was lost, which the service kept all the same,
+// waits and goes again once the service answers, and is kept once.
+TEST_P(LumikoServiceAway, AFeedbackIsSentOnceWhileItIsOnItsWayAndAfterItsAnswerWasLost) {
+  App& app = InTheHall();
+  app.Click("ClickFeedback");
+  app.UntilPage("SubmitFeedback");
+  const auto press = [&] { host::FindPage("SubmitFeedback")->Invoke("feedback_send"); };
+  const auto sent = [&] { return lumiko_->Requests({"POST", "/feedback"}).size(); };
+  const auto kept = [&] { return lumiko_->Sql("SELECT id FROM feedbacks").size(); };
+
+  // On its way.
+  lumiko_->AddFault({.on = {"POST", "/feedback"}, .kind = local::Fault::Kind::Hold});
+  app.Type("feedback_content", "地图上的字有点小");
+  press();
+  app.Until("正在提交...");
+  press();
+  app.Advance(1s);
+  EXPECT_EQ(sent(), 1U);
+  lumiko_->ReleaseHeld();
+  app.Until("提交成功，感谢您的反馈");
+  EXPECT_EQ(kept(), 1U);
+  EXPECT_EQ(host::FindPage("SubmitFeedback")->GetText("feedback_content"), "");
+
+  // Its answer lost.
+  app.Advance(4s);
+  lumiko_->AddFault({.on = {"POST", "/feedback"}, .kind = local::Fault::Kind::LoseAnswer});
+  app.Type("feedback_content", "希望多一些编程课");
+  press();
+  app.Until("网络开小差了，反馈会在网络恢复后自动提交");
+  app.Until("网络恢复后会自动提交这条反馈");
+  app.Advance(500ms);
+  EXPECT_EQ(Use<host::Notices>().Shown().size(), 1U) << "one press, one notice";
+  Shot(app, "feedback-waiting");
+  const std::size_t before = sent();
+  press();
+  app.Advance(1s);
+  EXPECT_EQ(sent(), before) << "sent again by a press while it waits";
+  EXPECT_EQ(kept(), 2U);
+  app.Until([&] {
+    app.Advance(1s);
+    return app.Shows("提交成功，感谢您的反馈");
+  });
+  EXPECT_EQ(kept(), 2U) << "the feedback whose answer was lost was kept twice";
+  EXPECT_FALSE(app.Shows("网络恢复后会自动提交这条反馈"));
+  EXPECT_EQ(host::FindPage("SubmitFeedback")->GetText("feedback_content"), "");
+  Shot(app, "feedback-sent");
 }
 
 INSTANTIATE_TEST_SUITE_P(Profiles, LumikoServiceAway, kEveryProfile, ProfileName);

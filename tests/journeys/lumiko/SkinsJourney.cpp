@@ -4,12 +4,14 @@
 #include "Mod/Lumiko/cellar/Common/CommonFunc/CommonFunc.h"
 #include "Mod/Lumiko/cellar/GUI/PersonalData/Popup/ShareSkin.h"
 #include "Mod/Lumiko/cellar/GUI/Share/ShareApp.h"
+#include "Mod/Lumiko/cellar/GUI/Tips/Tips.h"
 #include "Mod/Lumiko/cellar/GUI/Title/Title.h"
 #include "Mod/Lumiko/util/NativeBridge.h"
 #include "Mod/LumikoCommon/util/Share.h"
 #include "engine/fs/Files.h"
 #include "engine/gui/Screen.h"
 #include "host/core/Filters.h"
+#include "host/core/Notices.h"
 #include "host/entities/PlayerController.h"
 #include "host/online/UserRecord.h"
 #include "host/ui/PageManager.h"
@@ -182,6 +184,21 @@ TEST_P(LumikoSkins, APupilBuysSharesAndWearsASkinAndTheOtherSeesIt) {
   }
   ann.Activate();
   EXPECT_EQ(Other("波波")->GetMainAssetPath(), before);
+
+  // One that finds no service is worn here and waits for it: one notice says so, and nothing says
+  // that it was changed.
+  lumiko_->AddFault({.on = {"PUT", "/users/profile"},
+                     .kind = local::Fault::Kind::Drop,
+                     .times = local::Fault::kAlways});
+  OpenSkins(bo);
+  bo.Until("阳光少年");
+  bo.Click("skin_item_3");
+  bo.Click("skin_wear");
+  bo.Until("网络开小差了，【学院风】会在网络恢复后保存");
+  bo.Advance(500ms);
+  EXPECT_EQ(Use<host::Notices>().Shown().size(), 1U);
+  EXPECT_FALSE(Use<lumiko::Tips>().IsOpen()) << Use<lumiko::Tips>().Content();
+  Shot(bo, "skins-worn-away");
 }
 
 // A skin bought whose answer was lost: the service took the price and gave the skin, so once it
@@ -219,6 +236,40 @@ TEST_P(LumikoSkins, ASkinBoughtWhoseAnswerWasLostShowsItselfOwnedOnceTheServiceA
     return !app.GetDriver().Find("skin_buy");
   });
   Shot(app, "skin-lost-answer");
+}
+
+// The same with the service away for longer than a retry after the lost answer: once it is back
+// the page lists the skins again, the bought one owned.
+TEST_P(LumikoSkins, ASkinBoughtWhoseAnswerWasLostShowsItselfOwnedAfterALongerOutage) {
+  App& app = PassAgeQuestion(Start(lumiko_.Settings()));
+  Use<gui::Screen>().Resize({GetParam().width, GetParam().height});
+  lumiko_.SignUp("13900002224", "secret-13900002224");
+  lumiko_->Sql("UPDATE users SET nickname = '安安' WHERE mobile = '13900002224'");
+  lumiko_->Sql(
+      "INSERT INTO wallets(userId, currencyId, amount) SELECT id, 1, 5000 FROM users WHERE "
+      "mobile = '13900002224'");
+  PublishHall(lumiko_);
+  EnterHallWithPassword(app, "13900002224", "secret-13900002224");
+  CloseServerNotice(app);
+  app.Until([] { return Wallet(1) == 5000; });
+  OpenSkins(app);
+  app.Until("宇航员");
+  app.Click("skin_item_4");
+  app.Until("3000");
+  app.Click("skin_buy");
+  app.UntilPage("UnlockConfirmModal");
+  lumiko_->AddFault({.on = {"POST", "/shop/purchase"}, .kind = local::Fault::Kind::LoseAnswer});
+  lumiko_.GoDown();
+  app.Click("unlock_pay_1");
+  app.Until("出错啦");
+  app.Advance(25s);
+  lumiko_->ClearFaults();
+  app.Until([&] {
+    app.Advance(1s);
+    return app.Shows("宇航员") && !app.GetDriver().Find("skin_buy");
+  });
+  app.Until([] { return Wallet(1) == 2000; });
+  Shot(app, "skin-lost-answer-outage");
 }
 
 INSTANTIATE_TEST_SUITE_P(Screens, LumikoSkins, kLumikoScreens, ScreenName);

@@ -240,6 +240,8 @@ TEST_P(LumikoWallet, AWalletAnswerForAChildWhoSignedOutStaysOffTheNextChildsBar)
          app.UntilPage("GuildRegister");
          app.Type("register_name", "钱钱家族");
          app.Click("register_submit");
+         app.UntilPage("AlertWindow");
+         app.Click("confirm");
        }},
       {"a task's claim",
        {"POST", "/tasks-reward-receive/store"},
@@ -383,7 +385,11 @@ TEST_P(LumikoWallet, AClaimWhoseAnswerWasLostShowsWhatTheServiceGaveOnceItAnswer
   app.Click("receive_one");
   for (int i = 0; i < 70; ++i) app.Advance(1s);
   EXPECT_LE(lumiko_->Requests({.method = "GET", .target = "/mails"}).size(), 2U);
-  EXPECT_EQ(Bar(), coins(150));
+  // The wallet's answer crosses a real socket, which the clock's seconds above did not wait for.
+  app.Until([&] {
+    app.Advance(1s);
+    return Bar() == coins(150);
+  });
   lumiko_->ClearFaults();
   app.Click("mail_close");
   app.UntilClosed("Mail");

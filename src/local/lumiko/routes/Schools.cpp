@@ -101,13 +101,16 @@ Reply Mine(const Call& call) {
   Record data{{"school", school.IsNil() ? Value() : Value(SchoolRecord(school))},
               {"is_creator", !school.IsNil() && school["creatorId"] == Value(user)},
               {"member_limit", school.IsNil() ? Value(0) : school["memberLimit"]}};
+  // The latest registration, with its kind: a family has category 0, a school 1 or 2.
   const Value registration = Db().Row(
-      "SELECT schoolRegistrations.id, schools.name FROM schoolRegistrations "
-      "JOIN schools ON schools.id = schoolRegistrations.schoolId WHERE userId = ?",
+      "SELECT schoolRegistrations.id, schools.name, schools.category FROM schoolRegistrations "
+      "JOIN schools ON schools.id = schoolRegistrations.schoolId WHERE userId = ? "
+      "ORDER BY schoolRegistrations.id DESC",
       {user});
   if (!registration.IsNil()) {
-    data.Set("school_registration",
-             Record{{"id", registration["id"]}, {"name", registration["name"]}});
+    data.Set("school_registration", Record{{"id", registration["id"]},
+                                           {"name", registration["name"]},
+                                           {"category", registration["category"]}});
   }
   return Answer(std::move(data));
 }
@@ -190,39 +193,48 @@ Reply Dynamics(const Call& call) {
   return Paged(std::move(rows), page, kDynamicsPerPage, total);
 }
 
+/// What the user would read for a family (category 0) or a school.
+std::string_view Word(const Value& school) {
+  return school["category"].ToInteger().value_or(0) == 0 ? "家族" : "学校";
+}
+
 Reply Join(const Call& call) {
   const std::int64_t user = users::Caller(call);
-  Require(SchoolOf(user).IsNil(), Reason::Taken, "你已经加入了家族，请先退出");
+  const Value current = SchoolOf(user);
+  Require(current.IsNil(), Reason::Taken, fmt::format("你已经加入了{}，请先退出", Word(current)));
   const Value school = Db().Row("SELECT * FROM schools WHERE id = ?", {call.Integer("school_id")});
-  Require(!school.IsNil(), Reason::NotFound, "家族不存在");
+  Require(!school.IsNil(), Reason::NotFound, "家族或学校不存在");
   const std::int64_t members =
       Db().Cell("SELECT COUNT(*) FROM schoolMembers WHERE schoolId = ?", {school["id"]})
           .ToInteger()
           .value_or(0);
   Require(members < school["memberLimit"].ToInteger().value_or(0), Reason::NotAllowed,
-          "家族人数已满");
+          fmt::format("{}人数已满", Word(school)));
   Db().Insert("INSERT INTO schoolMembers(schoolId, userId, joinedAt) VALUES (?, ?, ?)",
               {school["id"], user, Now()});
-  Happened(school["id"].ToInteger().value_or(0), user, "加入了家族");
+  Happened(school["id"].ToInteger().value_or(0), user, fmt::format("加入了{}", Word(school)));
   return Answer();
 }
 
 Reply Exit(const Call& call) {
   const std::int64_t user = users::Caller(call);
   const Value school = SchoolOf(user);
-  Require(!school.IsNil(), Reason::NotFound, "你还没有加入家族");
+  Require(!school.IsNil(), Reason::NotFound, "你已经不在这里了，可能已被移出");
   Require(school["creatorId"] != Value(user), Reason::NotAllowed, "创建者不能退出");
   Db().Run("DELETE FROM schoolMembers WHERE userId = ?", {user});
-  Happened(school["id"].ToInteger().value_or(0), user, "退出了家族");
+  Happened(school["id"].ToInteger().value_or(0), user, fmt::format("退出了{}", Word(school)));
   return Answer();
 }
 
-/// The refusal of a name in use names the school, so that the client can offer to join it. A
-/// registration with a category comes from the school pages, which speak of a school.
-Reply Exists(const Value& school, bool asSchool) {
+/// The refusal of a name in use names the group that has it, so that the client can offer to join
+/// it: as a family or a school by what that group is, for a family's name may not go to a school
+/// nor a school's to a family.
+Reply Exists(const Value& school) {
   return Reply::Json(409, Record{{"code", 409},
-                                 {"message", asSchool ? "学校已存在" : "家族已存在"},
-                                 {"school", Record{{"id", school["id"]}, {"name", school["name"]}}},
+                                 {"message", fmt::format("{}已存在", Word(school))},
+                                 {"school", Record{{"id", school["id"]},
+                                                   {"name", school["name"]},
+                                                   {"category", school["category"]}}},
                                  {"data", Value()}});
 }
 
@@ -246,10 +258,11 @@ Reply Register(const Call& call) {
     return call.Has(argument) ? call.Integer(argument) : 0;
   };
   const std::int64_t category = code("category");
-  const Value existing = Db().Row("SELECT id, name FROM schools WHERE name = ?", {name});
-  if (!existing.IsNil()) return Exists(existing, category != 0);
+  const Value existing = Db().Row("SELECT id, name, category FROM schools WHERE name = ?", {name});
+  if (!existing.IsNil()) return Exists(existing);
   if (category != 0) return SubmitSchool(call, user, name);
-  Require(SchoolOf(user).IsNil(), Reason::Taken, "你已经加入了家族，不能再创建");
+  const Value current = SchoolOf(user);
+  Require(current.IsNil(), Reason::Taken, fmt::format("你已经加入了{}，不能再创建", Word(current)));
   const double vouchers =
       Db().Cell("SELECT amount FROM wallets WHERE userId = ? AND currencyId = ?", {user, kVoucher})
           .ToNumber()
@@ -279,7 +292,7 @@ Reply KickOut(const Call& call) {
       "schools.id AS schoolId FROM schoolMembers JOIN schools ON "
       "schools.id = schoolMembers.schoolId WHERE schoolMembers.id = ?",
       {call.Integer("school_member_id")});
-  Require(!member.IsNil(), Reason::NotFound, "成员不存在");
+  Require(!member.IsNil(), Reason::NotFound, "这位成员已经不在家族里了");
   Require(member["creatorId"] == Value(user), Reason::NotAllowed, "只有创建者可以踢出成员");
   Require(member["userId"] != Value(user), Reason::BadArguments, "不能踢出自己");
   Db().Run("DELETE FROM schoolMembers WHERE id = ?", {member["id"]});

@@ -49,6 +49,11 @@ ProfileMoney MoneyOf(const Value& userWallets) {
   return money;
 }
 
+ProfileMoney OwnMoney(const ProfileMoney& fromProfile) {
+  const Value wallets = Use<Store>().Get(keys::kUserInfo)["user_wallets"];
+  return wallets.IsList() ? MoneyOf(wallets) : fromProfile;
+}
+
 WearOutcome OutcomeOf(const Response& response) {
   if (response.status == 0 || response.status >= 500) return WearOutcome::Waiting;
   return response.Accepted() ? WearOutcome::Taken : WearOutcome::Refused;

@@ -31,6 +31,9 @@ struct ProfileMoney {
 ProfileLevel LevelOf(const Value& selfLevel);
 /// Other currencies are left out; of two entries of one currency the later holds.
 ProfileMoney MoneyOf(const Value& userWallets);
+/// The signed-in user's wallet as the service gave it last, which the stored user record follows
+/// also while a centre is open; `fromProfile` when the store holds none.
+ProfileMoney OwnMoney(const ProfileMoney& fromProfile);
 
 /// The signed-in user's own profile came: it becomes the stored user record, and what the user
 /// wears goes into the host's record of the user, whose other fields stay.

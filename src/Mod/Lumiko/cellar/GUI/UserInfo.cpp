@@ -11,8 +11,6 @@
 #include "Mod/Lumiko/cellar/GUI/PersonalData/Info.h"
 #include "Mod/Lumiko/cellar/GUI/Profile/EditName.h"
 #include "Mod/Lumiko/cellar/GUI/Profile/SkinPageV1.h"
-#include "Mod/Lumiko/store/Keys.h"
-#include "Mod/Lumiko/store/Store.h"
 #include "engine/core/Log.h"
 #include "engine/core/Text.h"
 #include "engine/runtime/State.h"
@@ -288,11 +286,7 @@ void UserInfoPage::Fill(host::Page& page) const {
   }
   const std::int64_t gender = profile.gender;
   // The own wallet as the service gave it last, which may have changed while the centre is open.
-  ProfileMoney money = profile.money;
-  if (const Value wallets = Use<Store>().Get(keys::kUserInfo)["user_wallets"];
-      isSelf && wallets.IsList()) {
-    money = MoneyOf(wallets);
-  }
+  const ProfileMoney money = isSelf ? OwnMoney(profile.money) : profile.money;
   page.SetValues(
       {{"tabRows", std::move(tabs)},
        {"profile_missing", profileMissing},

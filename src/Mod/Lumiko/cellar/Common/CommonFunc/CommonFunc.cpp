@@ -118,6 +118,8 @@ List MergeWallet(const Value& stored, const Value& changes, bool replace) {
 
 void RefreshWindows(std::span<const AdaptWindow> windows) {
   for (const AdaptWindow& window : windows) window.Refresh();
+  // The personal centre's card shows the own wallet too, whichever change it was open for.
+  host::ApplyFilters("NewUserInfo.Refresh");
 }
 
 /// The HUD's money bar opened anew, through the HUD's own hook; with `MoneyBar::WhileOpen` only

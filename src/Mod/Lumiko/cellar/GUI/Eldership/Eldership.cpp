@@ -231,6 +231,14 @@ AdaptWindow Eldership::Open(const char* url, int order, const char* name, gui::R
   });
   page->On("award", [this] { ShowAwardPage(); });
   page->On("change", [this] { ShowChangePage(); });
+  if (std::string_view(name) == "EldershipBind" || std::string_view(name) == "EldershipChange") {
+    // A code page closed after the parent's scan, without 我已扫码: the pages under it tell of
+    // the parent whom the scan bound.
+    page->On("close", [this, window = ui] {
+      window.CloseWindow();
+      GetBindStatus();
+    });
+  }
   Fill();
   return ui;
 }
@@ -288,6 +296,7 @@ void EldershipTips::ShowEditNameTips() {
   ShowRecord record = ShowRecord::FullCanvas(kPage, 31, "EldershipTips");
   record.top = -510;
   record.rootParent = true;
+  record.enableEscKey = true;
   ui = AdaptWindow::QuickWindow(record);
   const auto page = ui.GetPage();
   if (!page) return;

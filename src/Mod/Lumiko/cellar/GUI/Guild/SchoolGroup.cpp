@@ -10,6 +10,7 @@
 #include "Mod/Lumiko/Atlas/Atlas.h"
 #include "Mod/Lumiko/api/BaseRequest.h"
 #include "Mod/Lumiko/cellar/Common/CommonFunc/CommonFunc.h"
+#include "Mod/Lumiko/cellar/GUI/Common/UserPopUpManager.h"
 #include "Mod/Lumiko/chat/newchat/NewLumikoChatChannel.h"
 #include "Mod/Lumiko/config/Config.h"
 #include "Mod/Lumiko/helper/Utils.h"
@@ -41,6 +42,8 @@ constexpr char kTag[] = "SchoolGroup";
 constexpr char kBacking[] = "Mod/Lumiko/cellar/GUI/Profile/EditNameEmptyPage.html";
 constexpr char kDefaultAvatar[] = "/img/default_avatar/0714/20180714163534.png";
 constexpr char kRegisterPlaceholder[] = "#a35229";
+/// How often a group whose change got no answer is looked up while the service stays away.
+constexpr std::chrono::seconds kLookUpEvery{30};
 
 /// The empty page under a pop-up with text input: it takes the presses beside the pop-up, which
 /// dims the screen itself.
@@ -57,12 +60,22 @@ void Toast(std::string_view text, const char* color) { Utils::Toast(std::string(
 void Green(std::string_view text) { Toast(text, host::kNoticeGreen); }
 void Red(std::string_view text) { Toast(text, host::kNoticeRed); }
 
-/// Answered asynchronously; `onAnswer` gets a success's body, `onFailure` any other outcome's
-/// body (nil when no answer came). Both are dropped when their owner has gone, and when another
-/// user has signed in meanwhile: the answer speaks of the user who asked.
+/// How a request that did not succeed ended.
+struct Failure {
+  /// The body of the answer; nil when none came.
+  Value body;
+  int status = 0;
+
+  /// No answer came, or the server failed: the work may have been done all the same.
+  bool Lost() const { return status == 0 || status >= 500; }
+};
+
+/// Answered asynchronously; `onAnswer` gets a success's body, `onFailure` any other outcome.
+/// Both are dropped when their owner has gone, and when another user has signed in meanwhile: the
+/// answer speaks of the user who asked.
 void Ask(const std::weak_ptr<int>& alive, api::RequestConfig config,
          std::function<void(const Value& body)> onAnswer,
-         std::function<void(const Value& body)> onFailure = {}) {
+         std::function<void(const Failure& failure)> onFailure = {}) {
   const std::string url = config.url;
   const auto asker = Use<host::UserRecord>().id;
   const auto judge = [alive, url, asker, onAnswer, onFailure](const api::Response& response) {
@@ -70,7 +83,7 @@ void Ask(const std::weak_ptr<int>& alive, api::RequestConfig config,
     if (Use<host::UserRecord>().id != asker) return log::Info(kTag, "{} was for another user", url);
     if (response.Confirmed()) return onAnswer(response.data);
     log::Warn(kTag, "{} failed: {}", url, response.status);
-    if (onFailure) onFailure(response.data);
+    if (onFailure) onFailure({.body = response.data, .status = response.status});
   };
   Use<api::BaseRequest>().Request(std::move(config)).Done(judge, [judge](const api::Rejection& r) {
     judge(r.response);
@@ -143,6 +156,7 @@ void SchoolGroup::FollowUser() {
   const auto user = Use<host::UserRecord>().id;
   if (user == owner_) return;
   owner_ = user;
+  afterLost_.Stop();
   ResetGroup();
   id.reset();
   week_colour_level.reset();
@@ -245,25 +259,31 @@ void SchoolGroup::GetMyInfo(std::optional<AdaptWindow> page) {
         if (tabs_select_index == 2 && members_table.empty()) GetMembers(1, page);
         if (tabs_select_index == 3 && trends_table.empty()) GetTrends(1, page);
       },
-      [this, page](const Value&) {
+      [this, page](const Failure&) {
         lookupFailed_ = true;
         RefreshNow(page);
       });
 }
 
+bool SchoolGroup::OtherKind(const Value& group) const {
+  // The service keeps families and schools alike: a family has category 0, a school 1 or 2.
+  const std::optional<std::int64_t> category = group["category"].ToInteger();
+  return category.has_value() && (*category == 0) != IsFamily();
+}
+
 void SchoolGroup::TakeSchool(const Value& payload, const std::optional<AdaptWindow>& page) {
-  const Value& registration = payload["school_registration"];
+  Value registration = payload["school_registration"];
+  // A registration of the other kind, such as a school submitted from the school pages, is none
+  // of this face's: it would refuse a family without a word.
+  if (OtherKind(registration)) registration = Value();
   if (registration.IsNil()) {
     had_registration = false;
   } else if (registration != Value(false)) {
     had_registration = true;
   }
   const Value& school = payload["school"];
-  // The service keeps families and schools alike: a family has no category, a school has one. The
-  // other kind's membership is none of these pages', which would offer to leave it.
-  const std::optional<std::int64_t> category = school["category"].ToInteger();
-  const bool otherKind = category.has_value() && (*category == 0) != IsFamily();
-  if (otherKind || !HasSchool(school, !IsFamily())) {
+  // The other kind's membership is none of these pages', which would offer to leave it.
+  if (OtherKind(school) || !HasSchool(school, !IsFamily())) {
     joined_schoolyard = false;
     if (!IsFamily()) return;
     is_creator = false;
@@ -343,20 +363,25 @@ void SchoolGroup::GetSearchSchoolResult(const Value& params, std::optional<Adapt
       [this, page, further, listing](const Value& body) {
         get_search_result = false;
         if (listing != searchListing_) return;
-        const Value& rows = body["data"];
-        if (rows.Items().empty() && further) {
+        // The service finds families and schools alike: the other kind's are not this face's to
+        // join.
+        List rows;
+        for (const Value& row : body["data"].Items()) {
+          if (!OtherKind(row)) rows.push_back(row);
+        }
+        if (rows.empty() && further) {
           // Schools gone since the first page leave a later one empty: those found stay.
           search_result_pages = Paging::Of(body["pages"]);
           return RefreshNow(page);
         }
-        if (rows.Items().empty()) {
+        if (rows.empty()) {
           Red(IsFamily() ? host::L("未搜索到该家族，请输入更精确的搜索内容，或手动筛选！")
                          : host::L("未搜索到该学校，请输入更精确的搜索内容，或手动筛选！"));
           search_result.clear();
           search_result_pages = {};
           return RefreshNow(page);
         }
-        for (Value row : rows.Items()) {
+        for (Value row : rows) {
           if (Listed(search_result, row, "id")) continue;
           row.Set("contents_num",
                   static_cast<std::int64_t>(utf8::Length(row["full_name"].TextOr())));
@@ -365,7 +390,7 @@ void SchoolGroup::GetSearchSchoolResult(const Value& params, std::optional<Adapt
         search_result_pages = Paging::Of(body["pages"]);
         RefreshNow(page);
       },
-      [this](const Value&) { get_search_result = false; });
+      [this](const Failure&) { get_search_result = false; });
 }
 
 void SchoolGroup::GetSelectLocation(std::string_view name) {
@@ -484,7 +509,7 @@ void SchoolGroup::GetMembers(const Value& current_page, std::optional<AdaptWindo
         // stood on the one before, which is asked for again for them.
         if (shrunk) CatchUpMembers(members_pages.current_page - 1, page);
       },
-      [this, page, listing](const Value&) {
+      [this, page, listing](const Failure&) {
         membersLoading_ = false;
         if (listing != membersListing_) return GetMembers(1, page);
         membersMissing_ = members_table.empty();
@@ -509,7 +534,7 @@ void SchoolGroup::CatchUpMembers(std::int64_t number, std::optional<AdaptWindow>
         }
         settle();
       },
-      [settle](const Value&) { settle(); });
+      [settle](const Failure&) { settle(); });
 }
 
 void SchoolGroup::GetTrends(const Value& current_page, std::optional<AdaptWindow> page) {
@@ -536,7 +561,7 @@ void SchoolGroup::GetTrends(const Value& current_page, std::optional<AdaptWindow
         trendsMissing_ = false;
         RefreshNow(page);
       },
-      [this, page, listing](const Value&) {
+      [this, page, listing](const Failure&) {
         trendsLoading_ = false;
         if (listing != trendsListing_) return GetTrends(1, page);
         trendsMissing_ = trends_table.empty();
@@ -605,34 +630,76 @@ void SchoolGroup::Join(const Value& schoolId, const std::string& name) {
         Use<host::UserRecord>().schoolName = name;
         PublishName(name, std::nullopt);
       },
-      [this](const Value& body) {
+      [this](const Failure& failure) {
         joining_ = false;
-        if (!IsFamily()) return;
-        if (const auto message = body["message"].ToText()) Green(*message);
+        // The join may have been made: the page shows the group once the service answers.
+        if (failure.Lost()) return LookUpWhenBack();
+        const auto message = failure.body["message"].ToText();
+        if (!message) return;
+        if (IsFamily()) return Green(*message);
+        // A school's refusal, such as of a pupil in a family, is told as the service words it.
+        Red(*message);
       });
 }
 
 void SchoolGroup::Exit() {
   FollowUser();
   if (IsFamily() && is_creator) return Green(host::L("创建者不能退出"));
-  Ask(alive_, {.method = "DELETE", .url = "/schools/exit"}, [this](const Value&) {
-    Green(host::L("你已退出{}！", schoolyard_name));
-    members_table.clear();
-    trends_table.clear();
-    joined_schoolyard = false;
-    if (!IsFamily()) {
-      Use<host::UserRecord>().schoolName.reset();
-      PublishName("", std::nullopt);
+  Ask(
+      alive_, {.method = "DELETE", .url = "/schools/exit"}, [this](const Value&) { OnLeft(); },
+      [this](const Failure& failure) {
+        if (failure.Lost()) return LookUpWhenBack();
+        // Removed by the creator since the page opened, say: the page shows what the service
+        // holds.
+        if (const auto message = failure.body["message"].ToText()) Red(*message);
+        LookUpAgain();
+      });
+}
+
+void SchoolGroup::OnLeft() {
+  Green(host::L("你已退出{}！", schoolyard_name));
+  members_table.clear();
+  trends_table.clear();
+  joined_schoolyard = false;
+  if (!IsFamily()) {
+    Use<host::UserRecord>().schoolName.reset();
+    PublishName("", std::nullopt);
+  } else {
+    id = 0;
+    member_limit = 0;
+    UpdateUserGuild("");
+    is_creator = false;
+    schoolyard_name.clear();
+  }
+  // The page that was left would go on showing the group and its exit button.
+  RefreshNow(main_ui);
+}
+
+void SchoolGroup::LookUpAgain(std::function<void()> answered) {
+  Ask(alive_, {.url = "/schools/mime"}, [this, answered](const Value& body) {
+    lookupFailed_ = false;
+    TakeSchool(body["data"], main_ui);
+    if (!joined_schoolyard) {
+      members_table.clear();
+      trends_table.clear();
     } else {
-      id = 0;
-      member_limit = 0;
-      UpdateUserGuild("");
-      is_creator = false;
-      schoolyard_name.clear();
+      // A join or a registration that was made after all has done its pop-up's work.
+      CloseRegisterPage();
+      JoinPageSpecialClose();
     }
-    // The page that was left would go on showing the group and its exit button.
+    if (joined_schoolyard && tabs_select_index == 2) {
+      members_table.clear();
+      GetMembers(1, main_ui);
+    }
+    // Also when the group has gone, which the lookup alone leaves unshown.
     RefreshNow(main_ui);
+    if (answered) answered();
   });
+}
+
+void SchoolGroup::LookUpWhenBack(bool wallet) {
+  if (wallet) CommonFunc::GetServerMoneyWhenBack();
+  afterLost_.Start([this] { LookUpAgain([this] { afterLost_.Stop(); }); }, kLookUpEvery);
 }
 
 void SchoolGroup::ShowSelectPage(std::string_view name, std::optional<int> zorder) {
@@ -700,7 +767,12 @@ void SchoolGroup::Register(const Value& params) {
       if (!given(field)) return Red(host::L(text));
     }
   }
-  if (had_registration || registering_) return;
+  if (registering_) return;
+  // One a face takes is enough; a press that would change nothing says so.
+  if (had_registration) {
+    return Red(IsFamily() ? host::L("你已经创建过家族了")
+                          : host::L("你已经提交过学校信息，我们会尽快回复您！"));
+  }
   registering_ = true;
   const auto code = [&params](std::string_view field) {
     return params[field].ToInteger().value_or(0);
@@ -715,7 +787,13 @@ void SchoolGroup::Register(const Value& params) {
                       {"category", code("search_school")},
                       {"name", params["register_name"].TextOr()}}},
       [this](const Value& body) { OnRegistered(body["data"]); },
-      [this](const Value& body) { OnRegisterRefused(body); });
+      [this](const Failure& failure) {
+        if (!failure.Lost()) return OnRegisterRefused(failure.body);
+        registering_ = false;
+        // The family may have been made, and paid for: the page and the wallet show what the
+        // service holds once it answers.
+        LookUpWhenBack(IsFamily());
+      });
 }
 
 void SchoolGroup::OnRegistered(const Value& payload) {
@@ -740,7 +818,8 @@ void SchoolGroup::OnRegistered(const Value& payload) {
 void SchoolGroup::OnRegisterRefused(const Value& body) {
   const std::string exists = IsFamily() ? "家族已存在" : "学校已存在";
   const Value& school = body["school"];
-  if (body["message"] == Value(exists) && school.IsRecord()) {
+  // Only a group of this face's kind is offered to join.
+  if (body["message"] == Value(exists) && school.IsRecord() && !OtherKind(school)) {
     const Value schoolId = school["id"];
     const std::string name = school["name"].TextOr();
     return ShowPopupBox({.title = host::L(IsFamily() ? "加入家族" : "加入学校"),
@@ -772,12 +851,22 @@ void SchoolGroup::CloseMemberPopPage() {
 
 void SchoolGroup::KickOut(const Value& params) {
   if (!IsFamily()) return;
-  Ask(alive_,
+  Ask(
+      alive_,
       {.method = "POST",
        .url = "/schools/kick-out",
        .data = Record{{"school_member_id", params["id"]}}},
       [this](const Value&) {
         Green(host::L("踢出成员成功！"));
+        members_table.clear();
+        GetMembers(1, memberPage_);
+        // The home tab counts the members, one fewer now.
+        GetMyInfo(main_ui);
+      },
+      [this](const Failure& failure) {
+        if (failure.Lost()) return LookUpWhenBack();
+        // One who has left since the list came, say: the list shows who is still there.
+        if (const auto message = failure.body["message"].ToText()) Red(*message);
         members_table.clear();
         GetMembers(1, memberPage_);
       });
@@ -911,7 +1000,13 @@ void SchoolGroup::Bind(const std::shared_ptr<host::Page>& page) {
     params.Erase("search_name");
     const std::string name = shown->GetText("register_name");
     if (!name.empty()) params.Set("register_name", name);
-    Register(params);
+    // A family costs vouchers: the child says yes to the price first. What would be refused
+    // before any request is refused without the question.
+    if (!IsFamily() || name.empty() || registering_ || had_registration) return Register(params);
+    Use<UserPopUpManager>().PopUpCreateGuild(
+        name, [this, alive = std::weak_ptr<int>(alive_), params = Value(std::move(params))] {
+          if (!alive.expired()) Register(params);
+        });
   });
   page->On("open_member", [this](Args arguments) {
     for (const Value& row : members_table) {

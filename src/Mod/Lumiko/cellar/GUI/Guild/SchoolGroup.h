@@ -7,6 +7,7 @@
 #include <string>
 #include <string_view>
 
+#include "Mod/Lumiko/api/BaseRequest.h"
 #include "Mod/Lumiko/cellar/GUI/Window/AdaptWindow.h"
 #include "engine/core/Lifetime.h"
 #include "engine/core/Value.h"
@@ -133,9 +134,18 @@ class SchoolGroup {
  private:
   struct Pages;
   const Pages& Files() const;
+  /// Whether a group record of the service is of the other face's kind.
+  bool OtherKind(const Value& group) const;
   void TakeSchool(const Value& payload, const std::optional<AdaptWindow>& page);
   void OnRegistered(const Value& payload);
   void OnRegisterRefused(const Value& body);
+  void OnLeft();
+  /// Looks the group up and shows it on the page, also when it has gone; `answered` runs once an
+  /// answer came.
+  void LookUpAgain(std::function<void()> answered = {});
+  /// After a change whose answer was lost: the group, and with `wallet` the wallet, as the
+  /// service holds them once it answers.
+  void LookUpWhenBack(bool wallet = false);
   /// The user information of the own player with `schoolName` set, through the "ruz" filter.
   static bool PublishName(const std::string& name, std::optional<std::int64_t> level);
   void Fill(host::Page& page) const;
@@ -178,6 +188,7 @@ class SchoolGroup {
   std::optional<AdaptWindow> registerBack_ui;
   std::optional<AdaptWindow> member_ui;
   std::optional<AdaptWindow> memberPage_;
+  api::WhenServiceBack afterLost_;
   std::shared_ptr<int> alive_ = std::make_shared<int>();
 };
 

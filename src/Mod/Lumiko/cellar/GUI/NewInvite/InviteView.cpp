@@ -330,11 +330,24 @@ void InviteShopView::GetInviteStatus() {
   Controller().ReqGetInviteStatus(Bound([this](const Value& data) {
                                     TakeStatus(data);
                                     statusFailed_ = false;
+                                    again_.Stop();
                                     RefreshPage();
                                   }),
                                   Bound([this](const Value&) {
-                                    Failure(host::L("请求结伴同行商店数据错误"));
+                                    // Told once: asking again by itself, the shop fails quietly.
+                                    if (!again_.IsActive()) {
+                                      Failure(host::L("请求结伴同行商店数据错误"));
+                                    }
                                     statusFailed_ = true;
+                                    // The balance shown may be one that a purchase has spent.
+                                    if (ui && ui->IsVisible() && !again_.IsActive()) {
+                                      again_.Start(
+                                          [this] {
+                                            if (!ui || !ui->IsVisible()) return again_.Stop();
+                                            GetInviteStatus();
+                                          },
+                                          std::chrono::seconds{10});
+                                    }
                                     RefreshPage();
                                   }));
 }

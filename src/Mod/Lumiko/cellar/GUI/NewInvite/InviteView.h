@@ -84,6 +84,8 @@ class InviteShopView : public InvitePage {
   /// The goods, or the balance, did not come: the shop says so instead of an empty shelf or 0.
   bool goodsFailed_ = false;
   bool statusFailed_ = false;
+  /// The balance is asked for again while the shop is open, once the service answers.
+  api::WhenServiceBack again_;
 };
 
 /// The poster that a phone shares to invite friends: `Use<InviteShareView>()`.

@@ -50,6 +50,7 @@ void Backpack::GetBackpackList(const Record& params, bool clear) {
           [this](const api::Response& response) {
             // The props of a child who has signed out since are not the next child's.
             if (!api::ForTheSignedInUser(response)) return;
+            afterLostUse_.Stop();
             missing = false;
             BackpackList = ListOf(response.data["data"]).value_or(List{});
             // The choice follows the list: an empty one leaves no prop of another list or
@@ -61,6 +62,9 @@ void Backpack::GetBackpackList(const Record& params, bool clear) {
           [this](const api::Rejection& rejection) {
             log::Warn(kTag, "the backpack could not be had: {}", rejection.response.status);
             if (!api::ForTheSignedInUser(rejection.response)) return;
+            if (const int status = rejection.response.status; status != 0 && status < 500) {
+              afterLostUse_.Stop();
+            }
             // A list emptied for this request did not come; nothing in it can be chosen.
             missing = BackpackList.empty();
             if (missing) {
@@ -124,12 +128,13 @@ void Backpack::ClickItem(const Value& id, const Value& num, std::function<void()
             Refused(rejection.response);
             if (rejection.response.status != 0) return;
             // No answer: the service may have used the prop all the same. The list says what is
-            // left once it answers again, while the centre is open.
+            // left once it answers again, while the centre is open: it is asked for until it
+            // comes.
             afterLostUse_.Start(
                 [this] {
-                  afterLostUse_.Stop();
                   const auto& window = Use<UserInfoPage>().MainUI;
-                  if (window && window->IsVisible()) GetBackpackList();
+                  if (!window || !window->IsVisible()) return afterLostUse_.Stop();
+                  GetBackpackList();
                 },
                 std::chrono::seconds{10});
           });

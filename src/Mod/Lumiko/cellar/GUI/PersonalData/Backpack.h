@@ -43,7 +43,7 @@ class Backpack {
   std::optional<AdaptWindow> FinishPage;
 
  private:
-  /// After a use that got no answer: the list once more, once the service answers.
+  /// After a use that got no answer: the list, asked for until one comes.
   api::WhenServiceBack afterLostUse_;
 };
 

@@ -14,6 +14,7 @@
 #include "engine/runtime/State.h"
 #include "host/core/Filters.h"
 #include "host/core/GameLogic.h"
+#include "host/core/Notices.h"
 #include "host/core/Translation.h"
 #include "host/entities/PlayerAssetFile.h"
 #include "host/entities/PlayerController.h"
@@ -295,6 +296,7 @@ void Skin::GetSkinItems(const Value& params, bool clear) {
           [this, ticket](const api::Response& response) {
             // A tab chosen meanwhile sent a newer request, whose answer is the one to show.
             if (ticket != listTicket_) return;
+            afterLostPurchase_.Stop();
             const Value& pages = response.data["pages"];
             items_pagination = pages.IsRecord() ? pages : Value(Record{});
             const Value& data = response.data["data"];
@@ -313,6 +315,9 @@ void Skin::GetSkinItems(const Value& params, bool clear) {
             log::Error(kTag, "GetSkinItems: {} {}", rejection.response.status,
                        rejection.response.data.ToString());
             requestLock = false;
+            if (const int status = rejection.response.status; status != 0 && status < 500) {
+              afterLostPurchase_.Stop();
+            }
             // The grid says that the skins did not come instead of staying blank.
             listMissing_ = true;
             if (const auto page = GetPageCtrl(); page && page->IsOpen()) page->Refresh(0ms);
@@ -370,13 +375,14 @@ void Skin::UnlockItem() {
             if (rejection.response.status != 0 || !api::ForTheSignedInUser(rejection.response))
               return;
             // No answer: the service may have sold the skin all the same. Its wallet, and the
-            // skins while the page is open, say so once it answers again.
+            // skins while the page is open, say so once it answers again: the skins are asked
+            // for until a list comes.
             CommonFunc::GetServerMoneyWhenBack();
             afterLostPurchase_.Start(
                 [this] {
-                  afterLostPurchase_.Stop();
                   const auto page = GetPageCtrl();
-                  if (page && page->IsOpen()) GetSkinItems(search_params, true);
+                  if (!page || !page->IsOpen()) return afterLostPurchase_.Stop();
+                  GetSkinItems(search_params, true);
                 },
                 std::chrono::seconds{10});
           });
@@ -400,7 +406,9 @@ void Skin::UseItem(const Value& /*item*/) {
   // Told once the service has answered: a skin that it refuses is taken off again. One that
   // found no service is worn and waits to be sent.
   const std::string told = fmt::format(fmt::runtime(host::L("【{}】更换成功")), NameOf(item));
-  SendWornFigure(sent, [this, worn, told](const api::Response& response) {
+  const std::string waits =
+      fmt::format(fmt::runtime(host::L("网络开小差了，【{}】会在网络恢复后保存")), NameOf(item));
+  SendWornFigure(sent, [this, worn, told, waits](const api::Response& response) {
     if (!api::ForTheSignedInUser(response)) return;
     const WearOutcome outcome = OutcomeOf(response);
     if (outcome == WearOutcome::Refused) {
@@ -411,8 +419,11 @@ void Skin::UseItem(const Value& /*item*/) {
       }
       return Use<Tips>().ShowPage(RefusalOf(response));
     }
+    // Worn here and sent again once the service is back: no word of a change that it has not
+    // taken yet, only that, in place of the notice that the service could not be reached.
+    if (outcome == WearOutcome::Waiting)
+      return api::ToastFailure(response, waits, host::kNoticeYellow);
     Use<Tips>().ShowPage(told);
-    if (outcome == WearOutcome::Waiting) return;
     search_params.Set("page", 1);
     active_item.Set("is_used", 1);
     GetSkinItems(search_params, true);

@@ -103,7 +103,7 @@ class Skin {
   std::uint64_t listTicket_ = 0;
   /// Whether the last list asked for did not come.
   bool listMissing_ = false;
-  /// After a purchase that got no answer: the list once more, once the service answers.
+  /// After a purchase that got no answer: the list, asked for until one comes.
   api::WhenServiceBack afterLostPurchase_;
 };
 

@@ -187,11 +187,13 @@ void EditNamePage::AskNameWhenBack() {
         if (!unconfirmed_ || Use<host::UserRecord>().id != asker) return nameBack_.Stop();
         // While the dialog is open its next press asks.
         if (ui) return;
-        nameBack_.Stop();
         api::Send({.url = "/users/profile", .quiet = true},
                   [this, asker, name = *unconfirmed_](const api::Response& response) {
-                    if (response.status != 200 || !api::ForTheSignedInUser(response)) return;
+                    // Still away: asked again until the service answers.
+                    if (response.status == 0 || response.status >= 500) return;
                     if (Use<host::UserRecord>().id != asker || unconfirmed_ != name) return;
+                    nameBack_.Stop();
+                    if (response.status != 200 || !api::ForTheSignedInUser(response)) return;
                     unconfirmed_.reset();
                     if (response.data["data"]["nickname"] == Value(name)) Renamed(name, {});
                   });

@@ -10,6 +10,7 @@
 #include "Mod/Lumiko/helper/Utils.h"
 #include "engine/core/Log.h"
 #include "host/core/Filters.h"
+#include "host/core/Translation.h"
 #include "host/online/UserRecord.h"
 
 namespace tovimar::lumiko {
@@ -18,6 +19,7 @@ namespace {
 constexpr char kTag[] = "SignInActivity";
 constexpr int kZOrder = 31;
 constexpr char kPages[] = "Mod/Lumiko/cellar/GUI/SignInActivity/";
+constexpr std::chrono::seconds kAskAgainEvery{10};
 
 struct PageParams {
   std::string_view name;
@@ -36,9 +38,13 @@ ShowRecord Filling(std::string_view name) {
           .name = fmt::format("SignInActivity_{}", name)};
 }
 
+/// The service's words for a failure; a request without an answer has told of it already, and one
+/// that asks again by itself tells nothing.
 void Red(const api::Rejection& rejection) {
+  if (rejection.response.config.quiet) return;
   const auto message = rejection.response.data["message"].ToText();
-  Utils::Toast(message && !message->empty() ? *message : rejection.error, "#FF0000");
+  const std::string text = message && !message->empty() ? *message : rejection.error;
+  if (!text.empty()) Utils::Toast(text, "#FF0000");
 }
 
 /// The service's `code`, where a success status can still carry a refusal.
@@ -97,8 +103,12 @@ void SignInActivity::FollowUser() {
   const auto user = Use<host::UserRecord>().id;
   if (user == owner_) return;
   owner_ = user;
+  back_.Stop();
+  listBack_.Stop();
+  daysBack_.Stop();
   DataModel.reset();
   festivalDays_ = {};
+  festivalDaysCame_ = festivalDaysMissing_ = false;
   festivalSignCount_ = 0;
   festivalTodaySigned_ = false;
 }
@@ -146,11 +156,24 @@ void SignInActivity::RequestSignData(std::function<void(const Calendar&)> callba
                                  .today_signed = data["today_signed"].IsTruthy(),
                                  .total_count = data["total_count"].ToInteger().value_or(0),
                                  .rewards = data["rewards"]};
+            listBack_.Stop();
             UpdateSignList();
             if (callback) callback(*DataModel);
           },
-          [alive](const api::Rejection& rejection) {
-            if (!alive.expired()) Red(rejection);
+          [this, alive, asked, callback](const api::Rejection& rejection) {
+            if (alive.expired()) return;
+            Red(rejection);
+            // Without a first calendar the HUD shows no sign-in button: it is asked for again,
+            // for the same caller, once the service answers.
+            const int status = rejection.response.status;
+            if (DataModel || (status != 0 && status < 500) || listBack_.IsActive()) return;
+            listBack_.Start(
+                [this, asked, callback] {
+                  FollowUser();
+                  if (DataModel || asked != owner_) return listBack_.Stop();
+                  RequestSignData(callback);
+                },
+                kAskAgainEvery);
           });
 }
 
@@ -180,8 +203,9 @@ void SignInActivity::UpdateSignList(Calendar& model) {
 void SignInActivity::Showpage(std::optional<std::string> pageName) {
   if (windowMain_) std::exchange(windowMain_, std::nullopt)->CloseWindow();
   if (pageName) curPageName_ = std::move(*pageName);
-  if (curPageName_ == kNewYearPage) GetItems(true);
   windowMain_ = AdaptWindow::QuickWindow(Filling(curPageName_));
+  // Asked once the page is there, which an answer that did not come tells of.
+  if (curPageName_ == kNewYearPage) GetItems(true);
   const auto page = windowMain_->GetPage();
   if (!page) return;
   page->On("sign_day", [this] { SignInDay(); });
@@ -238,7 +262,10 @@ void SignInActivity::FillMain(host::Page& page) {
                {"count", fmt::format("x{}", entry["prop_num"].ToText().value_or("1"))}});
   }
   page.SetValue("festivalRows", std::move(festival));
-  page.SetValue("festival_signed_text", fmt::format("已签到{}天", festivalSignCount_));
+  // Days that did not come are not shown as none signed.
+  page.SetValue("festival_signed_text", festivalDaysMissing_ && !festivalDaysCame_
+                                            ? host::L("签到记录暂时获取不到，请稍后再试")
+                                            : fmt::format("已签到{}天", festivalSignCount_));
 }
 
 void SignInActivity::ShowTipPage() {
@@ -272,7 +299,8 @@ void SignInActivity::SignInDay() {
           [this, alive, asked](const api::Response& response) {
             if (alive.expired()) return;
             if (!Accepted(response)) {
-              return Red({.response = response});
+              Red({.response = response});
+              return NotSigned(response);
             }
             refreshFlag_ = true;
             FollowUser();
@@ -283,9 +311,36 @@ void SignInActivity::SignInDay() {
             UpdateSignList();
             Showpage();
           },
-          [alive](const api::Rejection& rejection) {
-            if (!alive.expired()) Red(rejection);
+          [this, alive](const api::Rejection& rejection) {
+            if (alive.expired()) return;
+            Red(rejection);
+            NotSigned(rejection.response);
           });
+}
+
+void SignInActivity::NotSigned(const api::Response& response) {
+  if (response.status == 0) {
+    // The service may have signed the day and paid its reward all the same.
+    CommonFunc::GetServerMoneyWhenBack();
+    const auto asked = owner_;
+    back_.Start(
+        [this, asked] {
+          FollowUser();
+          if (asked != owner_) return back_.Stop();
+          Reload();
+        },
+        kAskAgainEvery);
+    return;
+  }
+  if (response.status < 500) Reload();
+}
+
+void SignInActivity::Reload() {
+  RequestSignData([this](const Calendar&) {
+    back_.Stop();
+    if (windowMain_) windowMain_->Refresh();
+  });
+  GetItems(true);
 }
 
 void SignInActivity::ShowPresentsDay(std::int64_t signCount) {
@@ -319,7 +374,10 @@ void SignInActivity::SignIn() {
       .Done(
           [this, alive, before](const api::Response& response) {
             if (alive.expired()) return;
-            if (!Accepted(response)) return Red({.response = response});
+            if (!Accepted(response)) {
+              Red({.response = response});
+              return NotSigned(response);
+            }
             refreshFlag_ = true;
             festivalSignCount_ = before + 1;
             festivalTodaySigned_ = true;
@@ -327,8 +385,10 @@ void SignInActivity::SignIn() {
             Use<MainUIButtons>().show_common_left_ui();
             if (windowMain_) windowMain_->Refresh();
           },
-          [alive](const api::Rejection& rejection) {
-            if (!alive.expired()) Red(rejection);
+          [this, alive](const api::Rejection& rejection) {
+            if (alive.expired()) return;
+            Red(rejection);
+            NotSigned(rejection.response);
           });
 }
 
@@ -352,15 +412,36 @@ const Value& SignInActivity::GetItems(bool flag) {
       .Get("/new-year-activities/sign-in")
       .Done(
           [this, alive, asked](const api::Response& response) {
-            if (alive.expired() || !Accepted(response) || asked != owner_) return;
+            if (alive.expired() || asked != owner_) return;
+            if (!Accepted(response)) return DaysMissing();
             const Value& data = response.data["data"];
             festivalDays_ = data["days"];
             festivalSignCount_ = data["sign_count"].ToInteger().value_or(0);
             festivalTodaySigned_ = data["today_signed"].IsTruthy();
+            festivalDaysCame_ = true;
+            festivalDaysMissing_ = false;
+            daysBack_.Stop();
             if (windowMain_) windowMain_->Refresh();
           },
-          [](const api::Rejection&) {});
+          [this, alive, asked](const api::Rejection&) {
+            if (!alive.expired() && asked == owner_) DaysMissing();
+          });
   return festivalDays_;
+}
+
+void SignInActivity::DaysMissing() {
+  festivalDaysMissing_ = true;
+  if (!windowMain_ || curPageName_ != kNewYearPage) return;
+  windowMain_->Refresh();
+  if (festivalDaysCame_ || daysBack_.IsActive()) return;
+  daysBack_.Start(
+      [this] {
+        if (festivalDaysCame_ || !windowMain_ || curPageName_ != kNewYearPage) {
+          return daysBack_.Stop();
+        }
+        GetItems(true);
+      },
+      kAskAgainEvery);
 }
 
 }  // namespace tovimar::lumiko

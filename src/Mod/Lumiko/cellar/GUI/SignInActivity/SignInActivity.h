@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "Mod/Lumiko/api/BaseRequest.h"
 #include "Mod/Lumiko/cellar/GUI/Window/AdaptWindow.h"
 #include "engine/core/Lifetime.h"
 #include "engine/core/Value.h"
@@ -81,6 +82,13 @@ class SignInActivity {
   void FollowUser();
   void FillMain(host::Page& page);
   void ShowSkin(const std::string& itemPath, const std::string& itemName);
+  /// A sign-in that the service did not take as asked: it may have taken it all the same (an
+  /// answer lost) or before (on another device), so the calendars are fetched as it has them.
+  void NotSigned(const api::Response& response);
+  /// The festival's days did not come: the open page says so and asks again.
+  void DaysMissing();
+  /// Both calendars as the service has them, into the open page.
+  void Reload();
 
   std::string curPageName_ = kDayPage;
   std::optional<Calendar> DataModel;
@@ -91,6 +99,14 @@ class SignInActivity {
   std::int64_t festivalSignCount_ = 0;
   bool festivalTodaySigned_ = false;
   std::optional<std::int64_t> owner_;
+  /// The calendars asked for again after a sign-in that got no answer.
+  api::WhenServiceBack back_;
+  /// The calendar asked for again when it did not come before the first answer, for the HUD.
+  api::WhenServiceBack listBack_;
+  /// The festival's days asked for again while the open page has none that came.
+  api::WhenServiceBack daysBack_;
+  bool festivalDaysCame_ = false;
+  bool festivalDaysMissing_ = false;
   std::shared_ptr<int> alive_ = std::make_shared<int>();
 };
 

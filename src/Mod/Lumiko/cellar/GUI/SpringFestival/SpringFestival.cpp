@@ -212,15 +212,20 @@ void SpringFestival::LoadAreas() {
       [this, alive](const api::Response& response) {
         if (alive.expired()) return;
         select_page_table_province = response.data["data"];
+        areasMissing_ = false;
         Use<host::LocalData>().SaveLocalData(kAreasKey, select_page_table_province);
         if (Use<host::Filters>().HasFilter("Mod.Lumiko.Schoolyard.SetAreasTreeData")) {
           host::ApplyFilters("Mod.Lumiko.Schoolyard.SetAreasTreeData",
                              {select_page_table_province});
         }
+        RefreshChooser(ChooseAdressPage);
       },
       [this, alive](const api::Rejection&) {
         log::Warn(kTag, "no area tree yet; the form asks again when it opens next");
-        if (!alive.expired()) areasLoaded_ = false;
+        if (alive.expired()) return;
+        areasLoaded_ = false;
+        areasMissing_ = true;
+        RefreshChooser(ChooseAdressPage);
       });
 }
 
@@ -280,11 +285,20 @@ void SpringFestival::ClosePage() {
 
 void SpringFestival::ShowChooseGradePage() {
   RefreshPage();
+  // Grades that did not come when the form opened are asked for again.
+  GetGrades();
   Close(ChooseGradePage);
   ChooseGradePage = AdaptWindow::QuickWindow(Centered(kGradeUrl, kPopupZOrder, "ChooseGrade"));
   const auto page = ChooseGradePage->GetPage();
   if (!page) return;
-  page->SetValue("gradeRows", gradeList);
+  const auto fill = [this](host::Page& shown) {
+    shown.SetValue("gradeRows", gradeList);
+    shown.SetValue("grades_missing", gradeList.empty() && gradesMissing_);
+  };
+  fill(*page);
+  page->OnRefresh([fill, weak = std::weak_ptr(page)] {
+    if (const auto shown = weak.lock()) fill(*shown);
+  });
   page->On("grade_close", [this] { Close(ChooseGradePage); });
   page->On("grade_pick", [this](Args arguments) {
     gradeCode = arguments[0];
@@ -313,6 +327,7 @@ void SpringFestival::ShowChooseAdressPage() {
   page->OnRefresh([this, rows, weak = std::weak_ptr(page)] {
     const auto shown = weak.lock();
     if (!shown) return;
+    shown->SetValue("areas_missing", areasMissing_ && select_page_table_province.Items().empty());
     shown->SetValue("provinceRows", rows(select_page_table_province, selected_province));
     shown->SetValue("cityRows", rows(select_page_table_city, selected_city));
     shown->SetValue("areaRows", rows(select_page_table_area, std::nullopt));
@@ -448,13 +463,18 @@ void SpringFestival::GetGrades() {
           [this, alive](const api::Response& response) {
             if (alive.expired()) return;
             gradeList = response.data["data"]["retainedUserGrades"].Items();
+            gradesMissing_ = false;
+            RefreshChooser(ChooseGradePage);
             if (grade.empty() && !gradeCode.IsNil()) {
               grade = GetGradesByCode(gradeCode).value_or("");
               Redraw();
             }
           },
-          [alive](const api::Rejection&) {
-            if (!alive.expired()) Red("年级信息获取失败");
+          [this, alive](const api::Rejection&) {
+            if (alive.expired()) return;
+            Red("年级信息获取失败");
+            gradesMissing_ = true;
+            RefreshChooser(ChooseGradePage);
           });
 }
 
@@ -477,6 +497,11 @@ void SpringFestival::GetSelectLocation(std::string_view which,
     return;
   }
   if (page) page->Refresh(0ms);
+}
+
+void SpringFestival::RefreshChooser(const std::optional<AdaptWindow>& chooser) {
+  if (!chooser) return;
+  if (const auto page = chooser->GetPage()) page->Refresh(0ms);
 }
 
 void SpringFestival::Redraw() {

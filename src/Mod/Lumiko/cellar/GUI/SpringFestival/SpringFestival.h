@@ -117,6 +117,8 @@ class SpringFestival {
   void LoadAreas();
   /// Draws the form from the fields, reading nothing back from it.
   void Redraw();
+  /// Draws an open chooser again, with what has come since.
+  static void RefreshChooser(const std::optional<AdaptWindow>& chooser);
   void Fill(host::Page& page) const;
   static void Tip(const std::string& text);
 
@@ -127,6 +129,9 @@ class SpringFestival {
       SuccessPage;
   std::optional<std::int64_t> owner_;
   bool areasLoaded_ = false;
+  /// The last fetch of the grades or of the area tree found no service: the choosers say so.
+  bool gradesMissing_ = false;
+  bool areasMissing_ = false;
   std::shared_ptr<int> alive_ = std::make_shared<int>();
 };
 

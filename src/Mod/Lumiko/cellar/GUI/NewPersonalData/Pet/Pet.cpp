@@ -109,6 +109,7 @@ void Pet::GetPetItems(const Value& params, bool clear) {
             // A reset since then has sent a list request of its own, which holds the guard.
             if (generation != generation_) return;
             requestLock = false;
+            afterLostUnlock_.Stop();
             const Value& pets = response.data["data"];
             if (!pets.IsList()) {
               listMissing_ = true;
@@ -143,6 +144,9 @@ void Pet::GetPetItems(const Value& params, bool clear) {
             if (generation != generation_) return;
             requestLock = false;
             log::Error(kTag, "GetPetItems: {}", rejection.response.status);
+            if (const int status = rejection.response.status; status != 0 && status < 500) {
+              afterLostUnlock_.Stop();
+            }
             // The page says that the pets did not come, not that there are none.
             listMissing_ = true;
             RefreshPage();
@@ -260,12 +264,13 @@ void Pet::GetPet(std::int64_t id, const std::string& pet_path) {
             if (rejection.response.status != 0 || !api::ForTheSignedInUser(rejection.response))
               return;
             // No answer: the service may have given the pet, and taken its price, all the same.
-            // Its wallet, and the pets while the tab is open, say so once it answers again.
+            // Its wallet, and the pets while the tab is open, say so once it answers again: the
+            // pets are asked for until a list comes.
             CommonFunc::GetServerMoneyWhenBack();
             afterLostUnlock_.Start(
                 [this] {
-                  afterLostUnlock_.Stop();
-                  if (OpenPage()) GetPetItems(search_params, true);
+                  if (!OpenPage()) return afterLostUnlock_.Stop();
+                  GetPetItems(search_params, true);
                 },
                 std::chrono::seconds{10});
           });

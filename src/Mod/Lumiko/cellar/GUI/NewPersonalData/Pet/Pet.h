@@ -79,7 +79,7 @@ class Pet {
   /// Whether the last list asked for did not come.
   bool listMissing_ = false;
   api::WhenServiceBack followedAgain_;
-  /// After an unlock that got no answer: the list once more, once the service answers.
+  /// After an unlock that got no answer: the list, asked for until one comes.
   api::WhenServiceBack afterLostUnlock_;
 };
 

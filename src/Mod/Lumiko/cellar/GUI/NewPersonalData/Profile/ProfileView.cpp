@@ -168,6 +168,8 @@ void ProfileView::Fill(host::Page& page) const {
         Record{{"id", title["id"]}, {"title_name", title["title_name"]}, {"current", current}});
   }
   const Value& social = window.homelandSocial;
+  // The own wallet as the service gave it last, which may have changed while the centre is open.
+  const ProfileMoney money = window.isSelf ? OwnMoney(window.money) : window.money;
   page.SetValues({
       {"detail_shown", selectedTabName == kUserDetail},
       {"attr_shown", selectedTabName == kCharacterAttributes},
@@ -186,9 +188,9 @@ void ProfileView::Fill(host::Page& page) const {
       {"self_bar", fmt::format("width: {}%", Percent(level.current_exp, level.next_exp))},
       {"career", window.day.value_or("0")},
       {"join_date", window.created_at},
-      {"goldcoin", window.money.goldcoin},
-      {"brindlecoin", window.money.brindlecoin},
-      {"brindleCoupon", window.money.brindleCoupon},
+      {"goldcoin", money.goldcoin},
+      {"brindlecoin", money.brindlecoin},
+      {"brindleCoupon", money.brindleCoupon},
       {"has_cover", window.homelandCover.has_value()},
       {"homeland_cover", window.homelandCover.value_or("")},
       {"house_visits", social["user_houses_visit"].ToText().value_or("0")},
