@@ -29,10 +29,9 @@ NewChatEditV2::NewChatEditV2()
                               .zorder = 22,
                               .name = kPageName},
                    .input = kInput,
-                   .showTab =
-                       [](int channel) {
-                         Use<NewChatWindowV2>().OnSwitchChannelDisplay(channel);
-                       }}) {}
+                   .showTab = [](int channel) {
+                     Use<NewChatWindowV2>().OnSwitchChannelDisplay(channel);
+                   }}) {}
 
 void NewChatEditV2::ShowPage(bool force) {
   ChatEditBox::ShowPage(force, [this](host::Page& page) {
