@@ -435,6 +435,17 @@ TEST_P(LumikoPersonalCentre, ThePromptsOverTheFigureChooserLeadInFrontOfIt) {
   app.UntilPage("UserSetting");
   ChooseFigure(app, "skin_3");
   app.Until("您现在是游客账号，暂不能使用该皮肤，是否现在升级账号?");
+  // Esc takes a prompt away, and leaves the chooser under it.
+  const auto escape = [&](const char* prompt) {
+    app.Key("Escape");
+    app.UntilClosed(prompt);
+    app.Advance(200ms);
+    EXPECT_FALSE(host::FindPage("EscFramePage")) << "the menu came over " << prompt;
+    EXPECT_TRUE(host::FindPage("SkinPageV1.ShowPage"));
+  };
+  escape("AccountUpTips");
+  ChooseFigure(app, "skin_3");
+  app.Until("您现在是游客账号，暂不能使用该皮肤，是否现在升级账号?");
   app.Click("tips_upgrade");
   app.UntilPage("AccountUp");
   constexpr char kMobile[] = "13900002420";
@@ -449,6 +460,9 @@ TEST_P(LumikoPersonalCentre, ThePromptsOverTheFigureChooserLeadInFrontOfIt) {
   app.Until("【蓝色非主流】更换成功");
   app.UntilClosed("SkinPageV1.ShowPage");
 
+  ChooseFigure(app, "skin_5");
+  app.Until("您还没绑定家长微信哦，暂不能使用该皮肤，是否现在绑定微信？");
+  escape("EldershipTips");
   ChooseFigure(app, "skin_5");
   app.Until("您还没绑定家长微信哦，暂不能使用该皮肤，是否现在绑定微信？");
   app.Click("tips_bind");

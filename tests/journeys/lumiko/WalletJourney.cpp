@@ -385,7 +385,11 @@ TEST_P(LumikoWallet, AClaimWhoseAnswerWasLostShowsWhatTheServiceGaveOnceItAnswer
   app.Click("receive_one");
   for (int i = 0; i < 70; ++i) app.Advance(1s);
   EXPECT_LE(lumiko_->Requests({.method = "GET", .target = "/mails"}).size(), 2U);
-  EXPECT_EQ(Bar(), coins(150));
+  // The wallet's answer crosses a real socket, which the clock's seconds above did not wait for.
+  app.Until([&] {
+    app.Advance(1s);
+    return Bar() == coins(150);
+  });
   lumiko_->ClearFaults();
   app.Click("mail_close");
   app.UntilClosed("Mail");

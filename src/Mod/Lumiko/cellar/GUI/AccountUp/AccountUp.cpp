@@ -229,6 +229,8 @@ void AccountUpTips::Open(const char* url, double top, bool rootParent) {
   ui.CloseWindow();
   ShowRecord record = Canvas(url, top, 31, "AccountUpTips");
   record.rootParent = rootParent;
+  // The prompt that stands over the page which asked for it goes with Esc.
+  record.enableEscKey = rootParent;
   ui = AdaptWindow::QuickWindow(record);
   const auto page = ui.GetPage();
   if (!page) return;

@@ -296,6 +296,7 @@ void EldershipTips::ShowEditNameTips() {
   ShowRecord record = ShowRecord::FullCanvas(kPage, 31, "EldershipTips");
   record.top = -510;
   record.rootParent = true;
+  record.enableEscKey = true;
   ui = AdaptWindow::QuickWindow(record);
   const auto page = ui.GetPage();
   if (!page) return;
