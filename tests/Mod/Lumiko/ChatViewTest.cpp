@@ -237,7 +237,7 @@ TEST_F(ChatEditRules, TheMiniLineMeasuresBytesAfterTheFilter) {
 
 class ChatPlacement : public test::RuntimeTest {};
 
-TEST_F(ChatPlacement, PhonesGiveTheMiniWindowATallerEditLineAndDesktopsKeepItClearOfTheHud) {
+TEST_F(ChatPlacement, PhonesGiveTheMiniWindowATallerEditLineAndBothKeepItClearOfTheHud) {
   struct Case {
     const char* platform;
     gui::Rect log;
@@ -245,7 +245,7 @@ TEST_F(ChatPlacement, PhonesGiveTheMiniWindowATallerEditLineAndDesktopsKeepItCle
   };
   const std::vector<Case> cases = {
       {"win32", {160, -465, 700, 250}, {160, -215, 700, 30}},
-      {"android", {2, -335, 700, 285}, {2, -50, 700, 50}},
+      {"android", {160, -335, 700, 285}, {160, -50, 700, 50}},
   };
   for (const Case& c : cases) {
     environment_.platform = c.platform;

@@ -11,6 +11,7 @@
 #include "Mod/Lumiko/cellar/GUI/rank/RankPage.h"
 #include "Mod/Lumiko/service/LumikoService/Session.h"
 #include "engine/data/Json.h"
+#include "engine/net/HttpClient.h"
 #include "engine/runtime/Time.h"
 #include "host/code/CodeAPI.h"
 #include "host/core/Notices.h"
@@ -355,6 +356,9 @@ TEST_F(RankPages, FeedbackIsCheckedCountedInCharactersAndARefusalInTheBodyFails)
   ASSERT_TRUE(feedback.submit(Record{{"content", "　　"}}));
   WaitUntil(
       [&] { return lumiko_->Sql("SELECT COUNT(*) FROM feedbacks")[0]["COUNT(*)"] == Value(2); });
+  // One goes at a time: the next is taken once this one's answer has come.
+  WaitUntil([&] { return net::PendingRequestCount() == 0; });
+  Settle();
   const Value record =
       json::Decode(
           lumiko_->Sql("SELECT record FROM feedbacks ORDER BY id LIMIT 1")[0]["record"].TextOr())

@@ -1450,5 +1450,42 @@ TEST_F(LumikoClassroom, FlowersAndGroupsHoldWhoeverLeavesAndComesBackAndTheSettl
   EXPECT_EQ(ResultRow(second.id)["reward_num"].ToInteger(), 1);
 }
 
+// The quick broadcast's presets, first asked for while the education service is away: the panel
+// says that they did not come, and they come once the service is back, by themselves while the
+// panel stays open and at its next opening when it was closed meanwhile.
+TEST_F(LumikoClassroom, BroadcastPresetsThatFoundNoServiceComeOnceItIsBack) {
+  StartServer();
+  Member open = Join({.mobile = "13900000330", .nickname = "韩老师"}, true);
+  Member reopened = Join({.mobile = "13900000331", .nickname = "杨老师"}, true);
+  TeacherInRoom(open, "900091");
+  TeacherInRoom(reopened, "900092");
+  lumiko_.Stop();
+  for (Member* teacher : {&open, &reopened}) {
+    App& app = teacher->app->Activate();
+    app.Click("teach_tool_1");
+    app.UntilPage("LiveLesson_broadcast");
+    app.Until("预设广播暂时获取不到");
+    EXPECT_FALSE(app.Shows("暂无预设广播")) << teacher->nickname;
+  }
+  Shots(*open.app, "lumiko-classroom-broadcast-away");
+  reopened.app->Click("broadcast_close");
+  reopened.app->UntilClosed("LiveLesson_broadcast");
+  lumiko_.Restart();
+
+  open.app->Activate();
+  open.app->Until([&] {
+    open.app->Advance(1s);
+    return open.app->Shows("请大家安静，认真听讲");
+  });
+  EXPECT_FALSE(open.app->Shows("预设广播暂时获取不到"));
+  AdvanceTogether(15s);
+  reopened.app->Activate();
+  EXPECT_FALSE(reopened.app->Shows("请大家安静，认真听讲"));
+  reopened.app->Click("teach_tool_1");
+  reopened.app->UntilPage("LiveLesson_broadcast");
+  reopened.app->Until("请大家安静，认真听讲");
+  Shots(*reopened.app, "lumiko-classroom-broadcast-back");
+}
+
 }  // namespace
 }  // namespace tovimar::test

@@ -524,6 +524,17 @@ TEST_P(LumikoLayout, EveryPageThatTheHudOpensIsLaidOutWhole) {
     app.UntilClosed("NewChatWindowV2");
     CloseNewPages(app, under);
   }
+  // The mini window beside the HUD's groups, on a phone restored from its button, and with its
+  // line open.
+  ShowMiniChat(app);
+  Look(app, "chat-mini");
+  app.Click("mini_say");
+  app.UntilPage(lumiko::NewChatEdit::kPageName);
+  app.Advance(100ms);
+  Look(app, "chat-mini-line");
+  Use<lumiko::NewChatWindow>().HideEdit();
+  if (GetParam().touch) Use<lumiko::NewChatWindow>().HideAll();
+  app.Advance(100ms);
 
   // The list of every command, which "/help" shows in a box of the platform's, and one command.
   for (const char* line : {"/help", "/help tip"}) {
@@ -731,6 +742,22 @@ TEST_P(LumikoLayout, AVisitorsUpgradeOverTheHudIsLaidOutWhole) {
       [&](const std::string& button) { Look(app, fmt::format("visitor-upgrade-{}", button)); },
       open, 1);
   CloseNewPages(app, before);
+  // The chat beside the visitor's longer left column, folded to its button and open. The hall's
+  // server is not there: the box that says so, whenever it comes, is answered first.
+  const auto answerTheBox = [&] {
+    if (!host::FindPage(host::MessageBox::kPageName)) return;
+    app.Click("OK");
+    app.UntilClosed(host::MessageBox::kPageName);
+  };
+  auto& chat = Use<lumiko::NewChatWindow>();
+  chat.OnClickWndMinimize();
+  app.Advance(100ms);
+  answerTheBox();
+  Look(app, "visitor-chat");
+  chat.OnClickWndRestore();
+  app.Advance(100ms);
+  answerTheBox();
+  Look(app, "visitor-chat-mini");
   notes_.ExpectNone();
 }
 

@@ -209,7 +209,7 @@ TEST_F(LumikoOneNotice, APressThatFindsNoServiceIsOneNotice) {
              on.Type("feedback_content", "很好玩");
            },
        .press = "feedback_send",
-       .told = "提交失败，请稍后再试",
+       .told = "网络开小差了，反馈会在网络恢复后自动提交",
        .pages = {"SubmitFeedback", "FeedbackBackdrop"}},
       {.shot = "pet-unlock",
        .ready =

@@ -12,6 +12,7 @@
 #include "engine/gui/Screen.h"
 #include "engine/runtime/Time.h"
 #include "host/core/Filters.h"
+#include "host/core/Notices.h"
 #include "host/entities/PlayerController.h"
 #include "host/ui/PageManager.h"
 #include "host/world/Game.h"
@@ -59,10 +60,11 @@ class LumikoServiceAway : public Journey, public testing::WithParamInterface<Pro
     EXPECT_EQ(app.notices, told);
   }
 
-  /// Wears the figure of `skin` in the older avatar chooser; `before` runs just before the choice
-  /// is confirmed.
+  /// Wears the figure of `skin` in the older avatar chooser and waits for the notice `told`, by
+  /// default that it was changed; `before` runs just before the choice is confirmed.
   static void WearInTheOlderChooser(App& app, std::string_view skin, std::string_view name,
-                                    const std::function<void()>& before = {}) {
+                                    const std::function<void()>& before = {},
+                                    std::string told = {}) {
     host::ApplyFilters("Mod.Lumiko.UserInfoPage.ShowSettingPopup");
     app.UntilPage("UserSetting");
     app.Click("change_avatar");
@@ -71,13 +73,23 @@ class LumikoServiceAway : public Journey, public testing::WithParamInterface<Pro
     app.Click(skin);
     if (before) before();
     app.Click("ok");
-    app.Until(fmt::format("【{}】更换成功", name));
+    app.Until(told.empty() ? fmt::format("【{}】更换成功", name) : told);
     app.UntilClosed("SkinPageV1.ShowPage");
   }
 
-  /// Wears 蓝色浪潮 in the older avatar chooser while the service is away.
+  /// Wears 蓝色浪潮 in the older avatar chooser while the service is away: one press, one notice,
+  /// which says that the figure is kept for the service, and no word of a change that it has not
+  /// taken.
   static void WearBlueWaveWhileAway(App& app, LumikoLocal& lumiko) {
-    WearInTheOlderChooser(app, "skin_2", "蓝色浪潮", [&] { lumiko.Stop(); });
+    WearInTheOlderChooser(
+        app, "skin_2", "蓝色浪潮", [&] { lumiko.Stop(); },
+        "网络开小差了，【蓝色浪潮】会在网络恢复后保存");
+    app.Advance(500ms);
+    std::vector<std::string> shown;
+    for (const host::Notice& notice : Use<host::Notices>().Shown()) shown.push_back(notice.text);
+    EXPECT_THAT(shown, testing::Not(testing::Contains(lumiko::api::kUnreachableNotice)));
+    EXPECT_EQ(std::ranges::count(app.notices, std::string("【蓝色浪潮】更换成功")), 0)
+        << "a change that the service has not taken was told as done";
   }
 
   /// Whether the service holds `asset` as the figure that the pupil of `mobile` wears.
@@ -1095,7 +1107,7 @@ TEST_P(LumikoServiceAway, TwoFiguresWaitingForTheServiceOnOneDeviceGoEachToItsWe
   constexpr char kBrother[] = "13900005103";
   SignInBySession(app, lumiko_, kBrother, kPassword, "小弟");
   app.Until([] { return Use<lumiko::MainUIButtons>().IsMoneyBarOpen(); });
-  WearInTheOlderChooser(app, "skin_1", "新年红");
+  WearInTheOlderChooser(app, "skin_1", "新年红", {}, "网络开小差了，【新年红】会在网络恢复后保存");
   constexpr char kHis[] = "character/CC/02human/paperman/boy01.x";
 
   lumiko_->ClearFaults();
@@ -1319,6 +1331,55 @@ TEST_P(LumikoServiceAway, AMailBoxWhoseListDidNotComeSaysSoAndFillsOnceTheServic
     EXPECT_NE(drawn, gui::Color::Rgb(live)) << "drawn as a live button";
   }
   Shot(app, "mail-back");
+}
+
+// A feedback goes once, and the page says what became of it: a second press while the first is
+// on its way sends nothing, and one whose answer was lost, which the service kept all the same,
+// waits and goes again once the service answers, and is kept once.
+TEST_P(LumikoServiceAway, AFeedbackIsSentOnceWhileItIsOnItsWayAndAfterItsAnswerWasLost) {
+  App& app = InTheHall();
+  app.Click("ClickFeedback");
+  app.UntilPage("SubmitFeedback");
+  const auto press = [&] { host::FindPage("SubmitFeedback")->Invoke("feedback_send"); };
+  const auto sent = [&] { return lumiko_->Requests({"POST", "/feedback"}).size(); };
+  const auto kept = [&] { return lumiko_->Sql("SELECT id FROM feedbacks").size(); };
+
+  // On its way.
+  lumiko_->AddFault({.on = {"POST", "/feedback"}, .kind = local::Fault::Kind::Hold});
+  app.Type("feedback_content", "地图上的字有点小");
+  press();
+  app.Until("正在提交...");
+  press();
+  app.Advance(1s);
+  EXPECT_EQ(sent(), 1U);
+  lumiko_->ReleaseHeld();
+  app.Until("提交成功，感谢您的反馈");
+  EXPECT_EQ(kept(), 1U);
+  EXPECT_EQ(host::FindPage("SubmitFeedback")->GetText("feedback_content"), "");
+
+  // Its answer lost.
+  app.Advance(4s);
+  lumiko_->AddFault({.on = {"POST", "/feedback"}, .kind = local::Fault::Kind::LoseAnswer});
+  app.Type("feedback_content", "希望多一些编程课");
+  press();
+  app.Until("网络开小差了，反馈会在网络恢复后自动提交");
+  app.Until("网络恢复后会自动提交这条反馈");
+  app.Advance(500ms);
+  EXPECT_EQ(Use<host::Notices>().Shown().size(), 1U) << "one press, one notice";
+  Shot(app, "feedback-waiting");
+  const std::size_t before = sent();
+  press();
+  app.Advance(1s);
+  EXPECT_EQ(sent(), before) << "sent again by a press while it waits";
+  EXPECT_EQ(kept(), 2U);
+  app.Until([&] {
+    app.Advance(1s);
+    return app.Shows("提交成功，感谢您的反馈");
+  });
+  EXPECT_EQ(kept(), 2U) << "the feedback whose answer was lost was kept twice";
+  EXPECT_FALSE(app.Shows("网络恢复后会自动提交这条反馈"));
+  EXPECT_EQ(host::FindPage("SubmitFeedback")->GetText("feedback_content"), "");
+  Shot(app, "feedback-sent");
 }
 
 INSTANTIATE_TEST_SUITE_P(Profiles, LumikoServiceAway, kEveryProfile, ProfileName);

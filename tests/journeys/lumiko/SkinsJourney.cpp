@@ -4,12 +4,14 @@
 #include "Mod/Lumiko/cellar/Common/CommonFunc/CommonFunc.h"
 #include "Mod/Lumiko/cellar/GUI/PersonalData/Popup/ShareSkin.h"
 #include "Mod/Lumiko/cellar/GUI/Share/ShareApp.h"
+#include "Mod/Lumiko/cellar/GUI/Tips/Tips.h"
 #include "Mod/Lumiko/cellar/GUI/Title/Title.h"
 #include "Mod/Lumiko/util/NativeBridge.h"
 #include "Mod/LumikoCommon/util/Share.h"
 #include "engine/fs/Files.h"
 #include "engine/gui/Screen.h"
 #include "host/core/Filters.h"
+#include "host/core/Notices.h"
 #include "host/entities/PlayerController.h"
 #include "host/online/UserRecord.h"
 #include "host/ui/PageManager.h"
@@ -70,7 +72,7 @@ TEST_P(LumikoSkins, APupilBuysSharesAndWearsASkinAndTheOtherSeesIt) {
   ann.UntilPage("TitlePage");
   OpenSkins(ann);
   ann.Until("宇航员");
-  ann.Until("1/1");
+  ann.Until("1/2");
   Shot(ann, "skins");
   ann.Click("skin_item_4");
   ann.Until("3000");
@@ -182,6 +184,21 @@ TEST_P(LumikoSkins, APupilBuysSharesAndWearsASkinAndTheOtherSeesIt) {
   }
   ann.Activate();
   EXPECT_EQ(Other("波波")->GetMainAssetPath(), before);
+
+  // One that finds no service is worn here and waits for it: one notice says so, and nothing says
+  // that it was changed.
+  lumiko_->AddFault({.on = {"PUT", "/users/profile"},
+                     .kind = local::Fault::Kind::Drop,
+                     .times = local::Fault::kAlways});
+  OpenSkins(bo);
+  bo.Until("阳光少年");
+  bo.Click("skin_item_3");
+  bo.Click("skin_wear");
+  bo.Until("网络开小差了，【学院风】会在网络恢复后保存");
+  bo.Advance(500ms);
+  EXPECT_EQ(Use<host::Notices>().Shown().size(), 1U);
+  EXPECT_FALSE(Use<lumiko::Tips>().IsOpen()) << Use<lumiko::Tips>().Content();
+  Shot(bo, "skins-worn-away");
 }
 
 // A skin bought whose answer was lost: the service took the price and gave the skin, so once it

@@ -37,10 +37,12 @@ inline constexpr ChatUIPos kDesktopChatUIPos{.RestoreBtn = {160, -265, 84, 84},
                                              .EditWnd = {160, -30, 700, 30},
                                              .ParentWnd = {160, -465, 700, 280},
                                              .zorder = -4};
-/// Phones get a taller edit line, for fingers; the window stands under every dialog there too.
-inline constexpr ChatUIPos kMobileChatUIPos{.RestoreBtn = {2, -179, 84, 84},
-                                            .EditWnd = {2, -45, 700, 50},
-                                            .ParentWnd = {2, -335, 700, 330},
+/// Phones get a taller edit line, for fingers; the window stands right of the HUD's left column
+/// there too, whose lowest buttons reach down beside it, and under every dialog. The restore
+/// button keeps the corner below the column, as long as a visitor's, left of the stick.
+inline constexpr ChatUIPos kMobileChatUIPos{.RestoreBtn = {2, -95, 84, 84},
+                                            .EditWnd = {160, -45, 700, 50},
+                                            .ParentWnd = {160, -335, 700, 330},
                                             .zorder = kDesktopChatUIPos.zorder};
 
 /// The small chat log in the bottom-left corner that stands for the full window while that is

@@ -4,10 +4,12 @@
 
 #include "Mod/Lumiko/api/BaseRequest.h"
 #include "Mod/Lumiko/helper/Utils.h"
+#include "Mod/Lumiko/store/Store.h"
 #include "Mod/Lumiko/store/SystemLumiko.h"
 #include "Mod/Lumiko/util/Device.h"
 #include "engine/core/Log.h"
 #include "engine/data/Utf8.h"
+#include "engine/runtime/Random.h"
 #include "host/core/Filters.h"
 #include "host/core/Notices.h"
 #include "host/core/Translation.h"
@@ -23,6 +25,8 @@ constexpr int kBackdropZorder = 21;
 constexpr int kPageZorder = 33;
 /// While the page is open the text box marks no current line.
 constexpr char kNoLineColor[] = "#e5ebf100";
+/// How often a feedback that found no service is sent again, beside soon after the service answers.
+constexpr std::chrono::seconds kAgain{30};
 
 void Toast(const std::string& text, const char* color) { Utils::Toast(text, color); }
 
@@ -48,6 +52,7 @@ void FeedbackPage::ShowPage() {
   if (!page) return;
   const std::weak_ptr<host::Page> weak = page;
   page->SetValue("feedback_count", fmt::format("0/{}", kMostCharacters));
+  ShowState();
   page->On("feedback_close", [this] { ClosePage(); });
   page->On("feedback_typed", [weak] {
     if (const auto shown = weak.lock()) {
@@ -70,6 +75,8 @@ void FeedbackPage::ClosePage() {
 
 bool FeedbackPage::submit(const Value& params) {
   if (!params.IsRecord()) return false;
+  // The page says that one is on its way or waits; a second press sends no second one.
+  if (unsent_) return false;
   const Value& content = params["content"];
   if (!content.IsString() || OnlyBlanks(*content.AsString())) {
     Toast(host::L("请输入反馈内容"), host::kNoticeRed);
@@ -89,34 +96,68 @@ bool FeedbackPage::submit(const Value& params) {
                                         Given(device.getModel()), Given(device.getManufacturer())));
   if (const Value& course = Use<SystemLumiko>().Coursewares; course.IsRecord())
     record.Set("back_world_id", course["wevora_project_id"]);
-  std::weak_ptr<int> alive = alive_;
-  const auto refused = [](const Value& message) {
-    const std::string text = message.TextOr();
-    Toast(text.empty() ? host::L("提交失败，请稍后再试") : text, host::kNoticeRed);
-  };
-  Use<api::BaseRequest>()
-      .Post("/feedback", record)
-      .Done(
-          [alive, refused](const api::Response& response) {
-            if (alive.expired()) return;
-            // A refusal may come with a success status; the body's code tells.
-            const Value& code = response.data["code"];
-            if (!code.IsNil() && code.ToInteger() != 200) {
-              log::Warn(kTag, "refused: {}", response.data.ToString());
-              return refused(response.data["message"]);
-            }
-            Toast(host::L("提交成功，感谢您的反馈"), host::kNoticeGreen);
-          },
-          [alive](const api::Rejection& rejection) {
-            if (alive.expired()) return;
-            log::Warn(kTag, "not sent: {} {}", rejection.response.status, rejection.error);
-            // In the place of the notice that the service could not be reached.
-            const std::string text = rejection.response.data["message"].TextOr();
-            api::ToastFailure(rejection.response,
-                              text.empty() ? host::L("提交失败，请稍后再试") : text,
-                              host::kNoticeRed);
-          });
+  record.Set("feedback_key", Use<Random>().Uuid());
+  unsent_ = std::move(record);
+  token_ = Store::LumikoToken();
+  Send(false);
   return true;
+}
+
+void FeedbackPage::Send(bool quiet) {
+  if (!unsent_ || sending_) return;
+  sending_ = true;
+  ShowState();
+  api::RequestConfig request{
+      .method = "POST", .url = "/feedback", .data = *unsent_, .quiet = quiet};
+  // Its writer's, also when another has signed in since.
+  if (!token_.empty()) request.headers = Record{{"Authorization", "Bearer " + token_}};
+  std::weak_ptr<int> alive = alive_;
+  api::Send(std::move(request), [this, alive](const api::Response& response) {
+    if (!alive.expired()) Answered(response);
+  });
+}
+
+void FeedbackPage::Answered(const api::Response& response) {
+  sending_ = false;
+  if (response.status == 0 || response.status >= 500) {
+    // The service may have kept it all the same: the same key goes again, and it keeps one.
+    log::Warn(kTag, "no answer: {}", response.status);
+    if (!again_.IsActive()) {
+      again_.Start([this] { Send(true); }, kAgain);
+      api::ToastFailure(response, host::L("网络开小差了，反馈会在网络恢复后自动提交"),
+                        host::kNoticeYellow);
+    }
+    return ShowState();
+  }
+  const std::string sent = (*unsent_)["content"].TextOr();
+  unsent_.reset();
+  again_.Stop();
+  if (!response.Accepted()) {
+    log::Warn(kTag, "refused: {} {}", response.status, response.data.ToString());
+    const std::string text = response.data["message"].TextOr();
+    Toast(text.empty() ? host::L("提交失败，请稍后再试") : text, host::kNoticeRed);
+    return ShowState();
+  }
+  Toast(host::L("提交成功，感谢您的反馈"), host::kNoticeGreen);
+  // What was sent is gone from the box, so that it is not sent twice by mistake.
+  if (const auto page = ui ? ui->GetPage() : nullptr;
+      page && page->GetText("feedback_content") == sent) {
+    page->SetValues(
+        {{"feedback_content", ""}, {"feedback_count", fmt::format("0/{}", kMostCharacters)}});
+  }
+  ShowState();
+}
+
+void FeedbackPage::ShowState() const {
+  const auto page = ui ? ui->GetPage() : nullptr;
+  if (!page) return;
+  std::string state;
+  if (sending_) {
+    state = host::L("正在提交...");
+  } else if (unsent_) {
+    state = host::L("网络恢复后会自动提交这条反馈");
+  }
+  page->SetValues({{"feedback_busy", unsent_.has_value()}, {"feedback_state", state}});
 }
 
 }  // namespace tovimar::lumiko

@@ -2,6 +2,7 @@
 
 #include <optional>
 
+#include "Mod/Lumiko/api/BaseRequest.h"
 #include "Mod/Lumiko/cellar/GUI/Feedback/Feedback.h"
 #include "Mod/Lumiko/cellar/GUI/Window/AdaptWindow.h"
 #include "engine/core/Lifetime.h"
@@ -10,7 +11,9 @@
 namespace tovimar::lumiko {
 
 /// The feedback page over the shared backdrop: `Use<FeedbackPage>()`. The user's text goes to
-/// the service with the client's version, the device and the course world.
+/// the service with the client's version, the device and the course world. One feedback goes at a
+/// time, and each goes once: one whose answer did not come waits and is sent again, with the same
+/// key, once the service is back, so that the service keeps it once however often it arrives.
 class FeedbackPage {
  public:
   static constexpr char kPage[] = "Mod/Lumiko/cellar/GUI/Feedback/SubmitFeedback.html";
@@ -23,12 +26,23 @@ class FeedbackPage {
   void ShowPage();
   /// Closes the page and the backdrop.
   void ClosePage();
-  /// False when the record is refused; true once it is sent, before the answer.
+  /// False when the record is refused, or while another is on its way or waits for the service;
+  /// true once it is sent, before the answer.
   bool submit(const Value& params);
 
   std::optional<AdaptWindow> ui;
 
  private:
+  void Send(bool quiet);
+  void Answered(const api::Response& response);
+  /// What the page says of the feedback that is on its way or waits.
+  void ShowState() const;
+
+  /// The feedback on its way or waiting for the service, with the token of its writer.
+  std::optional<Record> unsent_;
+  std::string token_;
+  bool sending_ = false;
+  api::WhenServiceBack again_;
   std::shared_ptr<int> alive_ = std::make_shared<int>();
 };
 

@@ -24,6 +24,11 @@ struct Classroom {
   std::string teacherName;
   std::map<std::string, std::string> broadcastTips;
   bool broadcastAsked = false;
+  /// The last ask for the presets got none: the page says so, and asks again when it opens and,
+  /// while it is open, once the service is back.
+  bool broadcastMissing = false;
+  bool broadcastUnderWay = false;
+  api::WhenServiceBack broadcastAgain;
 
   /// Seconds of the last quick behaviour.
   std::optional<std::int64_t> recordTime;

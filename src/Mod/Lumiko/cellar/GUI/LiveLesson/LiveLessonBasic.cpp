@@ -319,17 +319,63 @@ void CopyMatchCode() {
   Use<gui::Clipboard>().SetText(GetWorldInfo()["match_code"].ToString());
 }
 
+namespace {
+
+constexpr std::chrono::seconds kBroadcastTipsAgain{10};
+
+void AskForBroadcastTips();
+
+/// Presets that found no service come once it is back, while their page is open to show them.
+void KeepAskingForBroadcastTips() {
+  Classroom& room = Room();
+  if (room.broadcastAgain.IsActive()) return;
+  room.broadcastAgain.Start(
+      [] {
+        Classroom& now = Room();
+        if (!now.broadcastMissing || !Window("broadcast").IsVisible())
+          return now.broadcastAgain.Stop();
+        if (!now.broadcastUnderWay) AskForBroadcastTips();
+      },
+      kBroadcastTipsAgain);
+}
+
+void AskForBroadcastTips() {
+  Classroom& room = Room();
+  room.broadcastAsked = true;
+  room.broadcastUnderWay = true;
+  api::Send({.url = "/class-room/broads"}, room.lifetime.Bind([](const api::Response& answer) {
+    Classroom& now = Room();
+    now.broadcastUnderWay = false;
+    if (!answer.Succeeded()) {
+      now.broadcastMissing = true;
+      // A refusal is the service's own answer: asked again at the next opening only.
+      if (answer.status == 0 || answer.status >= 500) KeepAskingForBroadcastTips();
+      RefreshPage("broadcast");
+      if (!answer.config.quiet) ShowFailure(answer);
+      return;
+    }
+    now.broadcastMissing = false;
+    now.broadcastAgain.Stop();
+    for (const Value& row : answer.data["data"].Items())
+      now.broadcastTips[row["id"].ToString()] = row["content"].TextOr();
+    RefreshPage("broadcast", 200ms);
+  }));
+}
+
+}  // namespace
+
 const std::map<std::string, std::string>& GetBroadcastTips() {
   Classroom& room = Room();
-  if (!std::exchange(room.broadcastAsked, true)) {
-    api::Send({.url = "/class-room/broads"}, room.lifetime.Bind([](const api::Response& answer) {
-      if (!answer.Succeeded()) return ShowFailure(answer);
-      for (const Value& row : answer.data["data"].Items())
-        Room().broadcastTips[row["id"].ToString()] = row["content"].TextOr();
-      RefreshPage("broadcast", 200ms);
-    }));
-  }
+  if (!room.broadcastAsked) AskForBroadcastTips();
   return room.broadcastTips;
+}
+
+bool BroadcastTipsMissing() { return Room().broadcastMissing; }
+
+void AskAgainForMissingBroadcastTips() {
+  Classroom& room = Room();
+  if (!room.broadcastMissing || room.broadcastUnderWay) return;
+  AskForBroadcastTips();
 }
 
 }  // namespace tovimar::lumiko::LiveLessonBasic

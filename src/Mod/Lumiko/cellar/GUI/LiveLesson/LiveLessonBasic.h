@@ -139,8 +139,12 @@ std::int64_t CountNumberedGroups();
 void GetLiveLessonData();
 void GetTeacherName();
 void CopyMatchCode();
-/// Preset id (as text) to its text; fetched once a run.
+/// Preset id (as text) to its text; fetched at the first call of a run.
 const std::map<std::string, std::string>& GetBroadcastTips();
+/// The last ask for the presets got none.
+bool BroadcastTipsMissing();
+/// Asks for the presets again when the last ask got none: their page opens.
+void AskAgainForMissingBroadcastTips();
 
 // The commands (LiveLessonCommands.cpp).
 

@@ -122,7 +122,7 @@ void FillBroadcast(host::Page& page) {
   List rows;
   for (const auto& [id, text] : GetBroadcastTips())
     rows.push_back(Record{{"id", id}, {"text", text}});
-  page.SetValue("tipRows", rows);
+  page.SetValues({{"tipRows", rows}, {"tips_missing", rows.empty() && BroadcastTipsMissing()}});
 }
 
 void FillGroup(host::Page& page) {
@@ -250,6 +250,7 @@ void BindBottom(host::Page& page) {
 }
 
 void BindBroadcast(host::Page& page) {
+  AskAgainForMissingBroadcastTips();
   page.On("send_preset", [](Args arguments) {
     const auto& tips = GetBroadcastTips();
     if (const auto found = tips.find(Argument(arguments).ToString()); found != tips.end())

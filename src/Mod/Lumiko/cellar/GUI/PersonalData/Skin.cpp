@@ -14,6 +14,7 @@
 #include "engine/runtime/State.h"
 #include "host/core/Filters.h"
 #include "host/core/GameLogic.h"
+#include "host/core/Notices.h"
 #include "host/core/Translation.h"
 #include "host/entities/PlayerAssetFile.h"
 #include "host/entities/PlayerController.h"
@@ -405,7 +406,9 @@ void Skin::UseItem(const Value& /*item*/) {
   // Told once the service has answered: a skin that it refuses is taken off again. One that
   // found no service is worn and waits to be sent.
   const std::string told = fmt::format(fmt::runtime(host::L("【{}】更换成功")), NameOf(item));
-  SendWornFigure(sent, [this, worn, told](const api::Response& response) {
+  const std::string waits =
+      fmt::format(fmt::runtime(host::L("网络开小差了，【{}】会在网络恢复后保存")), NameOf(item));
+  SendWornFigure(sent, [this, worn, told, waits](const api::Response& response) {
     if (!api::ForTheSignedInUser(response)) return;
     const WearOutcome outcome = OutcomeOf(response);
     if (outcome == WearOutcome::Refused) {
@@ -416,8 +419,11 @@ void Skin::UseItem(const Value& /*item*/) {
       }
       return Use<Tips>().ShowPage(RefusalOf(response));
     }
+    // Worn here and sent again once the service is back: no word of a change that it has not
+    // taken yet, only that, in place of the notice that the service could not be reached.
+    if (outcome == WearOutcome::Waiting)
+      return api::ToastFailure(response, waits, host::kNoticeYellow);
     Use<Tips>().ShowPage(told);
-    if (outcome == WearOutcome::Waiting) return;
     search_params.Set("page", 1);
     active_item.Set("is_used", 1);
     GetSkinItems(search_params, true);

@@ -268,7 +268,14 @@ void SkinPageV1::OnOK(bool notip) {
         Use<UserInfoPage>().RefreshShown();
         return api::ToastFailure(RefusalOf(response), host::kNoticeRed);
       }
-      if (!notip) host::GameLogic::AddBBS(host::L("【{}】更换成功", shown), 3s, "#00FF00");
+      if (notip) return;
+      // Worn here and sent again once the service is back: that, in place of the notice that
+      // the service could not be reached, and no word of a change that it has not taken yet.
+      if (OutcomeOf(response) == WearOutcome::Waiting) {
+        return api::ToastFailure(response, host::L("网络开小差了，【{}】会在网络恢复后保存", shown),
+                                 host::kNoticeYellow);
+      }
+      host::GameLogic::AddBBS(host::L("【{}】更换成功", shown), 3s, "#00FF00");
     });
     if (info && info->IsRecord()) info->Set("ext_data", ext);
   }
