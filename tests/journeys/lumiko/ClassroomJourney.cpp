@@ -1487,5 +1487,35 @@ TEST_F(LumikoClassroom, BroadcastPresetsThatFoundNoServiceComeOnceItIsBack) {
   Shots(*reopened.app, "lumiko-classroom-broadcast-back");
 }
 
+// The teacher's name over the video, which found no service when the room was entered, comes on
+// every screen once the service is back.
+TEST_F(LumikoClassroom, TheTeachersNameThatFoundNoServiceComesOnceItIsBack) {
+  StartServer();
+  Member teacher = Join({.mobile = "13900000340", .nickname = "魏老师"}, true);
+  Member pupil = Join({.mobile = "13900000341", .nickname = "小魏"}, false);
+  lumiko_->AddFault({.on = {"GET", "/users/profile/"},
+                     .kind = local::Fault::Kind::Drop,
+                     .times = local::Fault::kAlways});
+  TogetherInRoom(teacher, pupil, "900101");
+  const auto label = [](Member& member) {
+    member.app->Activate();
+    const auto page = basic::Window("video").GetPage();
+    return page ? page->GetValue("teacher_name").TextOr() : std::string("no video");
+  };
+  AdvanceTogether(3s);
+  for (Member* member : {&teacher, &pupil}) EXPECT_EQ(label(*member), "") << member->nickname;
+  Shots(*pupil.app, "lumiko-classroom-teacher-name-away");
+
+  lumiko_->ClearFaults();
+  for (int second = 0; second < 15 && (label(teacher) != "魏老师" || label(pupil) != "魏老师");
+       ++second) {
+    AdvanceTogether(1s);
+  }
+  for (Member* member : {&teacher, &pupil}) {
+    EXPECT_EQ(label(*member), "魏老师") << member->nickname;
+  }
+  Shots(*pupil.app, "lumiko-classroom-teacher-name-back");
+}
+
 }  // namespace
 }  // namespace tovimar::test
