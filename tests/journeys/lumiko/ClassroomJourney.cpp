@@ -1517,5 +1517,33 @@ TEST_F(LumikoClassroom, TheTeachersNameThatFoundNoServiceComesOnceItIsBack) {
   Shots(*pupil.app, "lumiko-classroom-teacher-name-back");
 }
 
+// On a phone the lesson's video, whose record found no service when the pupil came in, joins
+// once the service is back, rather than leave the lesson without video and voice.
+TEST_F(LumikoClassroom, OnAndroidAVideoThatFoundNoServiceJoinsOnceItIsBack) {
+  StartServer();
+  Member teacher = Join({.mobile = "13900000350", .nickname = "沈老师"}, true);
+  Member pupil = Join({.mobile = "13900000351", .nickname = "小沈"}, false,
+                      {{"platform", "android"}}, {1024, 768});
+  TeacherInRoom(teacher, "900111");
+  lumiko_->AddFault({.on = {"POST", "/class-room/open-video"},
+                     .kind = local::Fault::Kind::Drop,
+                     .times = local::Fault::kAlways});
+  TypeCode(pupil, "900111");
+  PlayUntil(*pupil.app, [] { return InRoom(); });
+  const auto joins = [&] {
+    pupil.app->Activate();
+    return std::ranges::count_if(Use<lumiko::NativeBridge>().Calls(), [](const auto& call) {
+      return call.className == "plugin.agora.AgoraVideo" && call.method == "joinVideoChat";
+    });
+  };
+  AdvanceTogether(3s);
+  EXPECT_EQ(joins(), 0);
+
+  lumiko_->ClearFaults();
+  for (int second = 0; second < 15 && joins() == 0; ++second) AdvanceTogether(1s);
+  EXPECT_EQ(joins(), 1);
+  Shots(*pupil.app, "lumiko-classroom-android-video-back");
+}
+
 }  // namespace
 }  // namespace tovimar::test

@@ -312,10 +312,12 @@ constexpr std::chrono::seconds kTeacherNameAgain{10};
 void GetTeacherName() {
   const Value teacher = GetWorldInfo()["open_user_id"];
   if (teacher.IsNil()) return;
+  Room().teacherNameUnderWay = true;
   api::Send(
       {.url = "/users/profile/" + teacher.ToString()},
       Room().lifetime.Bind([](const api::Response& answer) {
         Classroom& room = Room();
+        room.teacherNameUnderWay = false;
         if (!answer.Succeeded()) {
           // The video's label would name nobody for the whole lesson.
           if ((answer.status == 0 || answer.status >= 500) && !room.teacherNameAgain.IsActive()) {
@@ -323,7 +325,7 @@ void GetTeacherName() {
                 [] {
                   if (!IsInLiveLesson() || !Room().teacherName.empty())
                     return Room().teacherNameAgain.Stop();
-                  GetTeacherName();
+                  if (!Room().teacherNameUnderWay) GetTeacherName();
                 },
                 kTeacherNameAgain);
           }
