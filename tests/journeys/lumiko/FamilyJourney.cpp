@@ -333,6 +333,14 @@ TEST_P(LumikoFamilyRoads, AFamilyIsPaidForOnceTheChildSaysYes) {
   app.Until("你还没有加入家族，快去找找吧！");
   app.Click("show_register");
   app.UntilPage("GuildRegister");
+  // The name of a school is taken, and its school is not offered as a family to join.
+  app.Type("register_name", "朝阳新星小学");
+  app.Click("register_submit");
+  app.UntilPage("AlertWindow");
+  app.Click("confirm");
+  app.Until("学校已存在");
+  app.Advance(1s);
+  EXPECT_FALSE(host::FindPage("GroupPopupBox"));
   app.Type("register_name", "星星");
   app.Click("register_submit");
   app.UntilPage("AlertWindow");
@@ -342,7 +350,7 @@ TEST_P(LumikoFamilyRoads, AFamilyIsPaidForOnceTheChildSaysYes) {
   app.Click("cancel");
   app.UntilClosed("AlertWindow");
   app.Advance(1s);
-  EXPECT_TRUE(lumiko_->Requests(registrations).empty()) << "made without a yes";
+  EXPECT_EQ(lumiko_->Requests(registrations).size(), 1u) << "made without a yes";
 
   app.Click("register_submit");
   app.UntilPage("AlertWindow");
@@ -358,7 +366,7 @@ TEST_P(LumikoFamilyRoads, AFamilyIsPaidForOnceTheChildSaysYes) {
   app.Until("家族创建成功！");
   app.Until([] { return Use<lumiko::Guild>().joined_schoolyard; });
   EXPECT_EQ(Wallet(2), 100);
-  EXPECT_EQ(lumiko_->Requests(registrations).size(), 2u);
+  EXPECT_EQ(lumiko_->Requests(registrations).size(), 3u);
   EXPECT_EQ(Use<host::UserRecord>().schoolName, "星星·首领");
 }
 
@@ -396,13 +404,14 @@ TEST_P(LumikoFamilyRoads, APageFollowsWhatAnotherAccountChangedMeanwhile) {
   App& app = Pupil("13900002233", "小乐");
   lumiko_->Sql(
       "INSERT INTO users(no, nickname, createdAt) VALUES ('233001', '大熊', 'now'), "
-      "('233002', '小鹿', 'now')");
+      "('233002', '小鹿', 'now'), ('233003', '小兔', 'now')");
   const auto idOf = [&](const char* where) {
     return lumiko_->Sql(fmt::format("SELECT id FROM users WHERE {}", where))[0]["id"];
   };
   const Value self = idOf("mobile = '13900002233'");
   const Value bear = idOf("no = '233001'");
   const Value deer = idOf("no = '233002'");
+  const Value rabbit = idOf("no = '233003'");
   const auto family = [&](const char* name, const Value& creator, std::vector<Value> members) {
     lumiko_->Sql(
         "INSERT INTO schools(name, category, creatorId, level, weekColourLevel, createdAt) "
@@ -431,10 +440,20 @@ TEST_P(LumikoFamilyRoads, APageFollowsWhatAnotherAccountChangedMeanwhile) {
   Shot(app, "family-removed-meanwhile");
   host::FindPage("Guild")->CloseWindow();
 
-  // The creator of another family, whose member left in his own client.
-  family("小河家族", self, {self, deer});
+  // The creator of another family: a member removed is one fewer on the home tab, and one who
+  // left in his own client meanwhile is told of.
+  family("小河家族", self, {self, deer, rabbit});
   OpenFamily(app);
   app.Until("小河家族");
+  EXPECT_EQ(Use<lumiko::Guild>().number_of_people, "3");
+  app.Click("group_tab_2");
+  app.Until("小兔");
+  app.Click(fmt::format("member_menu_{}", rabbit.ToString()));
+  app.UntilPage("GuildMemberPop");
+  app.Click("member_kick");
+  app.Until("踢出成员成功！");
+  app.Click("group_tab_1");
+  app.Until([] { return Use<lumiko::Guild>().number_of_people == "2"; });
   app.Click("group_tab_2");
   app.Until("小鹿");
   lumiko_->Sql("DELETE FROM schoolMembers WHERE userId = ?", {deer});

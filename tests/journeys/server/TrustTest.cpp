@@ -581,6 +581,46 @@ TEST_F(TrustTest, ALessonsWorldIsOfTheDefaultKindThoughAStrangerMadeItFirstAsAno
   }
 }
 
+// Outsiders who knew a lesson's code filled a copy of its world, of a kind that holds 12, before
+// its teacher came, who then opened the lesson in a copy of its own. Once that copy had fewer than
+// 20 places left, a pupil was sent to the outsiders' copy, where one of them had left, as the
+// fuller of two that ranked alike, and opened a second lesson there without his teacher.
+TEST_F(TrustTest, ALessonsPeopleAreNotSentToACopyThatOutsidersFilledUnderItsCode) {
+  controlServer_.emplace(Control());
+  ASSERT_TRUE(controlServer_->WaitUntilLinked()) << controlServer_->Errors();
+  workerServer_.emplace(text::ReplaceAll(Worker(workerPort_), "</Server>", R"(</Server>
+  <World maxClientCount="30"/>)"));
+  ASSERT_TRUE(workerServer_->WaitUntilLinked()) << workerServer_->Errors();
+  ASSERT_TRUE(AwaitServers(2));
+  std::string outsiders;
+  for (int i = 0; i < 12; ++i) {
+    const std::string id = std::to_string(600 + i);
+    const std::string token = Token(id, "o" + id);
+    const Value way = AskTheWay(kLesson, kCode, token);
+    TestPlayer& outsider = players_.emplace_back(way["port"].TextOr(), way["threadName"].TextOr());
+    outsider.Join("o" + id, {{"worldId", kLesson},
+                             {"worldName", kCode},
+                             {"worldKey", way["worldKey"]},
+                             {"worldType", "AutoRoom"},
+                             {"password", token}});
+    if (i == 0) outsiders = outsider.WorldKey();
+    ASSERT_EQ(outsider.WorldKey(), outsiders) << "outsider " << i << controlServer_->Errors();
+    // The control server hears of the copy's size from the worker's first report.
+    if (i == 0) (void)RunUntil([] { return false; }, 1s);
+  }
+  const std::string claim = LessonClaim("1", kCode, /*employee=*/true, 30);
+  const std::string teacher =
+      JoinAt(AskTheWay(kLesson, kCode, claim), "t1", kLesson, kCode, claim).WorldKey();
+  ASSERT_FALSE(teacher.empty()) << workerServer_->Errors();
+  ASSERT_NE(teacher, outsiders);
+  // One of the outsiders leaves, which makes room in their copy.
+  players_.front().Close();
+  (void)RunUntil([] { return false; }, 1s);
+  for (int pupil = 0; pupil < 14; ++pupil) {
+    ASSERT_NO_FATAL_FAILURE(PupilJoinsTheTeacher(pupil, 30, teacher));
+  }
+}
+
 // Any process on the machine registered as a worker, was sent every new world, and
 // kept the fresh tokens of the players sent there.
 TEST_F(TrustTest, AWorkerThatDoesNotKnowTheClustersSecretIsNotTakenLoopbackIncluded) {
@@ -813,6 +853,33 @@ TEST_F(TrustTest, ATokenStaysUsedWhenAServerOfTheClusterStartsAnew) {
   ASSERT_TRUE(control->WaitUntilLinked() && AwaitServers(3)) << control->Errors();
   EXPECT_EQ(replayed(otherPort), "failed") << "the other worker took it after the control restart";
   EXPECT_EQ(replayed(workerPort_), "failed");
+}
+
+// A worker started anew without its data folder knows nothing of the tokens that its earlier run
+// admitted, and the control server granted their claims to it again, as it does to a worker that
+// only linked anew: Ann's token, replayed there, let the thief in as Ann.
+TEST_F(TrustTest, AWorkerStartedAnewWithoutItsDataAdmitsNoTokenThatItsEarlierRunAdmitted) {
+  ServerProcess control(Control());
+  ASSERT_TRUE(control.WaitUntilLinked()) << control.Errors();
+  std::optional<ServerProcess> worker(std::in_place, Worker(workerPort_));
+  ASSERT_TRUE(worker->WaitUntilLinked() && AwaitServers(2)) << worker->Errors();
+  const std::string token = Token("42", "Ann");
+  {
+    TestPlayer ann(workerPort_.Text(), "WorkerThread1");
+    ASSERT_EQ(ann.Login("Ann", {{"worldId", "7"}, {"password", token}})["result"], "ok");
+  }
+
+  worker->Signal(SIGTERM);
+  (void)worker->Wait();
+  // In a folder of its own: what the first start kept is gone.
+  worker.emplace(Worker(workerPort_));
+  ASSERT_TRUE(worker->WaitUntilLinked()) << worker->Errors();
+  TestPlayer thief(workerPort_.Text(), "WorkerThread1");
+  const Value answer = thief.Login("Ann", {{"worldId", "7"}, {"password", token}});
+  EXPECT_EQ(answer["errmsg"], ruz::NetServerHandler::kUsedElsewhere) << answer << control.Errors();
+  // Ann herself comes back with a fresh token, as her client asks one for every link.
+  TestPlayer ann(workerPort_.Text(), "WorkerThread1");
+  EXPECT_EQ(ann.Login("Ann", {{"worldId", "7"}, {"password", Token("42", "Ann")}})["result"], "ok");
 }
 
 // A worker that started anew took back every token that it had ever admitted as its own, also one
@@ -1094,6 +1161,42 @@ TEST_F(TrustTest, ATokenGrantedWhileItsWorkerWasAwayTooLongIsTakenBackWhenItCome
   owners.Signal(SIGCONT);
   EXPECT_TRUE(RunUntil([&] { return thief.IsClosed(); }, 30s)) << thieves.Errors();
   EXPECT_FALSE(ann.IsClosed());
+}
+
+// A token that a control server's second start granted to one worker while the worker that had
+// admitted it first was away, and that both reported to its third start, stayed at both: the third
+// start could not tell which was first, and took it from neither.
+TEST_F(TrustTest, ATokenThatTwoWorkersReportToAThirdStartIsTakenFromTheLaterGrant) {
+  std::optional<ServerProcess> control(std::in_place, Control());
+  ASSERT_TRUE(control->WaitUntilLinked()) << control->Errors();
+  const ReservedPort otherPort;
+  ServerProcess owners(Worker(workerPort_)), thieves(Worker(otherPort));
+  ASSERT_TRUE(owners.WaitUntilLinked() && thieves.WaitUntilLinked());
+  ASSERT_TRUE(AwaitServers(3));
+  const std::string token = Token("42", "Ann");
+  TestPlayer& ann = players_.emplace_back(workerPort_.Text(), "WorkerThread1");
+  ASSERT_EQ(ann.Login("Ann", {{"worldId", "7"}, {"password", token}})["result"], "ok");
+
+  // The owners' worker is away through the whole second start, which loses what the first knew and
+  // grants the token to the thieves' once its wait for the servers is over.
+  owners.Signal(SIGSTOP);
+  const auto restart = [&] {
+    control->Signal(SIGKILL);
+    (void)control->Wait();
+    control.emplace(Control());
+  };
+  restart();
+  ASSERT_TRUE(control->WaitUntilLinked() && AwaitServers(2)) << control->Errors();
+  TestPlayer& thief = players_.emplace_back(otherPort.Text(), "WorkerThread1");
+  thief.SendPacket(kLogin, {{"username", "Ann"}, {"worldId", "7"}, {"password", token}});
+  ASSERT_TRUE(RunUntil([&] { return LoginAnswers(thief) > 0; }, 60s)) << thieves.Errors();
+  ASSERT_EQ(thief.AwaitPacket(kLogin)["result"], "ok") << control->Errors();
+
+  restart();
+  owners.Signal(SIGCONT);
+  EXPECT_TRUE(RunUntil([&] { return thief.IsClosed(); }, 60s)) << control->Errors();
+  EXPECT_FALSE(ann.IsClosed());
+  EXPECT_EQ(ann.Login("Ann", {{"worldId", "7"}, {"password", token}})["result"], "ok");
 }
 
 // A login with a fresh token while the control server restarts waits for its claim to be answered.

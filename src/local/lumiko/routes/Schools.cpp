@@ -226,12 +226,15 @@ Reply Exit(const Call& call) {
   return Answer();
 }
 
-/// The refusal of a name in use names the school, so that the client can offer to join it. A
-/// registration with a category comes from the school pages, which speak of a school.
-Reply Exists(const Value& school, bool asSchool) {
+/// The refusal of a name in use names the group that has it, so that the client can offer to join
+/// it: as a family or a school by what that group is, for a family's name may not go to a school
+/// nor a school's to a family.
+Reply Exists(const Value& school) {
   return Reply::Json(409, Record{{"code", 409},
-                                 {"message", asSchool ? "学校已存在" : "家族已存在"},
-                                 {"school", Record{{"id", school["id"]}, {"name", school["name"]}}},
+                                 {"message", fmt::format("{}已存在", Word(school))},
+                                 {"school", Record{{"id", school["id"]},
+                                                   {"name", school["name"]},
+                                                   {"category", school["category"]}}},
                                  {"data", Value()}});
 }
 
@@ -255,8 +258,8 @@ Reply Register(const Call& call) {
     return call.Has(argument) ? call.Integer(argument) : 0;
   };
   const std::int64_t category = code("category");
-  const Value existing = Db().Row("SELECT id, name FROM schools WHERE name = ?", {name});
-  if (!existing.IsNil()) return Exists(existing, category != 0);
+  const Value existing = Db().Row("SELECT id, name, category FROM schools WHERE name = ?", {name});
+  if (!existing.IsNil()) return Exists(existing);
   if (category != 0) return SubmitSchool(call, user, name);
   const Value current = SchoolOf(user);
   Require(current.IsNil(), Reason::Taken, fmt::format("你已经加入了{}，不能再创建", Word(current)));

@@ -22,6 +22,8 @@ void AnswerOnce(Timer& pending, Task answer) {
 constexpr Duration kRebuildPoll = 250ms;
 /// The requests that one connection may have waiting for the rebuild.
 constexpr std::size_t kMostWaiting = 8;
+/// A worker's run is a random token of a few dozen characters.
+constexpr std::size_t kLongestRun = 128;
 
 }  // namespace
 
@@ -254,25 +256,29 @@ bool ControlServer::AnswerClaim(const Value& data) {
       UnixTime() < registry_.StartedAt() + ServerRegistry::kRebuildDuration.count()) {
     return false;
   }
-  const bool granted = registry_.ClaimToken(*token, *expires, GetNid());
-  if (!granted) {
+  const auto grant = registry_.ClaimToken(*token, *expires, GetNid(), run_);
+  if (!grant) {
     Use<RUZ>().WARN.Format("a play token that {} admitted has been used at another server",
                            GetIPAddress().value_or(GetNid()));
   }
-  AddPacketToSendQueue(
-      PacketGeneral(report::kTokenClaim, Record{{"id", data["id"]}, {"granted", granted}}));
+  Record answer{{"id", data["id"]}, {"granted", grant.granted}};
+  // Kept by the worker with the token, so that a later start of this control server, told of the
+  // token by two servers, knows which of them it was granted to first.
+  if (grant.grantedAt) answer.Set("grantedAt", *grant.grantedAt);
+  AddPacketToSendQueue(PacketGeneral(report::kTokenClaim, std::move(answer)));
   return true;
 }
 
 void ControlServer::HandleUsedTokens(const Value& data) {
-  for (const auto& [token, server] : registry_.KeepClaims(data["tokens"], GetNid())) {
+  for (const auto& [token, server] : registry_.KeepClaims(data["tokens"], GetNid(), run_)) {
+    const auto holder = std::dynamic_pointer_cast<Connection>(GetConnectionByNid(server));
     Use<RUZ>().WARN.Format(
-        "a play token that {} admitted before was granted since to another server, which it was "
-        "not back in time to tell: its player there goes",
-        GetIPAddress().value_or(GetNid()));
-    if (const auto other = std::dynamic_pointer_cast<Connection>(GetConnectionByNid(server))) {
-      other->AddPacketToSendQueue(PacketGeneral(report::kRevokeToken, Record{{"token", token}}));
-    }
+        "a play token that {} reports is admitted at another server of the cluster too: it is "
+        "taken back from {}, which admitted it later, and its player there goes",
+        GetIPAddress().value_or(GetNid()),
+        holder ? holder->GetIPAddress().value_or(server) : server);
+    if (holder)
+      holder->AddPacketToSendQueue(PacketGeneral(report::kRevokeToken, Record{{"token", token}}));
   }
 }
 
@@ -313,6 +319,7 @@ void ControlServer::HandleProof(const Value& data) {
     return CloseConnection("not of the cluster");
   }
   isProven_ = true;
+  run_ = data["run"].TextOr().substr(0, kLongestRun);
   Admit();
   // Answered to a proven worker only, so that a stranger cannot have answers to show elsewhere.
   AddPacketToSendQueue(PacketGeneral(

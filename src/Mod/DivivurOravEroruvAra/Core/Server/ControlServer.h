@@ -72,6 +72,9 @@ class ControlServer : public HandlingConnection {
   std::optional<bool> isTrustedAddress_;
   std::optional<std::string> challenge_;
   bool isProven_ = false;
+  /// The run that the worker names with its proof, made anew at each start of its process; empty
+  /// for a worker of an earlier build.
+  std::string run_;
   Timer serverListAnswer_, statisticsAnswer_;
   /// The client's requests that wait for the table to be rebuilt, in their order.
   std::deque<Question> waiting_;

@@ -173,12 +173,13 @@ void NetServerHandler::AwaitKey(const PacketPlayerLogin& packet, const std::stri
   });
 }
 
-void NetServerHandler::OnTokenClaim(std::uint64_t id, bool granted, bool answered) {
+void NetServerHandler::OnTokenClaim(std::uint64_t id, bool granted, bool answered,
+                                    std::optional<std::int64_t> grantedAt) {
   const auto claim = claims_.find(id);
   if (claim == claims_.end()) return;
   // The cluster's word on the token holds for its later logins, whether this one still waits or
   // another has taken its place.
-  Runtime::Current().Shared<PlayTokens>().Claimed(claim->second, granted);
+  Runtime::Current().Shared<PlayTokens>().Claimed(claim->second, granted, grantedAt);
   claims_.erase(claim);
   if (!pendingLogin_ || pendingLogin_->id != id) return;
   PendingLogin pending = std::move(*std::exchange(pendingLogin_, std::nullopt));

@@ -44,8 +44,10 @@ class NetServerHandler : public HandlingConnection {
   /// At once, past the player's send queue.
   void SendPacketToPlayer(const WrittenPacket& packet) { AddPacketToSendQueue(packet); }
   /// The control server's answer to whether the token of the login that waits is new to the
-  /// cluster (WorkerServer::ClaimToken), or that it gave none in time.
-  void OnTokenClaim(std::uint64_t id, bool granted, bool answered);
+  /// cluster (WorkerServer::ClaimToken), or that it gave none in time; with the time of the grant
+  /// where the control server gives it (ServerRegistry::Grant).
+  void OnTokenClaim(std::uint64_t id, bool granted, bool answered,
+                    std::optional<std::int64_t> grantedAt = {});
   /// The cluster has taken back the token (PlayTokens::ClaimKey) that admitted this link's player:
   /// another server had admitted it first. The player goes, with his link.
   void OnTokenRevoked(std::string_view token);

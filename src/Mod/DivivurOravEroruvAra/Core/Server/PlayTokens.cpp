@@ -162,6 +162,9 @@ std::string PlayTokens::Line(const std::string& tokenId, const Admitted& admitte
           .count());
   // The cluster's word follows on a line of its own, which a reader that knows nothing of it skips.
   if (admitted.refused) return fmt::format("{0}\n{0} {1}\n", line, kRefused);
+  if (admitted.granted && admitted.grantedAt) {
+    return fmt::format("{0}\n{0} {1} {2}\n", line, kGranted, *admitted.grantedAt);
+  }
   if (admitted.granted) return fmt::format("{0}\n{0} {1}\n", line, kGranted);
   return line + "\n";
 }
@@ -181,7 +184,7 @@ void PlayTokens::Recall(play_token::Clock::time_point now) {
   for (const std::string& line : lines) {
     const std::vector<std::string> fields = text::Words(line, " ");
     const auto seconds =
-        fields.size() == 3 || fields.size() == 4 ? text::ParseInteger(fields[2]) : std::nullopt;
+        fields.size() >= 3 && fields.size() <= 5 ? text::ParseInteger(fields[2]) : std::nullopt;
     if (!seconds) continue;
     const Admitted admitted{
         .granted = !keptOutcomes,
@@ -190,9 +193,12 @@ void PlayTokens::Recall(play_token::Clock::time_point now) {
     if (play_token::HasExpired(admitted.expiresAt, now)) continue;
     const auto [entry, isNew] = admitted_.try_emplace(fields[0], admitted);
     if (isNew) expiries_.emplace(admitted.expiresAt, fields[0]);
-    if (fields.size() == 4) {
+    if (fields.size() >= 4) {
       entry->second.granted = entry->second.granted || fields[3] == kGranted;
       entry->second.refused = entry->second.refused || fields[3] == kRefused;
+    }
+    if (fields.size() == 5 && fields[3] == kGranted) {
+      entry->second.grantedAt = text::ParseInteger(fields[4]);
     }
   }
   std::string rest = fmt::format("{}\n", kOutcomes);
@@ -296,16 +302,18 @@ std::string PlayTokens::ClaimKey(const play_token::Identity& identity) {
   return fmt::format("{}/{}", identity.issuer, identity.tokenId);
 }
 
-std::vector<std::pair<std::string, std::int64_t>> PlayTokens::AdmittedTokens(
+std::vector<PlayTokens::AdmittedToken> PlayTokens::AdmittedTokens(
     play_token::Clock::time_point now) {
-  std::vector<std::pair<std::string, std::int64_t>> tokens;
+  std::vector<AdmittedToken> tokens;
   const std::scoped_lock lock(mutex_);
   for (const auto& [id, admitted] : admitted_) {
     if (!admitted.granted || admitted.refused || play_token::HasExpired(admitted.expiresAt, now))
       continue;
-    tokens.emplace_back(admitted.claimKey, std::chrono::duration_cast<std::chrono::seconds>(
-                                               admitted.expiresAt.time_since_epoch())
-                                               .count());
+    tokens.push_back({.claimKey = admitted.claimKey,
+                      .expires = std::chrono::duration_cast<std::chrono::seconds>(
+                                     admitted.expiresAt.time_since_epoch())
+                                     .count(),
+                      .grantedAt = admitted.grantedAt});
   }
   return tokens;
 }
@@ -345,12 +353,14 @@ std::optional<std::string> PlayTokens::Revoke(std::string_view claimKey) {
   return std::exchange(entry->second.link, {});
 }
 
-void PlayTokens::Claimed(const play_token::Identity& identity, bool granted) {
+void PlayTokens::Claimed(const play_token::Identity& identity, bool granted,
+                         std::optional<std::int64_t> grantedAt) {
   const std::scoped_lock lock(mutex_);
   const auto entry = admitted_.find(identity.tokenId);
   if (entry == admitted_.end()) return;
   if (granted) {
     entry->second.granted = true;
+    entry->second.grantedAt = grantedAt;
   } else {
     entry->second.link.clear();
     entry->second.refused = true;

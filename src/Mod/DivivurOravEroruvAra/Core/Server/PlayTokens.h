@@ -4,6 +4,7 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <set>
 #include <string>
 #include <string_view>
@@ -30,8 +31,9 @@ class PlayTokens {
   /// Where the tokens admitted here are kept, in the data folder, so that a server that starts
   /// anew takes none of them again: a line of id, ClaimKey and expiry (seconds since 1970) each,
   /// and once the cluster has said whether it was the first to admit the token, the same line
-  /// again followed by kGranted or kRefused. It begins with the line kOutcomes, which a file of an
-  /// earlier build lacks.
+  /// again followed by kGranted or kRefused, and after kGranted the time of the grant where the
+  /// control server gave it. It begins with the line kOutcomes, which a file of an earlier build
+  /// lacks.
   static constexpr std::string_view kAdmittedFile = "ruz/admitted.tokens";
   static constexpr std::string_view kGranted = "granted", kRefused = "refused",
                                     kOutcomes = "outcomes";
@@ -69,21 +71,28 @@ class PlayTokens {
   /// service came back. A service that is back between two tries of kRetry thus admits its
   /// players at once. When the key has come meanwhile, `then` runs at once.
   void AfterNextTry(std::string_view token, Task then);
-  /// The cluster's answer to whether the token admitted here is new to it. Once granted, its link
-  /// logs in with it again without asking; once refused, it is refused on every link.
-  void Claimed(const play_token::Identity& identity, bool granted);
+  /// The cluster's answer to whether the token admitted here is new to it, with the time of the
+  /// grant where the control server gave it (ServerRegistry::Grant). Once granted, its link logs in
+  /// with it again without asking; once refused, it is refused on every link.
+  void Claimed(const play_token::Identity& identity, bool granted,
+               std::optional<std::int64_t> grantedAt = {});
   /// The cluster takes back a token that it granted here (ClaimKey), which another server had
   /// admitted first: it is refused from now on, and the link that it admitted is given.
   std::optional<std::string> Revoke(std::string_view claimKey);
   /// How the servers of a cluster name a token among themselves: its issuer and id.
   static std::string ClaimKey(const play_token::Identity& identity);
   /// The tokens admitted here that have not expired, by ClaimKey, with their expiry in seconds
-  /// since 1970: what a control server that started anew is to learn again. Only those that the
-  /// cluster granted, before a start of this server too: told as this server's, one that it
-  /// refused, or whose claim was still out, would be its at a control server that heard from it
-  /// before the server that admitted it first, or be taken from that server.
-  std::vector<std::pair<std::string, std::int64_t>> AdmittedTokens(
-      play_token::Clock::time_point now);
+  /// since 1970 and the time of their grant: what a control server that started anew is to learn
+  /// again. Only those that the cluster granted, before a start of this server too: told as this
+  /// server's, one that it refused, or whose claim was still out, would be its at a control server
+  /// that heard from it before the server that admitted it first, or be taken from that server.
+  struct AdmittedToken {
+    std::string claimKey;
+    std::int64_t expires = 0;
+    /// As Claimed was told it.
+    std::optional<std::int64_t> grantedAt;
+  };
+  std::vector<AdmittedToken> AdmittedTokens(play_token::Clock::time_point now);
   /// The identity of a token that asks the way, checked as a login's is but not used up, so that
   /// the login may bring it after. A token that has checked once is taken again from memory until
   /// it expires, so that one asker who asks again and again costs no signature each time.
@@ -107,6 +116,7 @@ class PlayTokens {
     bool granted = false, refused = false;
     play_token::Clock::time_point expiresAt;
     std::string claimKey;
+    std::optional<std::int64_t> grantedAt;
   };
 
   /// Checks the signature and claims under the keys of the moment. `keyAwaited`, where given, is

@@ -516,17 +516,19 @@ void ServerRegistry::Forget(const Reservation& reservation) {
   if (!reservation.holder.empty()) heldBy_.erase(reservation.holder);
 }
 
-bool ServerRegistry::ClaimToken(const std::string& key, std::int64_t expires,
-                                const std::string& nid) {
-  const auto [claim, owner] = ClaimOf(key, expires, nid);
-  if (claim.server != owner) return false;
+ServerRegistry::Grant ServerRegistry::ClaimToken(const std::string& key, std::int64_t expires,
+                                                 const std::string& nid, const std::string& run) {
+  const auto [claim, owner, isNew] = ClaimOf(key, expires, nid, run);
+  if (isNew) claim.grantedAt = UnixMilliseconds();
+  if (claim.server != owner) return {};
+  // Started anew since, it knows nothing of the login that the token made in its earlier run.
+  if (!run.empty() && claim.run != run) return {};
   claim.isGranted = true;
-  return true;
+  return {.granted = true, .grantedAt = claim.grantedAt};
 }
 
-std::pair<ServerRegistry::Claim&, std::string> ServerRegistry::ClaimOf(const std::string& key,
-                                                                       std::int64_t expires,
-                                                                       const std::string& nid) {
+ServerRegistry::Found ServerRegistry::ClaimOf(const std::string& key, std::int64_t expires,
+                                              const std::string& nid, const std::string& run) {
   const std::int64_t now = UnixTime();
   // A claim is kept a little past the expiry, which the servers judge with some leeway.
   constexpr std::int64_t kLeeway = 60;
@@ -537,27 +539,44 @@ std::pair<ServerRegistry::Claim&, std::string> ServerRegistry::ClaimOf(const std
   // A server is known by its outer address, which stays when it links anew.
   const auto server = servers_.find(nid);
   std::string owner = server == servers_.end() ? nid : Identity(server->second).value_or(nid);
-  const auto [claim, isNew] = claims_.try_emplace(key, Claim{expires, owner});
+  const auto [claim, isNew] =
+      claims_.try_emplace(key, Claim{.expires = expires, .server = owner, .run = run});
   if (isNew) claimExpiries_.emplace(expires, key);
-  return {claim->second, std::move(owner)};
+  return {.claim = claim->second, .owner = std::move(owner), .isNew = isNew};
 }
 
 std::vector<std::pair<std::string, std::string>> ServerRegistry::KeepClaims(
-    const Value& tokens, const std::string& nid) {
-  std::vector<std::pair<std::string, std::string>> second;
+    const Value& tokens, const std::string& nid, const std::string& run) {
+  std::vector<std::pair<std::string, std::string>> revoked;
   for (const Value& token : tokens.Items()) {
     const std::string* key = token.At(0).AsString();
     const auto expires = token.At(1).ToInteger();
     if (!key || !expires) continue;
-    auto [claim, owner] = ClaimOf(*key, *expires, nid);
-    if (claim.server == owner || !claim.isGranted) continue;
-    // It admitted the token before this control server started, and so before the other.
-    for (const auto& [other, record] : servers_) {
-      if (Identity(record).value_or(other) == claim.server) second.emplace_back(*key, other);
+    const auto grantedAt = token.At(2).ToInteger();
+    const Found found = ClaimOf(*key, *expires, nid, run);
+    Claim& claim = found.claim;
+    const std::string& owner = found.owner;
+    if (claim.server == owner) {
+      // Its record of the token came through its start anew: this run knows of the login.
+      claim.run = run;
+      if (!claim.grantedAt) claim.grantedAt = grantedAt;
+      continue;
     }
-    claim = {.expires = claim.expires, .server = owner};
+    // Admitted at two servers, the token is held wrongly by the later. Granted here to the other,
+    // it was granted there after this one admitted it, which was before this control server
+    // started.
+    const bool isOthersLater =
+        grantedAt && claim.grantedAt ? *grantedAt < *claim.grantedAt : claim.isGranted;
+    if (!isOthersLater) {
+      revoked.emplace_back(*key, nid);
+      continue;
+    }
+    for (const auto& [other, record] : servers_) {
+      if (Identity(record).value_or(other) == claim.server) revoked.emplace_back(*key, other);
+    }
+    claim = {.expires = claim.expires, .server = owner, .run = run, .grantedAt = grantedAt};
   }
-  return second;
+  return revoked;
 }
 
 std::optional<std::pair<std::int64_t, std::int64_t>> ServerRegistry::CountUnheld() {
@@ -652,10 +671,15 @@ std::optional<ServerRegistry::Selection> ServerRegistry::SelectWorldServerByWorl
   // teacher. Whom the room lets in, the education service has decided; how many its server takes
   // in all, the server.
   const auto fits = [&](const Copy& copy) { return HasRoomFor(copy, 1, isOfTheLesson); };
+  // Where the lesson runs, its people go to its copies alone: another under its code is one that
+  // outsiders made before it ran, and one of the room who went there would open a second lesson,
+  // without his teacher.
+  const auto isLesson = [&](const Copy& copy) { return IsLesson(copy.server, copy.worldKey); };
+  const bool runs = isOfTheLesson && std::ranges::any_of(copies, isLesson);
   Copy* best = nullptr;
   std::int64_t bestRate = -1;
   for (Copy& copy : copies) {
-    if (copy.isMerging || isHidden(copy) || !fits(copy)) continue;
+    if (copy.isMerging || isHidden(copy) || !fits(copy) || (runs && !isLesson(copy))) continue;
     const std::int64_t rate = Rate(Load(copy), MaxClientCount(copy));
     if (rate <= bestRate) continue;
     bestRate = rate;

@@ -74,14 +74,30 @@ class ServerRegistry {
                                                              const Holder& holder = kAnybody,
                                                              const LessonClaim& claim = {});
   /// Whether the token (PlayTokens::ClaimKey) may admit at that server: it is the first to claim
-  /// it, or has claimed it before. The claim is kept until the token expires (`expires`, seconds
-  /// since 1970, a little later), so that a token admits on one server of the cluster only.
-  bool ClaimToken(const std::string& key, std::int64_t expires, const std::string& nid);
-  /// The tokens that a server had admitted before it linked anew, which stay its own. Where one of
-  /// them has been granted meanwhile to another server (this one was not back in time), that
-  /// admission is the second: the token and the peer id of that other server, for each.
+  /// it, or has claimed it before in the same run. The claim is kept until the token expires
+  /// (`expires`, seconds since 1970, a little later), so that a token admits on one server of the
+  /// cluster only. `run` names the server's process, made anew at each of its starts: a server that
+  /// started anew since it claimed the token may have lost its record of it, so the token is a
+  /// replay there, while one that only linked anew asks again about a claim whose answer it lost.
+  /// A server that names no run (an earlier build) is taken by its address alone.
+  struct Grant {
+    bool granted = false;
+    /// When the claim was granted first, in milliseconds since 1970 by the clock of the control
+    /// server that granted it, where known: the order of two grants of one token by two starts.
+    std::optional<std::int64_t> grantedAt;
+    explicit operator bool() const { return granted; }
+  };
+  Grant ClaimToken(const std::string& key, std::int64_t expires, const std::string& nid,
+                   const std::string& run = {});
+  /// The tokens that a server had admitted before it linked anew ([key, expires, grantedAt], the
+  /// last where known), which stay its own, in the run that reports them. Where another server
+  /// holds one of them too, one of the two admissions is the second: the one that this control
+  /// server granted since it started (the reporter was not back in time), else the later grant of
+  /// the two, else, where either does not know when it was granted, the later to report. The token
+  /// and the peer id of the server that is to give it back, for each.
   std::vector<std::pair<std::string, std::string>> KeepClaims(const Value& tokens,
-                                                              const std::string& nid);
+                                                              const std::string& nid,
+                                                              const std::string& run = {});
 
   /// The places reserved and not yet expired, for the tests and the log.
   std::int64_t CountReservations() const;
@@ -246,12 +262,22 @@ class ServerRegistry {
   struct Claim {
     std::int64_t expires;
     std::string server;
+    /// The run of that server that holds it; empty for a server that names none.
+    std::string run;
     /// Granted by this control server, rather than reported as admitted before it started.
     bool isGranted = false;
+    /// As Grant has it.
+    std::optional<std::int64_t> grantedAt;
   };
-  /// The token's claim, made the server's if it has none, with the name that the server goes by.
-  std::pair<Claim&, std::string> ClaimOf(const std::string& key, std::int64_t expires,
-                                         const std::string& nid);
+  /// The token's claim, made the server's (that run's) if it has none, with the name that the
+  /// server goes by.
+  struct Found {
+    Claim& claim;
+    std::string owner;
+    bool isNew;
+  };
+  Found ClaimOf(const std::string& key, std::int64_t expires, const std::string& nid,
+                const std::string& run);
   /// By token, and by expiry to forget them.
   std::map<std::string, Claim> claims_;
   std::multimap<std::int64_t, std::string> claimExpiries_;

@@ -79,7 +79,8 @@ void WorkerServer::OnChallenge(const Value& data) {
   Report(report::kProof,
          Record{{"proof", Runtime::Current().Shared<ClusterSecret>().Prove(
                               data["challenge"].TextOr(), ClusterSecret::Side::kWorker)},
-                {"challenge", *challenge_}});
+                {"challenge", *challenge_},
+                {"run", run_}});
 }
 
 void WorkerServer::OnControlProof(const Value& data) {
@@ -107,9 +108,11 @@ void WorkerServer::ReportAll() {
   // And, if it started anew, the tokens that this server has admitted, and those that it asks
   // about.
   List tokens;
-  for (const auto& [token, expires] :
+  for (const PlayTokens::AdmittedToken& token :
        Runtime::Current().Shared<PlayTokens>().AdmittedTokens(WallTime())) {
-    tokens.push_back(List{token, expires});
+    List entry{token.claimKey, token.expires};
+    if (token.grantedAt) entry.push_back(*token.grantedAt);
+    tokens.push_back(std::move(entry));
   }
   // A control server that lost its record of the cluster's servers learns from this that it has
   // started anew.
@@ -161,16 +164,18 @@ void WorkerServer::SendClaim(std::uint64_t id, const PendingClaim& claim) {
   Report(report::kClaimToken, std::move(sent));
 }
 
-void WorkerServer::AnswerClaim(const PendingClaim& claim, bool granted, bool answered) const {
-  const Record answer{{"nid", claim.nid},
-                      {"id", static_cast<std::int64_t>(claim.id)},
-                      {"granted", granted},
-                      {"answered", answered}};
+void WorkerServer::AnswerClaim(const PendingClaim& claim, bool granted, bool answered,
+                               std::optional<std::int64_t> grantedAt) const {
+  Record answer{{"nid", claim.nid},
+                {"id", static_cast<std::int64_t>(claim.id)},
+                {"granted", granted},
+                {"answered", answered}};
+  if (grantedAt) answer.Set("grantedAt", *grantedAt);
   if (claim.state == State::Current().Name()) {
-    Post([answer] { Use<WorkerServer>().OnRelay(kTokenClaimed, answer); });
+    Post([answer = std::move(answer)] { Use<WorkerServer>().OnRelay(kTokenClaimed, answer); });
     return;
   }
-  Relay(claim.state, kTokenClaimed, answer);
+  Relay(claim.state, kTokenClaimed, std::move(answer));
 }
 
 void WorkerServer::HandleDisconnection(std::string_view) {
@@ -245,7 +250,7 @@ void WorkerServer::HandleGeneral(PacketGeneral& packet) {
     const auto id = data["id"].ToInteger();
     const auto claim = id ? claims_.find(static_cast<std::uint64_t>(*id)) : claims_.end();
     if (claim == claims_.end()) return;
-    AnswerClaim(claim->second, data["granted"].IsTruthy());
+    AnswerClaim(claim->second, data["granted"].IsTruthy(), true, data["grantedAt"].ToInteger());
     claims_.erase(claim);
     return;
   }
@@ -296,7 +301,7 @@ void WorkerServer::OnRelay(std::string_view action, const Value& data) {
     const auto id = data["id"].ToInteger();
     if (handler && id)
       handler->OnTokenClaim(static_cast<std::uint64_t>(*id), data["granted"].IsTruthy(),
-                            data["answered"].IsTruthy());
+                            data["answered"].IsTruthy(), data["grantedAt"].ToInteger());
     return;
   }
   if (action == kTokenRevoked) {

@@ -8,6 +8,7 @@
 
 #include "Mod/DivivurOravEroruvAra/Core/Common/Connection.h"
 #include "Mod/DivivurOravEroruvAra/Core/Common/WrittenPacket.h"
+#include "Mod/DivivurOravEroruvAra/Core/Server/ClusterSecret.h"
 #include "Mod/DivivurOravEroruvAra/Core/Server/Config.h"
 #include "Mod/DivivurOravEroruvAra/Core/Server/Records.h"
 #include "engine/runtime/Time.h"
@@ -34,7 +35,8 @@ class WorkerServer : public NetHandler {
   bool UpdateConfig();
   /// Asks the control server whether a play token that this server is about to admit for the
   /// first time has been admitted by another server of the cluster. The answer goes to the
-  /// NetServerHandler of `nid` in this state, as OnTokenClaim(`id`, granted, answered); without one
+  /// NetServerHandler of `nid` in this state, as OnTokenClaim(`id`, granted, answered, grantedAt);
+  /// without one
   /// within kClaimTimeout the claim is refused, unanswered. The time begins again when the claim is
   /// sent again, to a control server linked anew.
   void ClaimToken(const std::string& token, std::int64_t expires, const std::string& nid,
@@ -100,7 +102,8 @@ class WorkerServer : public NetHandler {
   Timer claimSweep_;
   void Pend(PendingClaim claim);
   void SendClaim(std::uint64_t id, const PendingClaim& claim);
-  void AnswerClaim(const PendingClaim& claim, bool granted, bool answered = true) const;
+  void AnswerClaim(const PendingClaim& claim, bool granted, bool answered = true,
+                   std::optional<std::int64_t> grantedAt = {}) const;
 
   /// Answers the control server's challenge with a challenge of its own.
   void OnChallenge(const Value& data);
@@ -117,6 +120,10 @@ class WorkerServer : public NetHandler {
   bool isControlProven_ = false;
   /// Whether this server has told a control server all that it holds, on an earlier link.
   bool hasReported_ = false;
+  /// Names this start of the process to the control server with each proof, so that a claim made
+  /// in an earlier run (whose admissions a worker started without its data folder has lost) is
+  /// told from one that this run asks again after its link dropped.
+  const std::string run_ = isMain_ ? ClusterSecret::Challenge() : std::string();
   Timer sendServerInfoTimer_;
   Timer reconnectTimer_;
   Lifetime lifetime_;

@@ -50,8 +50,9 @@ class RoutingTest : public test::ServerTest {
 };
 
 // A server that comes back late reports a token that was granted meanwhile to another: that
-// admission is the second, and goes. Where this control server granted neither, it cannot tell.
-TEST_F(RoutingTest, ATokenThatALateServerReportsIsTakenBackOnlyFromOneThatWasGrantedItHere) {
+// admission is the second, and goes. Where this control server granted neither, the grant that
+// came later goes, or, where that cannot be told, the later report.
+TEST_F(RoutingTest, ATokenThatTwoServersHoldIsTakenBackFromTheLaterAdmission) {
   for (const char* server : {"A", "B", "C"}) Register(server, {});
   const std::int64_t expires = UnixTime() + 300;
   const auto reported = [&](const char* token) { return Value(List{List{token, expires}}); };
@@ -61,13 +62,43 @@ TEST_F(RoutingTest, ATokenThatALateServerReportsIsTakenBackOnlyFromOneThatWasGra
   EXPECT_FALSE(Registry().ClaimToken("lumiko/1", expires, "B"));
   EXPECT_TRUE(Registry().KeepClaims(reported("lumiko/1"), "A").empty());
   EXPECT_TRUE(Registry().ClaimToken("lumiko/1", expires, "A"));
-  // Reported by two, granted to neither here.
+  // Reported by two, granted to neither here, and neither says when it was granted: the later to
+  // report gives it back.
   EXPECT_TRUE(Registry().KeepClaims(reported("lumiko/2"), "A").empty());
-  EXPECT_TRUE(Registry().KeepClaims(reported("lumiko/2"), "C").empty());
+  EXPECT_THAT(Registry().KeepClaims(reported("lumiko/2"), "C"), ElementsAre(Pair("lumiko/2", "C")));
   EXPECT_FALSE(Registry().ClaimToken("lumiko/2", expires, "C"));
+  EXPECT_TRUE(Registry().ClaimToken("lumiko/2", expires, "A"));
+  // Where both say, the later grant gives it back, whichever reports first.
+  const auto granted = [&](const char* token, std::int64_t at) {
+    return Value(List{List{token, expires, at}});
+  };
+  EXPECT_TRUE(Registry().KeepClaims(granted("lumiko/4", 2000), "A").empty());
+  EXPECT_THAT(Registry().KeepClaims(granted("lumiko/4", 1000), "C"),
+              ElementsAre(Pair("lumiko/4", "A")));
+  EXPECT_TRUE(Registry().ClaimToken("lumiko/4", expires, "C"));
+  EXPECT_TRUE(Registry().KeepClaims(granted("lumiko/5", 1000), "A").empty());
+  EXPECT_THAT(Registry().KeepClaims(granted("lumiko/5", 2000), "C"),
+              ElementsAre(Pair("lumiko/5", "C")));
+  EXPECT_TRUE(Registry().ClaimToken("lumiko/5", expires, "A"));
   // Granted to the one that reports it.
   ASSERT_TRUE(Registry().ClaimToken("lumiko/3", expires, "C"));
   EXPECT_TRUE(Registry().KeepClaims(reported("lumiko/3"), "C").empty());
+}
+
+// A server known by its address that started anew since it claimed a token may have lost its
+// record of the login; one that only linked anew asks again about a claim whose answer it lost.
+TEST_F(RoutingTest, AClaimIsGrantedAgainToItsRunAloneAndToAServerThatNamesNone) {
+  Register("A", {});
+  const std::int64_t expires = UnixTime() + 300;
+  ASSERT_TRUE(Registry().ClaimToken("lumiko/1", expires, "A", "first"));
+  EXPECT_TRUE(Registry().ClaimToken("lumiko/1", expires, "A", "first"));
+  EXPECT_FALSE(Registry().ClaimToken("lumiko/1", expires, "A", "second"));
+  // One that names no run is an earlier build, taken by its address alone.
+  EXPECT_TRUE(Registry().ClaimToken("lumiko/1", expires, "A"));
+  // A run that reports the token from its kept record holds it from then on.
+  EXPECT_TRUE(Registry().KeepClaims(List{List{"lumiko/1", expires}}, "A", "third").empty());
+  EXPECT_TRUE(Registry().ClaimToken("lumiko/1", expires, "A", "third"));
+  EXPECT_FALSE(Registry().ClaimToken("lumiko/1", expires, "A", "first"));
 }
 
 TEST_F(RoutingTest, TheFullestWorldWithRoomWinsElseTheLightestServer) {

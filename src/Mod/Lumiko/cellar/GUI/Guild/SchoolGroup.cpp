@@ -818,7 +818,8 @@ void SchoolGroup::OnRegistered(const Value& payload) {
 void SchoolGroup::OnRegisterRefused(const Value& body) {
   const std::string exists = IsFamily() ? "家族已存在" : "学校已存在";
   const Value& school = body["school"];
-  if (body["message"] == Value(exists) && school.IsRecord()) {
+  // Only a group of this face's kind is offered to join.
+  if (body["message"] == Value(exists) && school.IsRecord() && !OtherKind(school)) {
     const Value schoolId = school["id"];
     const std::string name = school["name"].TextOr();
     return ShowPopupBox({.title = host::L(IsFamily() ? "加入家族" : "加入学校"),
@@ -859,6 +860,8 @@ void SchoolGroup::KickOut(const Value& params) {
         Green(host::L("踢出成员成功！"));
         members_table.clear();
         GetMembers(1, memberPage_);
+        // The home tab counts the members, one fewer now.
+        GetMyInfo(main_ui);
       },
       [this](const Failure& failure) {
         if (failure.Lost()) return LookUpWhenBack();
