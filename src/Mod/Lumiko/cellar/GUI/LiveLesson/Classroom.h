@@ -22,6 +22,9 @@ struct Classroom {
   LinkCheck linkCheck;
   bool ifGroupedFlag = false;
   std::string teacherName;
+  /// The teacher's name found no service: asked again once it is back, while in the room.
+  api::WhenServiceBack teacherNameAgain;
+  bool teacherNameUnderWay = false;
   std::map<std::string, std::string> broadcastTips;
   bool broadcastAsked = false;
   /// The last ask for the presets got none: the page says so, and asks again when it opens and,

@@ -652,6 +652,7 @@ void OnWorldUnloaded() {
   DropStudents();
   LiveLessonVideo::OnLeave();
   room.teacherName.clear();
+  room.teacherNameAgain.Stop();
   LiveLessonSettlement::LeaveLiveLesson(room.liveRoom);
   RunRUZCommand("entrance", Record{{"type", 2}});
   if (room.startTime) {
