@@ -1545,5 +1545,38 @@ TEST_F(LumikoClassroom, OnAndroidAVideoThatFoundNoServiceJoinsOnceItIsBack) {
   Shots(*pupil.app, "lumiko-classroom-android-video-back");
 }
 
+// A pupil who comes in while the room's groups find no service sees the others ungrouped only
+// until the service is back.
+TEST_F(LumikoClassroom, GroupsThatFoundNoServiceAtAnEntranceComeOnceItIsBack) {
+  StartServer();
+  Member teacher = Join({.mobile = "13900000360", .nickname = "蔡老师"}, true);
+  Member first = Join({.mobile = "13900000361", .nickname = "小蔡"}, false);
+  Member second = Join({.mobile = "13900000362", .nickname = "小菜"}, false);
+  TogetherInRoom(teacher, first, "900121");
+  teacher.app->Activate();
+  teacher.app->Click("group_toggle");
+  teacher.app->UntilPage("LiveLesson_tipboard");
+  teacher.app->Type("group_num", "1");
+  teacher.app->Click("grouping_confirm");
+  const auto firstsGroup = [&](Member& on) {
+    on.app->Activate();
+    return basic::GetStudentGroupByUserId(Value(first.id));
+  };
+  PlayUntil(*first.app, [&] { return firstsGroup(first).has_value(); });
+
+  lumiko_->AddFault({.on = {"GET", "/class-room/get-group"},
+                     .kind = local::Fault::Kind::Drop,
+                     .times = local::Fault::kAlways});
+  TypeCode(second, "900121");
+  PlayUntil(*second.app, [] { return InRoom() && basic::GetStudents().size() == 2; });
+  AdvanceTogether(3s);
+  EXPECT_FALSE(firstsGroup(second).has_value());
+
+  lumiko_->ClearFaults();
+  for (int step = 0; step < 15 && !firstsGroup(second); ++step) AdvanceTogether(1s);
+  EXPECT_EQ(firstsGroup(second), std::int64_t{1});
+  Shots(*second.app, "lumiko-classroom-groups-back");
+}
+
 }  // namespace
 }  // namespace tovimar::test

@@ -21,6 +21,9 @@ struct Classroom {
   PlayerSource source;
   LinkCheck linkCheck;
   bool ifGroupedFlag = false;
+  /// The group list found no service: asked again once it is back, while in the room.
+  api::WhenServiceBack groupsAgain;
+  bool groupsUnderWay = false;
   std::string teacherName;
   /// The teacher's name found no service: asked again once it is back, while in the room.
   api::WhenServiceBack teacherNameAgain;

@@ -275,14 +275,36 @@ std::int64_t CountNumberedGroups() {
   return count;
 }
 
+namespace {
+
+constexpr std::chrono::seconds kGroupsAgain{10};
+
+}  // namespace
+
 void GetLiveLessonData() {
   if (IsGroupClass()) {
     log::Info(kTag, "a large class has no group list");
     return;
   }
+  Room().groupsUnderWay = true;
   api::Send({.url = "/class-room/get-group", .query = Record{{"room_id", GetWorldInfo()["id"]}}},
             Room().lifetime.Bind([](const api::Response& answer) {
-              if (!answer.Succeeded()) return ShowFailure(answer);
+              Classroom& room = Room();
+              room.groupsUnderWay = false;
+              if (!answer.Succeeded()) {
+                // Each pupil would show as ungrouped here until the next entrance.
+                if ((answer.status == 0 || answer.status >= 500) && !room.groupsAgain.IsActive()) {
+                  room.groupsAgain.Start(
+                      [] {
+                        if (!IsInLiveLesson()) return Room().groupsAgain.Stop();
+                        if (!Room().groupsUnderWay) GetLiveLessonData();
+                      },
+                      kGroupsAgain);
+                }
+                if (!answer.config.quiet) ShowFailure(answer);
+                return;
+              }
+              room.groupsAgain.Stop();
               const List& rows = answer.data["data"].Items();
               std::vector<Value> ids;
               ids.reserve(rows.size());

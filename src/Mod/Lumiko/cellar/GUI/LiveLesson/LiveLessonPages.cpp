@@ -649,6 +649,7 @@ void OnWorldUnloaded() {
         });
   }
   room.ifGroupedFlag = false;
+  room.groupsAgain.Stop();
   DropStudents();
   LiveLessonVideo::OnLeave();
   room.teacherName.clear();
