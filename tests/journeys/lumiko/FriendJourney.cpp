@@ -227,6 +227,11 @@ TEST_P(LumikoFriends, TheOlderFriendPagesFindAcceptAndBlock) {
   appA.Click(fmt::format("friendui_report_{}", b.id));
   appA.UntilPage("FriendUIReport");
   appA.Until("谢谢你的举报，我们会尽快处理。");
+  // The thanks come for a report that the service has.
+  const List reports = lumiko_->Sql("SELECT userId, reportedId FROM chatReports");
+  ASSERT_EQ(reports.size(), 1u);
+  EXPECT_EQ(reports[0]["userId"].ToInteger(), a.id);
+  EXPECT_EQ(reports[0]["reportedId"].ToInteger(), b.id);
   appA.Click("friendui_report_close");
   appA.UntilClosed("FriendUIReport");
   // The recent players have a button of their own, not a tab.
