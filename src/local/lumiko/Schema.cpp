@@ -9,7 +9,7 @@
 namespace tovimar::local::lumiko {
 namespace {
 
-constexpr int kVersion = 25;
+constexpr int kVersion = 26;
 
 // Times are ISO 8601 text in UTC; `value` holds JSON.
 constexpr std::string_view kTables = R"(
@@ -470,18 +470,26 @@ UPDATE skins SET itemPath = 'character/CC/02human/actor/actor_athlete.x'
   WHERE id = 8 AND itemPath = 'character/CC/02human/paperman/boy03.x';
 )";
 
+// The figures that the sign-in calendars give on their last day are skins of the service, so that
+// the day's sign-in gives the pupil one to wear.
+constexpr std::string_view kCalendarSkinTables = R"(
+INSERT OR IGNORE INTO skins(id, itemPath, itemName, itemDesc, series, unlockType) VALUES
+  (9, 'character/v3/Avatar/explorer.x', '小小探险家', '签到奖励', 3, 4),
+  (10, 'character/v3/Avatar/newyear.x', '新春福娃', '新春签到奖励', 3, 4);
+)";
+
 }  // namespace
 
 Result<> PrepareSchema(sqlite::Database& database) {
   // A database of version N lacks the steps from the N-th on.
   constexpr std::array kSteps = {
-      kTables,          kUserTables,         kLearnLogTables,       kStorageTables,
-      kGameTables,      kSocialTables,       kHomeTables,           kOnlineTables,
-      kTaskTables,      kMailTables,         kClassRoomTables,      kFriendTables,
-      kTrackTables,     kActivityTables,     kHomeSocialTables,     kCatalogueTables,
-      kRankTables,      kTitleTables,        kPersonalCentreTables, kSkinTables,
-      kPetTables,       kStorageOwnerTables, kMemberTables,         kLessonAwardTables,
-      kRewardSkinTables};
+      kTables,           kUserTables,         kLearnLogTables,       kStorageTables,
+      kGameTables,       kSocialTables,       kHomeTables,           kOnlineTables,
+      kTaskTables,       kMailTables,         kClassRoomTables,      kFriendTables,
+      kTrackTables,      kActivityTables,     kHomeSocialTables,     kCatalogueTables,
+      kRankTables,       kTitleTables,        kPersonalCentreTables, kSkinTables,
+      kPetTables,        kStorageOwnerTables, kMemberTables,         kLessonAwardTables,
+      kRewardSkinTables, kCalendarSkinTables};
   static_assert(kSteps.size() == kVersion);
   return PrepareVersioned(database, [&](std::int64_t version) -> Result<> {
     if (version == kVersion) return {};

@@ -1,6 +1,7 @@
 #include "local/lumiko/Skins.h"
 
 #include "engine/data/Json.h"
+#include "engine/runtime/Time.h"
 #include "local/lumiko/Users.h"
 #include "local/state/Refusal.h"
 #include "local/state/Store.h"
@@ -12,6 +13,13 @@ Value PlayerInfo(std::int64_t userId) {
   if (text.IsNil()) return {};
   const Value ext = json::Decode(text.TextOr()).ValueOr(Value());
   return ext.IsRecord() ? ext["player_info"] : Value();
+}
+
+void Grant(std::int64_t userId, const Value& itemPath) {
+  const Value skin = Db().Row("SELECT id FROM skins WHERE itemPath = ?", {itemPath});
+  if (skin.IsNil()) return;
+  Db().Run("INSERT OR IGNORE INTO userSkins(userId, skinId, createdAt) VALUES (?, ?, ?)",
+           {userId, skin["id"], FormatTime("%Y-%m-%d %H:%M:%S", ToLocalTime(UnixTime()))});
 }
 
 void Wear(std::int64_t userId, const Value& info) {

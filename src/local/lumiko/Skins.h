@@ -17,6 +17,9 @@ inline constexpr char kOwned[] =
     " OR (s.unlockType = 2 AND EXISTS (SELECT 1 FROM parentBindings b WHERE b.userId = ?))"
     " OR EXISTS (SELECT 1 FROM userSkins o WHERE o.skinId = s.id AND o.userId = ?))";
 
+/// Gives the user the skin of the service whose model is `itemPath`, once; none for a model that
+/// is no skin of the service.
+void Grant(std::int64_t userId, const Value& itemPath);
 /// What the user wears, or nil before the first choice.
 Value PlayerInfo(std::int64_t userId);
 /// Keeps `info` ({`asset`, `asset_name`, `asset_desc`}) as what the user wears; a skin of the

@@ -8,6 +8,7 @@
 #include "Mod/Lumiko/store/Store.h"
 #include "engine/core/Text.h"
 #include "engine/gui/Screen.h"
+#include "engine/runtime/Time.h"
 #include "host/core/Filters.h"
 #include "host/ui/PageManager.h"
 #include "host/world/Game.h"
@@ -329,6 +330,99 @@ TEST_P(LumikoActivities, OnTheLastDaysOfAMonthTodayHasItsCellAndFullAttendanceIs
     app.Until("领取成功");
     EXPECT_TRUE(lumiko_->Sql("SELECT 1 FROM monthlyAwards WHERE month = ?", {month}).size() == 1);
     app.Click("close_signin");
+  }
+}
+
+/// A pupil who plays on past midnight finds the next day of the circle calendar to sign when she
+/// opens it, without leaving the world.
+TEST_P(LumikoActivities, TheCircleCalendarOpenedOnTheNextDayOffersThatDay) {
+  App& app = PassAgeQuestion(Start(lumiko_.Settings()));
+  Use<gui::Screen>().Resize({GetParam().width, GetParam().height});
+  ASSERT_FALSE(lumiko_.SignUp("13900002217", kPassword).empty());
+  lumiko_->Sql("UPDATE users SET nickname = '小夜' WHERE mobile = '13900002217'");
+  PublishHall(lumiko_);
+  EnterHallWithPassword(app, "13900002217", kPassword);
+  CloseServerNotice(app);
+  app.Until([] { return !host::ApplyFilters("SignInActivity.GetDataModel").IsNil(); });
+  app.Click("ClickNewYearSignin");
+  app.UntilPage("SignInActivity_day");
+  app.Click("sign_1");
+  app.UntilPage("EduMallPresent");
+  app.Click("close_present");
+  app.Until("已签到1天");
+  app.Click("close_signin");
+  app.UntilClosed("SignInActivity_day");
+
+  // Midnight passes on the service's clock while the pupil stays in the hall.
+  lumiko_.Restart(std::chrono::sys_days(std::chrono::year(2024) / 3 / 16) + std::chrono::hours(2));
+  app.Click("ClickNewYearSignin");
+  app.UntilPage("SignInActivity_day");
+  app.Until([&] { return app.GetDriver().Find("sign_2").has_value(); });
+  app.Click("sign_2");
+  app.UntilPage("EduMallPresent");
+  app.Until("x5");
+  Shot(app, "signin-past-midnight");
+}
+
+/// The outfit that the seventh day of either calendar brings is the pupil's: the skins page lets
+/// her wear it.
+TEST_P(LumikoActivities, TheOutfitOfTheSeventhDayIsThePupilsToWear) {
+  struct Case {
+    const char* mobile;
+    int calendarType;
+    const char* page;
+    const char* day;
+    const char* skin;
+    const char* name;
+  };
+  const Case cases[] = {
+      {"13900002215", 0, "SignInActivity_day", "sign_7", "skin_item_9", "小小探险家"},
+      {"13900002216", 1, "SignInActivity_new_year", "festival_sign_7", "skin_item_10", "新春福娃"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    App& app = PassAgeQuestion(Start(lumiko_.Settings()));
+    Use<gui::Screen>().Resize({GetParam().width, GetParam().height});
+    if (&c == cases) PublishHall(lumiko_);
+    ASSERT_FALSE(lumiko_.SignUp(c.mobile, kPassword).empty());
+    lumiko_->Sql("UPDATE users SET nickname = '小七' WHERE mobile = ?", {c.mobile});
+    lumiko_->Sql("UPDATE circleCalendar SET type = ?", {c.calendarType});
+    // Six days signed, the last of them yesterday.
+    const std::string yesterday = FormatTime("%Y-%m-%d", ToLocalTime(UnixTime() - 86400));
+    lumiko_->Sql(
+        "INSERT INTO circleSigns(userId, signCount, lastSignDay) SELECT id, 6, ? FROM users "
+        "WHERE mobile = ?",
+        {yesterday, c.mobile});
+    for (int day = 1; day <= 6; ++day) {
+      lumiko_->Sql(
+          "INSERT INTO newYearSigns(userId, day, signedOn) SELECT id, ?, ? FROM users WHERE "
+          "mobile = ?",
+          {day, fmt::format("2024-03-{:02}", 8 + day), c.mobile});
+    }
+    EnterHallWithPassword(app, c.mobile, kPassword);
+    CloseServerNotice(app);
+
+    app.Until([] { return !host::ApplyFilters("SignInActivity.GetDataModel").IsNil(); });
+    app.Click("ClickNewYearSignin");
+    app.UntilPage(c.page);
+    app.Click(c.day);
+    app.UntilPage("ShareSkin");
+    app.Until(c.name);
+    app.Click("close_share_skin");
+    app.UntilClosed("ShareSkin");
+    app.Click("close_signin");
+    app.UntilClosed(c.page);
+
+    app.Key("Escape");
+    app.UntilPage("EscFramePage");
+    app.Click("accountSetting");
+    app.UntilPage("AccountSettingPage");
+    app.Click("skins");
+    app.UntilPage("SkinPage");
+    app.Click("page_next");
+    app.Click(c.skin);
+    app.Click("skin_wear");
+    app.Until(fmt::format("【{}】更换成功", c.name));
+    Shot(app, fmt::format("outfit-{}", c.calendarType));
   }
 }
 

@@ -63,11 +63,11 @@ class LumikoChatEsc : public Journey, public testing::WithParamInterface<Profile
   static std::string Front() {
     if (host::FindPage("EscFramePage")) return "menu";
     if (host::FindPage(NewChatWindowV2::kPopName)) return "name menu";
-    // Only an open channel list shows its options, "全局" among them, as controls.
+    // Only an open channel list shows its options as controls: "附近" besides its tab.
     const std::vector<gui::Control> shown = Use<gui::Screen>().Root().ListControls();
-    if (std::ranges::any_of(shown, [](const gui::Control& control) {
-          return control.kind == gui::Control::Kind::Button && control.label == "全局";
-        })) {
+    if (std::ranges::count_if(shown, [](const gui::Control& control) {
+          return control.kind == gui::Control::Kind::Button && control.label == "附近";
+        }) > 1) {
       return "list";
     }
     if (host::FindPage(NewChatWindowV2::kPageName)) {
@@ -118,13 +118,13 @@ TEST_P(LumikoChatEsc, EachEscClosesWhatLiesInFront) {
        .after = {kBack, "menu"},
        .typed = "说到一半",
        .channelList = true,
-       .chosen = "全局"},
+       .chosen = "家族"},
       {.name = "channel-chosen",
        .after = {"full:", kBack, "menu"},
        .full = true,
        .typed = "说到一半",
        .channelList = true,
-       .chosen = "全局"},
+       .chosen = "家族"},
       // A command keeps its "/" at the first Esc, with the commands' help, which
       // goes with the line. Last: the "/" stays in the line for the next time it opens.
       {.name = "mini-command", .after = {"line:/", kBack, "menu"}, .typed = "/tip"},

@@ -21,6 +21,7 @@
 #include "tests/journeys/lumiko/FullChat.h"
 #include "tests/journeys/lumiko/Hall.h"
 #include "tests/journeys/lumiko/OnlineJourney.h"
+#include "tests/journeys/lumiko/Shots.h"
 #include "tests/journeys/lumiko/SignedIn.h"
 #include "tests/support/app/Journey.h"
 #include "tests/support/lumiko/LumikoLocal.h"
@@ -156,8 +157,12 @@ TEST_P(LumikoChatLines, ReturnSendsAndAPrivateReplyReachesThePeerWhoseLineIsShow
   EXPECT_FALSE(MiniDot(a, 1));
   Shot(a, "private-dot");
 
-  // The tab shows B's line and addresses the reply to B; the reply reaches B alone.
-  a.Click("mini_tab_3");
+  // The mark is part of its tab: a press on it, in the tab's top right corner, opens the tab,
+  // which shows B's line and addresses the reply to B; the reply reaches B alone.
+  const std::optional<gui::Control> tab = ShownControl(a, "mini_tab_3");
+  ASSERT_TRUE(tab);
+  Use<gui::Screen>().Click(
+      {tab->rect.x + tab->rect.width * 0.92, tab->rect.y + tab->rect.height * 0.2});
   a.Until("在吗");
   EXPECT_FALSE(MiniDot(a, 3));
   EXPECT_EQ(Typed(a), "@小绿:");

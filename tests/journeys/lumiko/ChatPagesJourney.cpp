@@ -10,6 +10,7 @@
 #include "host/core/CommandManager.h"
 #include "host/core/Filters.h"
 #include "host/online/UserRecord.h"
+#include "host/ui/PageManager.h"
 #include "tests/journeys/lumiko/AgeQuestion.h"
 #include "tests/journeys/lumiko/Hall.h"
 #include "tests/journeys/lumiko/SignedIn.h"
@@ -170,6 +171,11 @@ TEST_P(LumikoChatPages, TheNameMenuReportsVisitsAndChatsPrivately) {
   EXPECT_EQ(reports[0]["reportedId"].ToInteger(), aId);
   EXPECT_EQ(reports[0]["contents"], Value("来我家园玩"));
 
+  // Playing together has no way to go yet: the entry says so, and the menu stays.
+  b.Click("chat_menu_together");
+  b.Until("一起玩暂未开放，可以先拜访同学的家园哦");
+  EXPECT_TRUE(host::FindPage(NewChatWindowV2::kPopName));
+
   // The card of the user named: that user's page of the personal centre.
   b.Click("chat_menu_detail");
   b.UntilPage("NewUserInfo");
@@ -212,6 +218,90 @@ TEST_P(LumikoChatPages, TheNameMenuReportsVisitsAndChatsPrivately) {
     const lumiko::ChatMessages* talk = Chat().GetPrivateConversation(bId);
     return talk && !talk->empty() && talk->back()["data"]["msgContent"] == Value("悄悄话");
   });
+}
+
+// B whispers to A and then speaks nearby; A opens the whisper from the name menu on B's line: the
+// conversation on screen is read, and neither its row nor the private tab says otherwise.
+TEST_P(LumikoChatPages, AWhisperOpenedFromTheNameMenuIsMarkedRead) {
+  App& a = SignedIn("13900000085", "小蓝");
+  App& b = SignedIn("13900000086", "小绿");
+  const std::string aId = std::to_string(IdOf(a));
+  const std::string bId = std::to_string(IdOf(b));
+  a.Until([&] { return LoggedIn(a) && LoggedIn(b); });
+  b.Activate();
+  Chat().touser = lumiko::ChatTarget{.id = aId, .nickname = "小蓝"};
+  ASSERT_TRUE(Chat().SendPrivateMsg(Value("放学等我")));
+  ASSERT_TRUE(Chat().SendBranchByMsg(Value("大家好")));
+
+  a.Activate();
+  a.Until([] { return Chat().GetChannelChatData(1).size() == 1; });
+  Use<NewChatWindowV2>().ShowAllPage();
+  a.Until("大家好");
+  const auto unread = [] {
+    const auto page = Use<NewChatWindowV2>().GetPage();
+    std::vector<std::string> marked;
+    for (const Value& tab : page->GetValue("tabsDot").Items()) {
+      if (tab["showDot"].IsTruthy()) marked.push_back("tab " + tab["name"].TextOr());
+    }
+    for (const Value& row : page->GetValue("gridviewCon").Items()) {
+      if (row["showDot"].IsTruthy()) marked.push_back("peer " + row["userId"].TextOr());
+    }
+    return marked;
+  };
+  EXPECT_EQ(unread(), (std::vector<std::string>{"tab 3", "peer " + bId}));
+  a.Click(fmt::format("chat_head_{}", bId));
+  a.UntilPage(NewChatWindowV2::kPopName);
+  a.Click("chat_menu_private");
+  a.Until("放学等我");
+  Shot(a, "whisper-from-menu");
+  EXPECT_EQ(Chat().private_curr_userId, bId);
+  EXPECT_EQ(unread(), std::vector<std::string>{});
+}
+
+// The channel chosen in a line's list is where the line goes, in both windows: its tab opens, and
+// a family line of a pupil without a family is refused, never said nearby.
+TEST_P(LumikoChatPages, TheChannelChosenInTheListIsWhereTheLineGoes) {
+  App& app = SignedIn("13900000087", "小蓝");
+  app.Until([&] { return LoggedIn(app); });
+  for (const char* page : {"MainLogin", "LoginBGPage"}) {
+    if (const auto shown = host::FindPage(page)) shown->CloseWindow();
+  }
+  const auto said = [&] {
+    return std::ranges::count_if(lumiko_->ChatFrames(), [](const Value& frame) {
+      return frame["cmd"] == Value("sendbranchmsg");
+    });
+  };
+  for (const bool full : {false, true}) {
+    SCOPED_TRACE(full ? "full" : "mini");
+    app.Activate();
+    Chat().current_channel = 1;
+    if (full) {
+      Use<NewChatWindowV2>().ShowAllPage();
+      app.UntilPage(NewChatEditV2::kPageName);
+    } else {
+      Use<NewChatWindow>().ShowAllPage();
+      app.UntilPage(NewChatWindow::kPageName);
+      app.Click("mini_say");
+      app.UntilPage(lumiko::NewChatEdit::kPageName);
+    }
+    app.Click("channelselect2");
+    app.Click("家族");
+    app.Until([] { return Chat().current_channel == 4; });
+    // The client asks the family page, or the chat server answers, whichever knows first.
+    const auto refused = [&] {
+      return std::ranges::count_if(app.notices, [](const std::string& notice) {
+        return notice == "加入家族才能使用家族聊天功能" || notice == "你还没有加入家族";
+      });
+    };
+    const auto told = refused();
+    app.Type(full ? NewChatEditV2::kInput : lumiko::NewChatEdit::kInput, "家里人好");
+    app.Click("chat_send");
+    app.Until([&] { return refused() > told; });
+    Shot(app, full ? "full-family-chosen" : "mini-family-chosen");
+    app.Advance(1s);
+    EXPECT_EQ(said(), 0) << "the line went nearby";
+    if (full) Use<NewChatWindowV2>().HideAll();
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(Screens, LumikoChatPages, kLumikoScreens,

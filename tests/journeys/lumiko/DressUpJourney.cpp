@@ -76,8 +76,9 @@ TEST_P(LumikoDressUp, EveryFilterAndPageAnswersAndASeriesPickedWhileTheServiceIs
   }
   app.Until("宇航员");
   app.Click("page_next");
+  app.Until("2/2");
   app.Click("page_prev");
-  app.Until("1/1");
+  app.Until("1/2");
 
   lumiko_.Stop();
   app.Click("gender_toggle");

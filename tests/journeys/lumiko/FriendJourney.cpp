@@ -227,6 +227,11 @@ TEST_P(LumikoFriends, TheOlderFriendPagesFindAcceptAndBlock) {
   appA.Click(fmt::format("friendui_report_{}", b.id));
   appA.UntilPage("FriendUIReport");
   appA.Until("谢谢你的举报，我们会尽快处理。");
+  // The thanks come for a report that the service has.
+  const List reports = lumiko_->Sql("SELECT userId, reportedId FROM chatReports");
+  ASSERT_EQ(reports.size(), 1u);
+  EXPECT_EQ(reports[0]["userId"].ToInteger(), a.id);
+  EXPECT_EQ(reports[0]["reportedId"].ToInteger(), b.id);
   appA.Click("friendui_report_close");
   appA.UntilClosed("FriendUIReport");
   // The recent players have a button of their own, not a tab.
@@ -363,6 +368,33 @@ TEST_P(LumikoFriends, ApplicationsRefusedOrBlockedGoOnlyOnceTheServiceHasThem) {
   app.Until("小四");
   app.Until("小二");
   Shot(app, "friendui-refused-black-list");
+}
+
+// Two applications accepted at once: the window counts both new friends at once, as the list of
+// friends shows them.
+TEST_P(LumikoFriends, FriendsAcceptedAllAtOnceAreCountedAtOnce) {
+  Pupil a = SignedIn("13900002210", "小红");
+  App& app = *a.app;
+  for (const auto& [mobile, nickname] :
+       {std::pair{"13900002211", "小一"}, std::pair{"13900002212", "小二"}}) {
+    lumiko_.SignUp(mobile, kPassword);
+    lumiko_->Sql("UPDATE users SET nickname = ? WHERE mobile = ?", {nickname, mobile});
+    lumiko_->Sql(
+        "INSERT INTO friendApplications(userId, toUserId, createdAt) "
+        "SELECT id, ?, 'now' FROM users WHERE mobile = ?",
+        {a.id, mobile});
+  }
+  OpenFriends(app);
+  app.Until("好友：0/200");
+  app.Click("friend_tab_request");
+  app.Until("小二");
+  app.Click("accept_all");
+  app.Until("请求处理成功");
+  app.Until("好友：2/200");
+  Shot(app, "friends-accepted-all");
+  app.Click("friend_tab_my_friend");
+  app.Until("小一");
+  app.Until("好友：2/200");
 }
 
 INSTANTIATE_TEST_SUITE_P(Screens, LumikoFriends, kLumikoScreens, ScreenName);

@@ -253,6 +253,43 @@ TEST_P(LumikoInvite, TheNewcomersDayIsSignedOnceAndALostAnswerStillShowsItsPrese
   EXPECT_EQ(signs(), 2);
 }
 
+// The newcomer's seventh present, an outfit, is hers: the skins page lets her wear it.
+TEST_P(LumikoInvite, TheNewcomersSeventhPresentIsAnOutfitToWear) {
+  App& red = SignedIn("13900002236", "小红");
+  App& blue = SignedIn("13900002237", "小蓝");
+  lumiko_->Sql(
+      "INSERT INTO inviteBindings(userId, inviterId, boundAt) SELECT b.id, r.id, '2026-12-30' "
+      "FROM users b, users r WHERE b.mobile = '13900002237' AND r.mobile = '13900002236'");
+  for (int day = 1; day <= 6; ++day) {
+    lumiko_->Sql(
+        "INSERT INTO inviteSigns(userId, day, signedOn) SELECT id, ?, '2000-01-01' FROM users "
+        "WHERE mobile = '13900002237'",
+        {day});
+  }
+  (void)red;
+  blue.Activate();
+  host::ApplyFilters("Mod.Lumiko.HUD.invitesignin");
+  blue.UntilPage("SignInNewInvitee");
+  blue.Click("sign_today");
+  blue.UntilPage("ShareSkin");
+  blue.Until("小小探险家");
+  blue.Click("close_share_skin");
+  blue.UntilClosed("ShareSkin");
+  host::ClosePage("SignInNewInvitee");
+  blue.UntilClosed("SignInNewInvitee");
+
+  blue.Key("Escape");
+  blue.UntilPage("EscFramePage");
+  blue.Click("accountSetting");
+  blue.UntilPage("AccountSettingPage");
+  blue.Click("skins");
+  blue.UntilPage("SkinPage");
+  blue.Click("page_next");
+  blue.Click("skin_item_9");
+  blue.Click("skin_wear");
+  blue.Until("【小小探险家】更换成功");
+}
+
 // In the invitation-code activity, a reward claimed whose answer was lost shows itself claimed,
 // and its coins on the bar, once the service answers again: no second claim is offered.
 TEST_P(LumikoInvite, ACodeRewardWhoseAnswerWasLostShowsItselfClaimedOnceTheServiceAnswers) {

@@ -72,7 +72,7 @@ TEST_P(LumikoSkins, APupilBuysSharesAndWearsASkinAndTheOtherSeesIt) {
   ann.UntilPage("TitlePage");
   OpenSkins(ann);
   ann.Until("宇航员");
-  ann.Until("1/1");
+  ann.Until("1/2");
   Shot(ann, "skins");
   ann.Click("skin_item_4");
   ann.Until("3000");

@@ -5,6 +5,7 @@
 #include "engine/data/Json.h"
 #include "engine/runtime/Time.h"
 #include "local/lumiko/Answers.h"
+#include "local/lumiko/Skins.h"
 #include "local/lumiko/Users.h"
 #include "local/lumiko/Wallets.h"
 #include "local/lumiko/routes/Routes.h"
@@ -88,7 +89,9 @@ Reply CircleSign(const Call& call) {
   const Value reward =
       json::Decode(Db().Cell("SELECT reward FROM circleRewards WHERE day = ?", {day}).TextOr("{}"))
           .ValueOr(Record{})["1"];
-  if (reward["type"].ToInteger().value_or(1) != 2) {
+  if (reward["type"].ToInteger().value_or(1) == 2) {
+    skins::Grant(user, reward["item_path"]);
+  } else {
     wallets::Credit(user, reward["prop_id"].ToInteger().value_or(0),
                     reward["prop_count"].ToInteger().value_or(0));
   }
@@ -140,6 +143,8 @@ Reply NewYearSign(const Call& call) {
   if (reward["itemPath"].IsNil()) {
     wallets::Credit(user, reward["propId"].ToInteger().value_or(0),
                     reward["propNum"].ToInteger().value_or(0));
+  } else {
+    skins::Grant(user, reward["itemPath"]);
   }
   Db().Run("INSERT INTO newYearSigns(userId, day, signedOn) VALUES (?, ?, ?)",
            {user, day, Today()});

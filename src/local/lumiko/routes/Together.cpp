@@ -5,6 +5,7 @@
 #include "engine/runtime/Time.h"
 #include "local/lumiko/Answers.h"
 #include "local/lumiko/Levels.h"
+#include "local/lumiko/Skins.h"
 #include "local/lumiko/Users.h"
 #include "local/lumiko/Wallets.h"
 #include "local/lumiko/routes/Routes.h"
@@ -207,7 +208,12 @@ Reply Sign(const Call& call) {
   Db().Insert("INSERT INTO inviteSigns(userId, day, signedOn) VALUES (?, ?, ?)",
               {user, day, Today()});
   const Value present = Db().Row("SELECT * FROM invitePresents WHERE day = ?", {day});
-  if (!present.IsNil()) Credit(user, Int(present["propId"]), Int(present["preNum"]));
+  // A present with a model is a skin to wear, anything else goes to the wallet.
+  if (!present.IsNil() && !present["itemPath"].IsNil()) {
+    skins::Grant(user, present["itemPath"]);
+  } else if (!present.IsNil()) {
+    Credit(user, Int(present["propId"]), Int(present["preNum"]));
+  }
   // The day as text, as the programme's older answers give it.
   return Answer(Record{{"day_num", std::to_string(day)}});
 }

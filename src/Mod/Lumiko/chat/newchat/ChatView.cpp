@@ -259,6 +259,7 @@ void ChatEditBox::ShowPage(bool force, const std::function<void(host::Page&)>& b
         for (int index = 1; index <= 4; ++index) {
           if (Use<NewLumikoChatChannel>().GetChannel(index).name == name) {
             OnClickChannel(index);
+            if (placement_.showTab) placement_.showTab(index);
             break;
           }
         }

@@ -124,6 +124,9 @@ class BroadcastStrip {
 struct EditBoxPlacement {
   ShowRecord window;
   std::string input;
+  /// Opens the window's tab of a channel chosen in the line's list: a line goes to the channel of
+  /// the tab shown, which the list then names truly.
+  std::function<void(int channel)> showTab;
 };
 
 /// The edit helpers of a chat window's input line: text, caret, channel selector, symbols, keys.

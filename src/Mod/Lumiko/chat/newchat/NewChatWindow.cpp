@@ -290,7 +290,10 @@ Value NewChatWindow::Row(const Value& record) {
 // NewChatEdit
 
 NewChatEdit::NewChatEdit()
-    : ChatEditBox({.window = Use<NewChatWindow>().EditPlacement(), .input = kInput}) {}
+    : ChatEditBox(
+          {.window = Use<NewChatWindow>().EditPlacement(),
+           .input = kInput,
+           .showTab = [](int channel) { Use<NewChatWindow>().OnSwitchChannelDisplay(channel); }}) {}
 
 void NewChatEdit::ShowPage(bool force) {
   PlaceWindow(Use<NewChatWindow>().EditPlacement());

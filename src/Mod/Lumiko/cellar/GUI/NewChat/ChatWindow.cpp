@@ -337,10 +337,14 @@ void NewChatWindowV2::OnClickPeer(const std::string& userId) {
   chat.private_curr_userId = userId;
   // The peer chosen is whom both windows' private lines go to.
   chat.touser = peer;
-  for (PrivatePeer& talked : chat.private_user_list) {
+  MarkRead(userId);
+  RanderChat(kPrivateChannel);
+}
+
+void NewChatWindowV2::MarkRead(const std::string& userId) {
+  for (PrivatePeer& talked : Chat().private_user_list) {
     if (talked.userId == userId) talked.showDot = false;
   }
-  RanderChat(kPrivateChannel);
 }
 
 void NewChatWindowV2::RanderChat(int index, bool isOpen) {
@@ -445,10 +449,14 @@ void NewChatWindowV2::OnClickMenu(const std::string& name) {
   if (name == "detail") return ShowUserCard();
   if (name == "tipoff") return UpToServer();
   if (name == "friend" || name == "black") return AskFriends(name);
+  // No part of the client takes another user to play with: the entry says so instead of nothing.
+  if (name == "together") return RedToast(host::L("一起玩暂未开放，可以先拜访同学的家园哦"));
   if (name == "private") {
     auto& chat = Chat();
     if (!chat.touser) return;
     chat.private_curr_userId = chat.touser->id;
+    // The conversation opened is on screen: read.
+    MarkRead(chat.touser->id);
     ClosePopView();
     return OnSwitchChannelDisplay(kPrivateChannel);
   }

@@ -101,6 +101,8 @@ class NewChatWindowV2 {
 
  private:
   void BindPage(host::Page& page);
+  /// The conversation with that peer is on screen: its row loses its unread mark.
+  static void MarkRead(const std::string& userId);
   /// The signed-in user's friends, as the friend service last fetched them.
   static std::vector<PrivatePeer> Friends();
 

@@ -28,7 +28,10 @@ NewChatEditV2::NewChatEditV2()
                               .height = 80,
                               .zorder = 22,
                               .name = kPageName},
-                   .input = kInput}) {}
+                   .input = kInput,
+                   .showTab = [](int channel) {
+                     Use<NewChatWindowV2>().OnSwitchChannelDisplay(channel);
+                   }}) {}
 
 void NewChatEditV2::ShowPage(bool force) {
   ChatEditBox::ShowPage(force, [this](host::Page& page) {

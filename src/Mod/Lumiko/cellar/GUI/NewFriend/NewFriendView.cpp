@@ -261,7 +261,19 @@ void NewFriendView::BlackRequest(const FriendRow& row) {
                                   [this](bool) { FlushView(false); });
 }
 void NewFriendView::AddAllRequest() {
-  Controller().RequestHandleAllApply(NewFriendModel::AGREE, [this](bool) { FlushView(false); });
+  Controller().RequestHandleAllApply(NewFriendModel::AGREE, [this](bool ok) {
+    if (!ok) return FlushView(false);
+    // Those accepted are friends now, whom the window counts as soon as the list brings them; a
+    // list that did not come is not counted as the one before.
+    Controller().RequestFriendList([this](bool fetched) {
+      if (fetched) {
+        missing_.erase(1);
+      } else {
+        missing_.insert(1);
+      }
+      FlushView(false);
+    });
+  });
 }
 void NewFriendView::DeleteAllRequest() {
   Controller().RequestHandleAllApply(NewFriendModel::REFUSE, [this](bool) { FlushView(false); });
