@@ -410,8 +410,7 @@ TEST_P(LumikoFriends, ATabChosenWhileAnotherLoadsLeavesTheLoadingOneShown) {
       {a.id});
   OpenFriends(app);
   app.Until("还没有好友，快去添加吧");
-  lumiko_->AddFault(
-      {.on = {"GET", "/contacts/new-friends"}, .kind = local::Fault::Kind::Hold});
+  lumiko_->AddFault({.on = {"GET", "/contacts/new-friends"}, .kind = local::Fault::Kind::Hold});
   app.Click("friend_tab_request");
   app.Until("正在加载……");
   app.Click("friend_tab_black_list");
