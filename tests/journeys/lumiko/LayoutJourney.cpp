@@ -417,6 +417,12 @@ class LumikoLayout : public Journey, public testing::WithParamInterface<Profile>
           "VALUES (?, ?, '谢谢你这周认真上课。', '2026-12-28 09:00:00', ?, ?, ?)",
           {self, title, status, annexStatus, annexes});
     }
+    // Friends who took the pupil's invitation code, more than its page has room for at once.
+    for (int i = 1; i <= 20; ++i) {
+      const Value invited = other(fmt::format("2451{:02}", i).c_str(), kLongName);
+      lumiko_->Sql("INSERT INTO activityBinds(activityId, userId, inviterId) VALUES (2, ?, ?)",
+                   {invited, self});
+    }
   }
 
   void EnterCourse(App& app, bool staff = false) {
