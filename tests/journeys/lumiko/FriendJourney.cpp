@@ -397,6 +397,32 @@ TEST_P(LumikoFriends, FriendsAcceptedAllAtOnceAreCountedAtOnce) {
   app.Until("好友：2/200");
 }
 
+// A tab chosen while another is still loading is refused and the tab asked for stays: its rows
+// come, under its own name.
+TEST_P(LumikoFriends, ATabChosenWhileAnotherLoadsLeavesTheLoadingOneShown) {
+  Pupil a = SignedIn("13900002213", "小红");
+  App& app = *a.app;
+  lumiko_.SignUp("13900002214", kPassword);
+  lumiko_->Sql("UPDATE users SET nickname = '小一' WHERE mobile = '13900002214'");
+  lumiko_->Sql(
+      "INSERT INTO friendApplications(userId, toUserId, createdAt) "
+      "SELECT id, ?, 'now' FROM users WHERE mobile = '13900002214'",
+      {a.id});
+  OpenFriends(app);
+  app.Until("还没有好友，快去添加吧");
+  lumiko_->AddFault({.on = {"GET", "/contacts/new-friends"}, .kind = local::Fault::Kind::Hold});
+  app.Click("friend_tab_request");
+  app.Until("正在加载……");
+  app.Click("friend_tab_black_list");
+  app.Until("界面加载中，请稍后再试");
+  lumiko_->ReleaseHeld();
+  app.Until("小一");
+  const auto page = host::FindPage("NewFriendView");
+  ASSERT_TRUE(page);
+  EXPECT_TRUE(page->GetValue("request_tab").IsTruthy());
+  Shot(app, "friends-tab-while-loading");
+}
+
 INSTANTIATE_TEST_SUITE_P(Screens, LumikoFriends, kLumikoScreens, ScreenName);
 
 }  // namespace

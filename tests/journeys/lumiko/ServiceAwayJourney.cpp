@@ -871,6 +871,26 @@ TEST_P(LumikoServiceAway, AMonthSignInThatThePageDidNotHearOfShowsOnceTheService
   }
 }
 
+// A missed day pressed while the count of re-sign cards did not come is put to the service, which
+// knows the cards, instead of being refused for want of cards the pupil holds.
+TEST_P(LumikoServiceAway, AReSignWhoseCardCountDidNotComeIsPutToTheService) {
+  App& app = InTheHall();
+  lumiko_->Sql(
+      "INSERT INTO userProps(userId, propId, num) SELECT id, 7, 1 FROM users WHERE mobile = ?",
+      {kMobile});
+  app.Until([] { return !host::ApplyFilters("SignInActivity.GetDataModel").IsNil(); });
+  app.Click("ClickNewYearSignin");
+  app.UntilPage("SignInActivity_day");
+  lumiko_->AddFault({.on = {"GET", "/user-props/re-sign-card"}, .kind = local::Fault::Kind::Drop});
+  app.Click("open_month");
+  app.UntilPage("SignInPage");
+  app.Until("补签卡：-");
+  app.Click("resign_1");
+  app.Until("补签成功");
+  EXPECT_FALSE(app.Shows("补签卡不足"));
+  app.Until("补签卡：0");
+}
+
 // A re-sign or the full-attendance claim pressed while the service is away tells the one notice of
 // a request without an answer, and no empty tip besides.
 TEST_P(LumikoServiceAway, AMonthActionWhileTheServiceIsAwayShowsNoEmptyTip) {
