@@ -1407,8 +1407,9 @@ TEST_P(LumikoServiceAway, AFeedbackIsSentOnceWhileItIsOnItsWayAndAfterItsAnswerW
 // he is told only of his own.
 TEST_P(LumikoServiceAway, AFeedbackWaitingForTheServiceIsItsWritersWhenAnotherSignsIn) {
   App& app = InTheHall();
-  lumiko_->AddFault(
-      {.on = {"POST", "/feedback"}, .kind = local::Fault::Kind::Drop, .times = local::Fault::kAlways});
+  lumiko_->AddFault({.on = {"POST", "/feedback"},
+                     .kind = local::Fault::Kind::Drop,
+                     .times = local::Fault::kAlways});
   const auto write = [&](const char* text) {
     app.Click("ClickFeedback");
     app.UntilPage("SubmitFeedback");

@@ -169,8 +169,8 @@ bool FeedbackPage::ForTheWriter(const Unsent& unsent) const {
 void FeedbackPage::ShowState() const {
   const auto page = ui ? ui->GetPage() : nullptr;
   if (!page) return;
-  const auto mine = std::ranges::find_if(
-      unsent_, [this](const Unsent& each) { return ForTheWriter(each); });
+  const auto mine =
+      std::ranges::find_if(unsent_, [this](const Unsent& each) { return ForTheWriter(each); });
   std::string state;
   if (mine != unsent_.end()) {
     state = sending_ && mine == unsent_.begin() ? host::L("正在提交...")

@@ -14,8 +14,9 @@ namespace tovimar::lumiko {
 
 /// The feedback page over the shared backdrop: `Use<FeedbackPage>()`. The user's text goes to
 /// the service with the client's version, the device and the course world. One feedback of a
-/// writer goes at a time, and each goes once: one whose answer did not come waits and is sent again, with the same
-/// key, once the service is back, so that the service keeps it once however often it arrives.
+/// writer goes at a time, and each goes once: one whose answer did not come waits and is sent
+/// again, with the same key, once the service is back, so that the service keeps it once however
+/// often it arrives.
 class FeedbackPage {
  public:
   static constexpr char kPage[] = "Mod/Lumiko/cellar/GUI/Feedback/SubmitFeedback.html";
@@ -44,7 +45,7 @@ class FeedbackPage {
 
   void Send(bool quiet);
   void Answered(const api::Response& response);
-  /// Whether the first of `unsent_` is the signed-in writer's, who is told what became of it.
+  /// Whether `unsent` is the signed-in writer's, who is told what became of it.
   bool ForTheWriter(const Unsent& unsent) const;
   /// What the page says of the signed-in writer's feedback that is on its way or waits.
   void ShowState() const;
