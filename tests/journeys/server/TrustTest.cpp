@@ -211,6 +211,39 @@ class TrustTest : public RuntimeTest {
     EXPECT_THAT(joined.TakePlayerList(), Contains("u1"));
   }
 
+  /// A control server and a worker whose worlds hold 30, where 12 outsiders who know the lesson's
+  /// code have filled a copy of its world of a kind that holds 12, whose key is `outsiders`.
+  void FillOutsidersCopy(std::string& outsiders) {
+    controlServer_.emplace(text::ReplaceAll(Control(), "</Server>", R"(</Server>
+  <World maxClientCount="30"/>)"));
+    ASSERT_TRUE(controlServer_->WaitUntilLinked()) << controlServer_->Errors();
+    workerServer_.emplace(text::ReplaceAll(Worker(workerPort_), "</Server>", R"(</Server>
+  <World maxClientCount="30"/>)"));
+    ASSERT_TRUE(workerServer_->WaitUntilLinked()) << workerServer_->Errors();
+    ASSERT_TRUE(AwaitServers(2));
+    for (int i = 0; i < 12; ++i) {
+      const std::string id = std::to_string(600 + i);
+      const std::string token = Token(id, "o" + id);
+      const Value way = AskTheWay(kLesson, kCode, token);
+      TestPlayer& outsider =
+          players_.emplace_back(way["port"].TextOr(), way["threadName"].TextOr());
+      outsider.Join("o" + id, {{"worldId", kLesson},
+                               {"worldName", kCode},
+                               {"worldKey", way["worldKey"]},
+                               {"worldType", "AutoRoom"},
+                               {"password", token}});
+      if (i == 0) outsiders = outsider.WorldKey();
+      ASSERT_EQ(outsider.WorldKey(), outsiders) << "outsider " << i << controlServer_->Errors();
+      // The control server hears of the copy's size from the worker's first report.
+      if (i == 0) (void)RunUntil([] { return false; }, 1s);
+    }
+  }
+  /// One of them leaves, which makes room in their copy.
+  void AnOutsiderLeaves() {
+    players_.front().Close();
+    (void)RunUntil([] { return false; }, 1s);
+  }
+
   /// Asks the way with a token, and logs in where it says with the same token.
   TestPlayer& Join(const std::string& worldId, const std::string& worldName,
                    const std::string& userId, const std::string& name, bool employee = false) {
@@ -586,38 +619,50 @@ TEST_F(TrustTest, ALessonsWorldIsOfTheDefaultKindThoughAStrangerMadeItFirstAsAno
 // 20 places left, a pupil was sent to the outsiders' copy, where one of them had left, as the
 // fuller of two that ranked alike, and opened a second lesson there without his teacher.
 TEST_F(TrustTest, ALessonsPeopleAreNotSentToACopyThatOutsidersFilledUnderItsCode) {
-  controlServer_.emplace(Control());
-  ASSERT_TRUE(controlServer_->WaitUntilLinked()) << controlServer_->Errors();
-  workerServer_.emplace(text::ReplaceAll(Worker(workerPort_), "</Server>", R"(</Server>
-  <World maxClientCount="30"/>)"));
-  ASSERT_TRUE(workerServer_->WaitUntilLinked()) << workerServer_->Errors();
-  ASSERT_TRUE(AwaitServers(2));
   std::string outsiders;
-  for (int i = 0; i < 12; ++i) {
-    const std::string id = std::to_string(600 + i);
-    const std::string token = Token(id, "o" + id);
-    const Value way = AskTheWay(kLesson, kCode, token);
-    TestPlayer& outsider = players_.emplace_back(way["port"].TextOr(), way["threadName"].TextOr());
-    outsider.Join("o" + id, {{"worldId", kLesson},
-                             {"worldName", kCode},
-                             {"worldKey", way["worldKey"]},
-                             {"worldType", "AutoRoom"},
-                             {"password", token}});
-    if (i == 0) outsiders = outsider.WorldKey();
-    ASSERT_EQ(outsider.WorldKey(), outsiders) << "outsider " << i << controlServer_->Errors();
-    // The control server hears of the copy's size from the worker's first report.
-    if (i == 0) (void)RunUntil([] { return false; }, 1s);
-  }
+  ASSERT_NO_FATAL_FAILURE(FillOutsidersCopy(outsiders));
   const std::string claim = LessonClaim("1", kCode, /*employee=*/true, 30);
   const std::string teacher =
       JoinAt(AskTheWay(kLesson, kCode, claim), "t1", kLesson, kCode, claim).WorldKey();
   ASSERT_FALSE(teacher.empty()) << workerServer_->Errors();
   ASSERT_NE(teacher, outsiders);
-  // One of the outsiders leaves, which makes room in their copy.
-  players_.front().Close();
-  (void)RunUntil([] { return false; }, 1s);
+  AnOutsiderLeaves();
   for (int pupil = 0; pupil < 14; ++pupil) {
     ASSERT_NO_FATAL_FAILURE(PupilJoinsTheTeacher(pupil, 30, teacher));
+  }
+}
+
+// A class asks the way at once when its lesson begins, its teacher first, and none of it has
+// logged in yet. The copy that the teacher's question opened was the lesson's only once its worker
+// had reported his login: meanwhile outsiders who asked under the code were given places in it,
+// and pupils, once it had fewer than 20 places left, the outsiders' copy, where they opened a
+// second lesson without their teacher.
+TEST_F(TrustTest, ALessonsPeopleWhoAskBeforeItsFirstLoginAllFindItsCopy) {
+  std::string outsiders;
+  ASSERT_NO_FATAL_FAILURE(FillOutsidersCopy(outsiders));
+  const std::string claim = LessonClaim("1", kCode, /*employee=*/true, 30);
+  const Value teachers = AskTheWay(kLesson, kCode, claim);
+  const std::string lesson = teachers["worldKey"].TextOr();
+  ASSERT_NE(lesson, outsiders);
+  AnOutsiderLeaves();
+  for (int outsider = 0; outsider < 20; ++outsider) {
+    const std::string id = std::to_string(700 + outsider);
+    EXPECT_FALSE(AskTheWay(kLesson, kCode, Token(id, "o" + id))["ip"].IsNil());
+  }
+  std::vector<std::pair<Value, std::string>> ways;
+  for (int pupil = 0; pupil < 14; ++pupil) {
+    const std::string token = LessonClaim(std::to_string(100 + pupil), kCode, false, 30);
+    ways.emplace_back(AskTheWay(kLesson, kCode, token), token);
+    EXPECT_EQ(ways.back().first["worldKey"].TextOr(), lesson)
+        << "pupil " << pupil << controlServer_->Errors();
+  }
+  ASSERT_EQ(JoinAt(teachers, "t1", kLesson, kCode, claim).WorldKey(), lesson)
+      << workerServer_->Errors();
+  for (std::size_t pupil = 0; pupil < ways.size(); ++pupil) {
+    const auto& [way, token] = ways[pupil];
+    TestPlayer& joined = JoinAt(way, fmt::format("p{}", 100 + pupil), kLesson, kCode, token);
+    EXPECT_EQ(joined.WorldKey(), lesson) << "pupil " << pupil;
+    EXPECT_THAT(joined.TakePlayerList(), Contains("u1"));
   }
 }
 
@@ -1192,11 +1237,68 @@ TEST_F(TrustTest, ATokenThatTwoWorkersReportToAThirdStartIsTakenFromTheLaterGran
   ASSERT_TRUE(RunUntil([&] { return LoginAnswers(thief) > 0; }, 60s)) << thieves.Errors();
   ASSERT_EQ(thief.AwaitPacket(kLogin)["result"], "ok") << control->Errors();
 
+  // The thieves' worker reports it first, so that the later to report is the first to have it.
   restart();
+  ASSERT_TRUE(control->WaitUntilLinked() && AwaitServers(2)) << control->Errors();
+  (void)RunUntil([] { return false; }, 1s);
   owners.Signal(SIGCONT);
   EXPECT_TRUE(RunUntil([&] { return thief.IsClosed(); }, 60s)) << control->Errors();
   EXPECT_FALSE(ann.IsClosed());
   EXPECT_EQ(ann.Login("Ann", {{"worldId", "7"}, {"password", token}})["result"], "ok");
+}
+
+// Ann's grant came from a start of the control server whose clock was an hour ahead of the next
+// start's, which granted her token to the thieves' worker while hers was down. Her worker, started
+// anew with its data, reported the grant's time, which looked the later of the two: the token was
+// taken back from her worker, though the thieves' admission came second, and the thief stayed.
+TEST_F(TrustTest, ATokenGrantedAtAStartOfTheControlServerIsTakenBackWhateverAnEarlierStartsClock) {
+  const TempFolder controls, owners;
+  const auto start = [](std::optional<ServerProcess>& server, const std::string& config,
+                        const TempFolder& data) {
+    server.emplace(config, std::map<std::string, std::string>{}, std::nullopt,
+                   data.Path().string());
+  };
+  std::optional<ServerProcess> control, ownersWorker;
+  start(control, Control(), controls);
+  ASSERT_TRUE(control->WaitUntilLinked()) << control->Errors();
+  const ReservedPort otherPort;
+  start(ownersWorker, Worker(workerPort_), owners);
+  ServerProcess thieves(Worker(otherPort));
+  ASSERT_TRUE(ownersWorker->WaitUntilLinked() && thieves.WaitUntilLinked());
+  ASSERT_TRUE(AwaitServers(3));
+  const std::string token = Token("42", "Ann");
+  {
+    TestPlayer ann(workerPort_.Text(), "WorkerThread1");
+    ASSERT_EQ(ann.Login("Ann", {{"worldId", "7"}, {"password", token}})["result"], "ok");
+  }
+  ownersWorker->Signal(SIGTERM);
+  (void)ownersWorker->Wait();
+  // What the first start's clock said, an hour ahead.
+  const std::filesystem::path file = owners.Path() / "ruz/admitted.tokens";
+  std::string kept;
+  for (const std::string& line : text::Split(ReadFile(file), "\n")) {
+    std::vector<std::string> fields = text::Words(line, " ");
+    if (fields.size() == 5 && fields[3] == "granted") {
+      fields[4] = std::to_string(*text::ParseInteger(fields[4]) + 3'600'000);
+    }
+    kept += text::Join(fields, " ") + "\n";
+  }
+  ASSERT_TRUE(text::Contains(kept, "granted ")) << kept;
+  WriteFile(file, kept);
+
+  control->Signal(SIGKILL);
+  (void)control->Wait();
+  const auto restarted = std::chrono::steady_clock::now();
+  start(control, Control(), controls);
+  ASSERT_TRUE(control->WaitUntilLinked() && AwaitServers(2)) << control->Errors();
+  // Past its wait for the owners' worker.
+  (void)RunUntil([&] { return std::chrono::steady_clock::now() - restarted > 22s; }, 30s);
+  TestPlayer& thief = players_.emplace_back(otherPort.Text(), "WorkerThread1");
+  ASSERT_EQ(thief.Login("Ann", {{"worldId", "7"}, {"password", token}})["result"], "ok");
+
+  start(ownersWorker, Worker(workerPort_), owners);
+  ASSERT_TRUE(ownersWorker->WaitUntilLinked()) << ownersWorker->Errors();
+  EXPECT_TRUE(RunUntil([&] { return thief.IsClosed(); }, 30s)) << control->Errors();
 }
 
 // A login with a fresh token while the control server restarts waits for its claim to be answered.

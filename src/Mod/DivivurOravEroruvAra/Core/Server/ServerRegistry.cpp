@@ -408,6 +408,10 @@ bool ServerRegistry::IsLesson(const std::string& nid, const std::string& worldKe
   return world != server->second.worlds.end() && world->second.isLesson.value_or(false);
 }
 
+bool ServerRegistry::IsLesson(const Copy& copy) const {
+  return copy.isForLesson || IsLesson(copy.server, copy.worldKey);
+}
+
 std::optional<ServerRegistry::Copy> ServerRegistry::OpenCopy(const Value& worldId,
                                                              const std::string& worldName,
                                                              bool besideLessons,
@@ -458,7 +462,8 @@ std::optional<ServerRegistry::Copy> ServerRegistry::OpenCopy(const Value& worldI
     if (server.worlds.contains(key)) return true;
     const auto copies = copies_.find(WorldOf(worldId, worldName));
     return copies != copies_.end() && std::ranges::any_of(copies->second, [&](const Copy& copy) {
-             return copy.server == *least && copy.worldKey == key;
+             return copy.server == *least && copy.worldKey == key &&
+                    !(besideLessons && copy.isForLesson);
            });
   };
   std::string key;
@@ -519,11 +524,13 @@ void ServerRegistry::Forget(const Reservation& reservation) {
 ServerRegistry::Grant ServerRegistry::ClaimToken(const std::string& key, std::int64_t expires,
                                                  const std::string& nid, const std::string& run) {
   const auto [claim, owner, isNew] = ClaimOf(key, expires, nid, run);
-  if (isNew) claim.grantedAt = UnixMilliseconds();
+  if (isNew) {
+    claim.grantedAt = UnixMilliseconds();
+    claim.isGranted = true;
+  }
   if (claim.server != owner) return {};
   // Started anew since, it knows nothing of the login that the token made in its earlier run.
   if (!run.empty() && claim.run != run) return {};
-  claim.isGranted = true;
   return {.granted = true, .grantedAt = claim.grantedAt};
 }
 
@@ -562,11 +569,12 @@ std::vector<std::pair<std::string, std::string>> ServerRegistry::KeepClaims(
       if (!claim.grantedAt) claim.grantedAt = grantedAt;
       continue;
     }
-    // Admitted at two servers, the token is held wrongly by the later. Granted here to the other,
-    // it was granted there after this one admitted it, which was before this control server
-    // started.
+    // Admitted at two servers, the token is held wrongly by the later. Granted here first to the
+    // other, it was granted there after this one admitted it, which was before this control server
+    // started: so it was, whatever the clock of the start that granted this one said, which is not
+    // this start's. Else the times of two earlier grants tell, where both are known.
     const bool isOthersLater =
-        grantedAt && claim.grantedAt ? *grantedAt < *claim.grantedAt : claim.isGranted;
+        claim.isGranted || (grantedAt && claim.grantedAt && *grantedAt < *claim.grantedAt);
     if (!isOthersLater) {
       revoked.emplace_back(*key, nid);
       continue;
@@ -659,9 +667,9 @@ std::optional<ServerRegistry::Selection> ServerRegistry::SelectWorldServerByWorl
       found == copies_.end() ? std::span<Copy>() : std::span(found->second);
   const bool isOfTheLesson =
       claim == play_token::Lesson{.world = worldId.ToText().value_or(""), .code = worldName};
-  const auto isHidden = [&](const Copy& copy) {
-    return !isOfTheLesson && IsLesson(copy.server, copy.worldKey);
-  };
+  // A copy opened for the lesson is its own before its first login has been reported: the room
+  // asks one after another, and the first may still be on his way to it when the others ask.
+  const auto isHidden = [&](const Copy& copy) { return !isOfTheLesson && IsLesson(copy); };
   // One who may not know that a lesson runs under this code is answered as for a code under which
   // none runs, and holds nothing.
   const bool hides = std::ranges::any_of(copies, isHidden);
@@ -674,7 +682,7 @@ std::optional<ServerRegistry::Selection> ServerRegistry::SelectWorldServerByWorl
   // Where the lesson runs, its people go to its copies alone: another under its code is one that
   // outsiders made before it ran, and one of the room who went there would open a second lesson,
   // without his teacher.
-  const auto isLesson = [&](const Copy& copy) { return IsLesson(copy.server, copy.worldKey); };
+  const auto isLesson = [&](const Copy& copy) { return IsLesson(copy); };
   const bool runs = isOfTheLesson && std::ranges::any_of(copies, isLesson);
   Copy* best = nullptr;
   std::int64_t bestRate = -1;
@@ -701,6 +709,7 @@ std::optional<ServerRegistry::Selection> ServerRegistry::SelectWorldServerByWorl
     return std::nullopt;
   }
   if (opened) {
+    opened->isForLesson = isOfTheLesson;
     best = &copies_[of].emplace_back(std::move(*opened));
     // Its players are awaited here now, if any.
     lost_.erase(of);

@@ -193,6 +193,9 @@ class ServerRegistry {
     std::int64_t room = 0;
     /// When the registry opened it: until its world runs, its room is kept as a reservation is.
     std::int64_t openedAt = 0;
+    /// Opened for one of a lesson's room: the lesson's from then on, before its worker has said
+    /// so at the first login of the room.
+    bool isForLesson = false;
   };
   /// A copy that went with its server's link, how many players it had, and that server.
   struct Lost {
@@ -232,6 +235,8 @@ class ServerRegistry {
                                bool besideLessons = false, std::int64_t room = 1) const;
   /// Whether the world that the server reports under that key is a live lesson's.
   bool IsLesson(const std::string& nid, const std::string& worldKey) const;
+  /// Whether the copy is a live lesson's, or was opened for one whose first login is yet to come.
+  bool IsLesson(const Copy& copy) const;
   Selection Reserve(Copy& copy, const Holder& holder, std::int64_t places = 1);
   /// Gives up the place that the user holds, if any.
   void Release(const std::string& holder);
@@ -264,7 +269,7 @@ class ServerRegistry {
     std::string server;
     /// The run of that server that holds it; empty for a server that names none.
     std::string run;
-    /// Granted by this control server, rather than reported as admitted before it started.
+    /// Granted first by this control server, rather than reported as admitted before it started.
     bool isGranted = false;
     /// As Grant has it.
     std::optional<std::int64_t> grantedAt;

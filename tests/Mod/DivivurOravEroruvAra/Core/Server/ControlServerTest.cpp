@@ -80,6 +80,11 @@ TEST_F(RoutingTest, ATokenThatTwoServersHoldIsTakenBackFromTheLaterAdmission) {
   EXPECT_THAT(Registry().KeepClaims(granted("lumiko/5", 2000), "C"),
               ElementsAre(Pair("lumiko/5", "C")));
   EXPECT_TRUE(Registry().ClaimToken("lumiko/5", expires, "A"));
+  // Granted here, the grant is the later one, though the start that granted the reported one had
+  // a clock an hour ahead of this one's.
+  ASSERT_TRUE(Registry().ClaimToken("lumiko/6", expires, "B"));
+  EXPECT_THAT(Registry().KeepClaims(granted("lumiko/6", UnixMilliseconds() + 3'600'000), "A"),
+              ElementsAre(Pair("lumiko/6", "B")));
   // Granted to the one that reports it.
   ASSERT_TRUE(Registry().ClaimToken("lumiko/3", expires, "C"));
   EXPECT_TRUE(Registry().KeepClaims(reported("lumiko/3"), "C").empty());
