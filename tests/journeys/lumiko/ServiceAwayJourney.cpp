@@ -1462,6 +1462,36 @@ TEST_P(LumikoServiceAway, AFeedbackWaitingForTheServiceIsItsWritersWhenAnotherSi
   Shot(app, "feedback-brother-sent");
 }
 
+// The pupil signs in again while her feedback waits for the service: it is still hers, and she
+// is told once it is kept.
+TEST_P(LumikoServiceAway, AFeedbackWaitingForTheServiceStaysHersWhenSheSignsInAgain) {
+  App& app = InTheHall();
+  lumiko_->AddFault({.on = {"POST", "/feedback"},
+                     .kind = local::Fault::Kind::Drop,
+                     .times = local::Fault::kAlways});
+  app.Click("ClickFeedback");
+  app.UntilPage("SubmitFeedback");
+  app.Type("feedback_content", "地图上的字有点小");
+  host::FindPage("SubmitFeedback")->Invoke("feedback_send");
+  app.Until("网络恢复后会自动提交这条反馈");
+  host::FindPage("SubmitFeedback")->Invoke("feedback_close");
+  app.UntilClosed("SubmitFeedback");
+
+  ASSERT_TRUE(LogIn(app, kMobile, kPassword));
+  app.Click("ClickFeedback");
+  app.UntilPage("SubmitFeedback");
+  app.Until("网络恢复后会自动提交这条反馈");
+  app.notices.clear();
+  lumiko_->ClearFaults();
+  app.Until([&] {
+    app.Advance(1s);
+    return !lumiko_->Sql("SELECT id FROM feedbacks").empty();
+  });
+  app.Advance(1s);
+  EXPECT_EQ(std::ranges::count(app.notices, std::string("提交成功，感谢您的反馈")), 1)
+      << "not told that her feedback was kept";
+}
+
 INSTANTIATE_TEST_SUITE_P(Profiles, LumikoServiceAway, kEveryProfile, ProfileName);
 
 }  // namespace

@@ -16,6 +16,7 @@
 #include "host/core/Notices.h"
 #include "host/core/Translation.h"
 #include "host/online/ClientVersion.h"
+#include "host/online/UserRecord.h"
 #include "host/ui/EditBoxStyle.h"
 #include "host/ui/Page.h"
 
@@ -78,8 +79,7 @@ void FeedbackPage::ClosePage() {
 bool FeedbackPage::submit(const Value& params) {
   if (!params.IsRecord()) return false;
   // The page says that one is on its way or waits; a second press sends no second one.
-  const std::string token = Store::LumikoToken();
-  if (std::ranges::any_of(unsent_, [&](const Unsent& each) { return each.token == token; }))
+  if (std::ranges::any_of(unsent_, [this](const Unsent& each) { return ForTheWriter(each); }))
     return false;
   const Value& content = params["content"];
   if (!content.IsString() || OnlyBlanks(*content.AsString())) {
@@ -101,7 +101,9 @@ bool FeedbackPage::submit(const Value& params) {
   if (const Value& course = Use<SystemLumiko>().Coursewares; course.IsRecord())
     record.Set("back_world_id", course["wevora_project_id"]);
   record.Set("feedback_key", Use<Random>().Uuid());
-  unsent_.push_back({.record = std::move(record), .token = token});
+  unsent_.push_back({.record = std::move(record),
+                     .writer = Use<host::UserRecord>().id,
+                     .token = Store::LumikoToken()});
   Send(false);
   ShowState();
   return true;
@@ -114,7 +116,9 @@ void FeedbackPage::Send(bool quiet) {
   const Unsent& first = unsent_.front();
   api::RequestConfig request{
       .method = "POST", .url = "/feedback", .data = first.record, .quiet = quiet};
-  if (!first.token.empty()) request.headers = Record{{"Authorization", "Bearer " + first.token}};
+  // The writer's token of now while she is signed in, else the one that she wrote it with.
+  const std::string token = ForTheWriter(first) ? Store::LumikoToken() : first.token;
+  if (!token.empty()) request.headers = Record{{"Authorization", "Bearer " + token}};
   std::weak_ptr<int> alive = alive_;
   api::Send(std::move(request), [this, alive](const api::Response& response) {
     if (!alive.expired()) Answered(response);
@@ -163,7 +167,7 @@ void FeedbackPage::Answered(const api::Response& response) {
 }
 
 bool FeedbackPage::ForTheWriter(const Unsent& unsent) const {
-  return unsent.token == Store::LumikoToken();
+  return unsent.writer == Use<host::UserRecord>().id;
 }
 
 void FeedbackPage::ShowState() const {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <deque>
 #include <optional>
 #include <string>
@@ -39,7 +40,8 @@ class FeedbackPage {
  private:
   struct Unsent {
     Record record;
-    /// Its writer's, also when another has signed in since.
+    /// Its writer, and the token that it goes with, also when another has signed in since.
+    std::optional<std::int64_t> writer;
     std::string token;
   };
 
