@@ -1542,6 +1542,9 @@ TEST_F(LumikoClassroom, OnAndroidAVideoThatFoundNoServiceJoinsOnceItIsBack) {
   lumiko_->ClearFaults();
   for (int second = 0; second < 15 && joins() == 0; ++second) AdvanceTogether(1s);
   EXPECT_EQ(joins(), 1);
+  // Every answer of the service while it waited asked again: none of them joins a second time.
+  AdvanceTogether(12s);
+  EXPECT_EQ(joins(), 1);
   Shots(*pupil.app, "lumiko-classroom-android-video-back");
 }
 
