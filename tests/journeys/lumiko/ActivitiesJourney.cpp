@@ -453,6 +453,13 @@ TEST_P(LumikoActivities, AnInviterOfManyFriendsSeesHerInvitationPageWhole) {
   app.Until(fmt::format("已邀请{}位好友", kFriends));
   EXPECT_THAT(app.LayoutFaults(), testing::IsEmpty());
   Shot(app, "invite-many");
+  // A tier claimed shows itself claimed at once, before the campaign's data comes again.
+  lumiko_->AddFault({.on = {"GET", "/invite-reward/list"}, .kind = local::Fault::Kind::Hold});
+  app.Click("invite_award_2");
+  app.Until("恭喜您领取成功");
+  app.Until("已领取");
+  lumiko_->ReleaseHeld();
+  lumiko_->ClearFaults();
   app.Click("invite_close");
   app.UntilClosed("InviteCode");
 }
