@@ -333,6 +333,37 @@ TEST_P(LumikoActivities, OnTheLastDaysOfAMonthTodayHasItsCellAndFullAttendanceIs
   }
 }
 
+/// A pupil who plays on past midnight finds the next day of the circle calendar to sign when she
+/// opens it, without leaving the world.
+TEST_P(LumikoActivities, TheCircleCalendarOpenedOnTheNextDayOffersThatDay) {
+  App& app = PassAgeQuestion(Start(lumiko_.Settings()));
+  Use<gui::Screen>().Resize({GetParam().width, GetParam().height});
+  ASSERT_FALSE(lumiko_.SignUp("13900002217", kPassword).empty());
+  lumiko_->Sql("UPDATE users SET nickname = '小夜' WHERE mobile = '13900002217'");
+  PublishHall(lumiko_);
+  EnterHallWithPassword(app, "13900002217", kPassword);
+  CloseServerNotice(app);
+  app.Until([] { return !host::ApplyFilters("SignInActivity.GetDataModel").IsNil(); });
+  app.Click("ClickNewYearSignin");
+  app.UntilPage("SignInActivity_day");
+  app.Click("sign_1");
+  app.UntilPage("EduMallPresent");
+  app.Click("close_present");
+  app.Until("已签到1天");
+  app.Click("close_signin");
+  app.UntilClosed("SignInActivity_day");
+
+  // Midnight passes on the service's clock while the pupil stays in the hall.
+  lumiko_.Restart(std::chrono::sys_days(std::chrono::year(2024) / 3 / 16) + std::chrono::hours(2));
+  app.Click("ClickNewYearSignin");
+  app.UntilPage("SignInActivity_day");
+  app.Until([&] { return app.GetDriver().Find("sign_2").has_value(); });
+  app.Click("sign_2");
+  app.UntilPage("EduMallPresent");
+  app.Until("x5");
+  Shot(app, "signin-past-midnight");
+}
+
 /// The outfit that the seventh day of either calendar brings is the pupil's: the skins page lets
 /// her wear it.
 TEST_P(LumikoActivities, TheOutfitOfTheSeventhDayIsThePupilsToWear) {
@@ -422,6 +453,13 @@ TEST_P(LumikoActivities, AnInviterOfManyFriendsSeesHerInvitationPageWhole) {
   app.Until(fmt::format("已邀请{}位好友", kFriends));
   EXPECT_THAT(app.LayoutFaults(), testing::IsEmpty());
   Shot(app, "invite-many");
+  // A tier claimed shows itself claimed at once, before the campaign's data comes again.
+  lumiko_->AddFault({.on = {"GET", "/invite-reward/list"}, .kind = local::Fault::Kind::Hold});
+  app.Click("invite_award_2");
+  app.Until("恭喜您领取成功");
+  app.Until("已领取");
+  lumiko_->ReleaseHeld();
+  lumiko_->ClearFaults();
   app.Click("invite_close");
   app.UntilClosed("InviteCode");
 }

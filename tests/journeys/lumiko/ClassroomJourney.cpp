@@ -1487,5 +1487,99 @@ TEST_F(LumikoClassroom, BroadcastPresetsThatFoundNoServiceComeOnceItIsBack) {
   Shots(*reopened.app, "lumiko-classroom-broadcast-back");
 }
 
+// The teacher's name over the video, which found no service when the room was entered, comes on
+// every screen once the service is back.
+TEST_F(LumikoClassroom, TheTeachersNameThatFoundNoServiceComesOnceItIsBack) {
+  StartServer();
+  Member teacher = Join({.mobile = "13900000340", .nickname = "魏老师"}, true);
+  Member pupil = Join({.mobile = "13900000341", .nickname = "小魏"}, false);
+  lumiko_->AddFault({.on = {"GET", "/users/profile/"},
+                     .kind = local::Fault::Kind::Drop,
+                     .times = local::Fault::kAlways});
+  TogetherInRoom(teacher, pupil, "900101");
+  const auto label = [](Member& member) {
+    member.app->Activate();
+    const auto page = basic::Window("video").GetPage();
+    return page ? page->GetValue("teacher_name").TextOr() : std::string("no video");
+  };
+  AdvanceTogether(3s);
+  for (Member* member : {&teacher, &pupil}) EXPECT_EQ(label(*member), "") << member->nickname;
+  Shots(*pupil.app, "lumiko-classroom-teacher-name-away");
+
+  lumiko_->ClearFaults();
+  for (int second = 0; second < 15 && (label(teacher) != "魏老师" || label(pupil) != "魏老师");
+       ++second) {
+    AdvanceTogether(1s);
+  }
+  for (Member* member : {&teacher, &pupil}) {
+    EXPECT_EQ(label(*member), "魏老师") << member->nickname;
+  }
+  Shots(*pupil.app, "lumiko-classroom-teacher-name-back");
+}
+
+// On a phone the lesson's video, whose record found no service when the pupil came in, joins
+// once the service is back, rather than leave the lesson without video and voice.
+TEST_F(LumikoClassroom, OnAndroidAVideoThatFoundNoServiceJoinsOnceItIsBack) {
+  StartServer();
+  Member teacher = Join({.mobile = "13900000350", .nickname = "沈老师"}, true);
+  Member pupil = Join({.mobile = "13900000351", .nickname = "小沈"}, false,
+                      {{"platform", "android"}}, {1024, 768});
+  TeacherInRoom(teacher, "900111");
+  lumiko_->AddFault({.on = {"POST", "/class-room/open-video"},
+                     .kind = local::Fault::Kind::Drop,
+                     .times = local::Fault::kAlways});
+  TypeCode(pupil, "900111");
+  PlayUntil(*pupil.app, [] { return InRoom(); });
+  const auto joins = [&] {
+    pupil.app->Activate();
+    return std::ranges::count_if(Use<lumiko::NativeBridge>().Calls(), [](const auto& call) {
+      return call.className == "plugin.agora.AgoraVideo" && call.method == "joinVideoChat";
+    });
+  };
+  AdvanceTogether(3s);
+  EXPECT_EQ(joins(), 0);
+
+  lumiko_->ClearFaults();
+  for (int second = 0; second < 15 && joins() == 0; ++second) AdvanceTogether(1s);
+  EXPECT_EQ(joins(), 1);
+  // Every answer of the service while it waited asked again: none of them joins a second time.
+  AdvanceTogether(12s);
+  EXPECT_EQ(joins(), 1);
+  Shots(*pupil.app, "lumiko-classroom-android-video-back");
+}
+
+// A pupil who comes in while the room's groups find no service sees the others ungrouped only
+// until the service is back.
+TEST_F(LumikoClassroom, GroupsThatFoundNoServiceAtAnEntranceComeOnceItIsBack) {
+  StartServer();
+  Member teacher = Join({.mobile = "13900000360", .nickname = "蔡老师"}, true);
+  Member first = Join({.mobile = "13900000361", .nickname = "小蔡"}, false);
+  Member second = Join({.mobile = "13900000362", .nickname = "小菜"}, false);
+  TogetherInRoom(teacher, first, "900121");
+  teacher.app->Activate();
+  teacher.app->Click("group_toggle");
+  teacher.app->UntilPage("LiveLesson_tipboard");
+  teacher.app->Type("group_num", "1");
+  teacher.app->Click("grouping_confirm");
+  const auto firstsGroup = [&](Member& on) {
+    on.app->Activate();
+    return basic::GetStudentGroupByUserId(Value(first.id));
+  };
+  PlayUntil(*first.app, [&] { return firstsGroup(first).has_value(); });
+
+  lumiko_->AddFault({.on = {"GET", "/class-room/get-group"},
+                     .kind = local::Fault::Kind::Drop,
+                     .times = local::Fault::kAlways});
+  TypeCode(second, "900121");
+  PlayUntil(*second.app, [] { return InRoom() && basic::GetStudents().size() == 2; });
+  AdvanceTogether(3s);
+  EXPECT_FALSE(firstsGroup(second).has_value());
+
+  lumiko_->ClearFaults();
+  for (int step = 0; step < 15 && !firstsGroup(second); ++step) AdvanceTogether(1s);
+  EXPECT_EQ(firstsGroup(second), std::int64_t{1});
+  Shots(*second.app, "lumiko-classroom-groups-back");
+}
+
 }  // namespace
 }  // namespace tovimar::test

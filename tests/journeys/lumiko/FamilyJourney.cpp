@@ -368,6 +368,25 @@ TEST_P(LumikoFamilyRoads, AFamilyIsPaidForOnceTheChildSaysYes) {
   EXPECT_EQ(Wallet(2), 100);
   EXPECT_EQ(lumiko_->Requests(registrations).size(), 3u);
   EXPECT_EQ(Use<host::UserRecord>().schoolName, "星星·首领");
+  host::FindPage("Guild")->CloseWindow();
+
+  // The school submitted before the family still stands in the way of a second one.
+  host::ApplyFilters("Mod.Lumiko.HUD.ClickSchoolyard");
+  app.UntilPage("Schoolyard");
+  app.Click("show_register");
+  app.UntilPage("SchoolyardRegister");
+  for (const char* pick :
+       {"register_province", "register_city", "register_area", "register_school"}) {
+    app.Click(pick);
+    app.UntilPage("SelectLocation");
+    app.Click("choose_1");
+    app.UntilClosed("SelectLocation");
+  }
+  app.Type("register_name", "朝阳第二小学");
+  app.Click("register_submit");
+  app.Until("你已经提交过学校信息，我们会尽快回复您！");
+  EXPECT_EQ(lumiko_->Requests(registrations).size(), 3u);
+  EXPECT_TRUE(lumiko_->Sql("SELECT * FROM schools WHERE name = '朝阳第二小学'").empty());
 }
 
 // A registration whose answer was lost may have made the family and taken its price: once the
@@ -395,6 +414,127 @@ TEST_P(LumikoFamilyRoads, AFamilyMadeWhoseAnswerWasLostShowsOnceTheServiceAnswer
   app.Until([] { return Wallet(2) == 100; });
   EXPECT_EQ(Use<host::UserRecord>().schoolName, "月亮·首领");
   Shot(app, "family-lost-answer");
+}
+
+// A registration sent again finds the family that it would make already there: one made by the
+// press whose answer was lost, which the child retries, or on another device meanwhile. Neither
+// is offered to join, nor paid twice; the page shows the family.
+TEST_P(LumikoFamilyRoads, ARegistrationSentAgainFindsTheFamilyMadeMeanwhile) {
+  App& app = Pupil("13900002234", "小林");
+  Vouchers("13900002234", 1200);
+  const auto submit = [&](const char* name) {
+    app.Type("register_name", name);
+    app.Click("register_submit");
+    app.UntilPage("AlertWindow");
+    app.Click("confirm");
+  };
+  struct Case {
+    const char* made;     // the family that the service holds
+    const char* sent;     // the name sent again
+    const char* refusal;  // what the service says to it
+    bool elsewhere;       // made on another device, not by the press whose answer was lost
+  };
+  for (const Case& each : {Case{"月亮", "月亮", "你已经创建过家族了", false},
+                           Case{"太阳", "星星", "你已经加入了家族，不能再创建", true}}) {
+    SCOPED_TRACE(each.made);
+    lumiko_->Sql("DELETE FROM schoolMembers");
+    lumiko_->Sql("DELETE FROM schools");
+    OpenFamily(app);
+    app.Until("你还没有加入家族，快去找找吧！");
+    app.Click("show_register");
+    app.UntilPage("GuildRegister");
+    if (each.elsewhere) {
+      lumiko_->Sql(
+          "INSERT INTO schools(name, category, creatorId, level, weekColourLevel, createdAt) "
+          "SELECT ?, 0, id, 1, 1, 'now' FROM users WHERE mobile = '13900002234'",
+          {each.made});
+      lumiko_->Sql(
+          "INSERT INTO schoolMembers(schoolId, userId, joinedAt) SELECT s.id, s.creatorId, 'now' "
+          "FROM schools s");
+    } else {
+      lumiko_->AddFault(
+          {.on = {"POST", "/schools/registration"}, .kind = local::Fault::Kind::LoseAnswer});
+      submit(each.made);
+      app.Until([&] {
+        return std::ranges::count(app.notices, std::string(lumiko::api::kUnreachableNotice)) > 0;
+      });
+      app.UntilClosed("AlertWindow");
+    }
+    submit(each.sent);
+    app.Until(each.refusal);
+    app.UntilClosed("GuildRegister");
+    app.Until([] { return Use<lumiko::Guild>().joined_schoolyard; });
+    app.Until(each.made);
+    app.Advance(1s);
+    EXPECT_FALSE(host::FindPage("GroupPopupBox")) << "offered to join the own family";
+    EXPECT_EQ(lumiko_->Sql("SELECT * FROM schools").size(), 1u);
+    EXPECT_EQ(Use<host::UserRecord>().schoolName, fmt::format("{}·首领", each.made));
+    Shot(app, fmt::format("family-sent-again-{}", each.elsewhere ? "elsewhere" : "lost"));
+    host::FindPage("Guild")->CloseWindow();
+  }
+  // One family paid for: the first, whose answer was lost.
+  app.Until([] { return Wallet(2) == 700; });
+}
+
+// A school joined or left whose answer was lost: once the service answers the page shows what it
+// holds, and the school's name over the head follows it.
+TEST_P(LumikoFamilyRoads, ASchoolJoinedOrLeftWhoseAnswerWasLostIsNamedOnceTheServiceAnswers) {
+  App& app = Pupil("13900002235", "小方");
+  lumiko_->Sql(
+      "INSERT INTO schools(name, category, level, createdAt) VALUES ('东城实验小学', 1, 3, 'now')");
+  const std::string school =
+      lumiko_->Sql("SELECT id FROM schools WHERE name = '东城实验小学'")[0]["id"].ToString();
+  const auto lost = [&](const char* method, const char* path) {
+    lumiko_->AddFault({.on = {method, path}, .kind = local::Fault::Kind::LoseAnswer});
+  };
+  const auto told = [&] {
+    return std::ranges::count(app.notices, std::string(lumiko::api::kUnreachableNotice));
+  };
+  host::ApplyFilters("Mod.Lumiko.HUD.ClickSchoolyard");
+  app.UntilPage("Schoolyard");
+  app.Until("你还没有加入学校，快去找找吧！");
+  app.Click("show_join");
+  app.UntilPage("JoinSchoolyard");
+  app.Type("search_content", "东城");
+  app.Click("group_search");
+  app.Until("东城实验小学");
+  app.Advance(200ms);
+  lost("POST", "/schools/join");
+  app.Click("join_" + school);
+  app.Until([&] { return told() > 0; });
+  ASSERT_EQ(lumiko_->Sql("SELECT * FROM schoolMembers").size(), 1u);
+  app.Advance(30s);
+  app.UntilClosed("JoinSchoolyard");
+  app.Until([] { return Use<host::UserRecord>().schoolName == "东城实验小学"; });
+  EXPECT_TRUE(app.GetDriver().Find("exit_group").has_value());
+
+  lost("DELETE", "/schools/exit");
+  app.Click("exit_group");
+  app.UntilPage("GroupPopupBox");
+  const auto before = told();
+  app.Click("box_confirm");
+  app.Until([&] { return told() > before; });
+  ASSERT_TRUE(lumiko_->Sql("SELECT * FROM schoolMembers").empty());
+  app.Advance(30s);
+  app.Until("你还没有加入学校，快去找找吧！");
+  app.Until([] { return !Use<host::UserRecord>().schoolName.has_value(); });
+  Shot(app, "school-left-lost-answer");
+
+  // Joined, then left on another device while the page was closed: opened again, it shows none.
+  lumiko_->Sql(
+      "INSERT INTO schoolMembers(schoolId, userId, joinedAt) SELECT ?, id, 'now' FROM users "
+      "WHERE mobile = '13900002235'",
+      {Value(school)});
+  host::FindPage("Schoolyard")->CloseWindow();
+  host::ApplyFilters("Mod.Lumiko.HUD.ClickSchoolyard");
+  app.UntilPage("Schoolyard");
+  app.Until([&] { return app.GetDriver().Find("exit_group").has_value(); });
+  host::FindPage("Schoolyard")->CloseWindow();
+  lumiko_->Sql("DELETE FROM schoolMembers");
+  host::ApplyFilters("Mod.Lumiko.HUD.ClickSchoolyard");
+  app.UntilPage("Schoolyard");
+  app.Until("你还没有加入学校，快去找找吧！");
+  EXPECT_FALSE(app.GetDriver().Find("exit_group").has_value());
 }
 
 // What another account changed on the service since the page came: a member removed by the
@@ -425,8 +565,22 @@ TEST_P(LumikoFamilyRoads, APageFollowsWhatAnotherAccountChangedMeanwhile) {
     }
   };
 
-  // Removed by the creator, in his own client, while the page is open.
+  // Removed by the creator while the page was closed: opened again, it shows no family.
   family("森林家族", bear, {bear, self});
+  OpenFamily(app);
+  app.Until("森林家族");
+  host::FindPage("Guild")->CloseWindow();
+  lumiko_->Sql("DELETE FROM schoolMembers WHERE userId = ?", {self});
+  OpenFamily(app);
+  app.Until("你还没有加入家族，快去找找吧！");
+  EXPECT_FALSE(app.GetDriver().Find("exit_group").has_value());
+  host::FindPage("Guild")->CloseWindow();
+
+  // Removed by the creator, in his own client, while the page is open.
+  lumiko_->Sql(
+      "INSERT INTO schoolMembers(schoolId, userId, joinedAt) SELECT id, ?, 'now' FROM schools "
+      "WHERE name = '森林家族'",
+      {self});
   OpenFamily(app);
   app.Until("森林家族");
   lumiko_->Sql("DELETE FROM schoolMembers WHERE userId = ?", {self});

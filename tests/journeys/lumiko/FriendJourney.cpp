@@ -227,6 +227,11 @@ TEST_P(LumikoFriends, TheOlderFriendPagesFindAcceptAndBlock) {
   appA.Click(fmt::format("friendui_report_{}", b.id));
   appA.UntilPage("FriendUIReport");
   appA.Until("谢谢你的举报，我们会尽快处理。");
+  // The thanks come for a report that the service has.
+  const List reports = lumiko_->Sql("SELECT userId, reportedId FROM chatReports");
+  ASSERT_EQ(reports.size(), 1u);
+  EXPECT_EQ(reports[0]["userId"].ToInteger(), a.id);
+  EXPECT_EQ(reports[0]["reportedId"].ToInteger(), b.id);
   appA.Click("friendui_report_close");
   appA.UntilClosed("FriendUIReport");
   // The recent players have a button of their own, not a tab.
@@ -390,6 +395,32 @@ TEST_P(LumikoFriends, FriendsAcceptedAllAtOnceAreCountedAtOnce) {
   app.Click("friend_tab_my_friend");
   app.Until("小一");
   app.Until("好友：2/200");
+}
+
+// A tab chosen while another is still loading is refused and the tab asked for stays: its rows
+// come, under its own name.
+TEST_P(LumikoFriends, ATabChosenWhileAnotherLoadsLeavesTheLoadingOneShown) {
+  Pupil a = SignedIn("13900002213", "小红");
+  App& app = *a.app;
+  lumiko_.SignUp("13900002214", kPassword);
+  lumiko_->Sql("UPDATE users SET nickname = '小一' WHERE mobile = '13900002214'");
+  lumiko_->Sql(
+      "INSERT INTO friendApplications(userId, toUserId, createdAt) "
+      "SELECT id, ?, 'now' FROM users WHERE mobile = '13900002214'",
+      {a.id});
+  OpenFriends(app);
+  app.Until("还没有好友，快去添加吧");
+  lumiko_->AddFault({.on = {"GET", "/contacts/new-friends"}, .kind = local::Fault::Kind::Hold});
+  app.Click("friend_tab_request");
+  app.Until("正在加载……");
+  app.Click("friend_tab_black_list");
+  app.Until("界面加载中，请稍后再试");
+  lumiko_->ReleaseHeld();
+  app.Until("小一");
+  const auto page = host::FindPage("NewFriendView");
+  ASSERT_TRUE(page);
+  EXPECT_TRUE(page->GetValue("request_tab").IsTruthy());
+  Shot(app, "friends-tab-while-loading");
 }
 
 INSTANTIATE_TEST_SUITE_P(Screens, LumikoFriends, kLumikoScreens, ScreenName);

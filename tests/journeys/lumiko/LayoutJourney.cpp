@@ -6,6 +6,7 @@
 
 #include <fmt/format.h>
 
+#include "Mod/DivivurOravEroruvAra/Core/Client/GeneralGameClient.h"
 #include "Mod/DivivurOravEroruvAra/UI/Window/Window.h"
 #include "Mod/Lumiko/Atlas/Atlas.h"
 #include "Mod/Lumiko/cellar/Areas/EscFramePage.h"
@@ -16,8 +17,10 @@
 #include "Mod/Lumiko/cellar/GUI/Home/HomeManage.h"
 #include "Mod/Lumiko/cellar/GUI/Home/HomeSocial.h"
 #include "Mod/Lumiko/cellar/GUI/LiveLesson/LiveLessonBasic.h"
+#include "Mod/Lumiko/cellar/GUI/NewChat/ChatWindow.h"
 #include "Mod/Lumiko/cellar/GUI/Tips/Tips.h"
 #include "Mod/Lumiko/chat/newchat/NewChatWindow.h"
+#include "Mod/Lumiko/chat/newchat/NewLumikoChatChannel.h"
 #include "Mod/Lumiko/store/SystemLumiko.h"
 #include "app/renderer/PageWindow.h"
 #include "engine/core/Text.h"
@@ -413,6 +416,12 @@ class LumikoLayout : public Journey, public testing::WithParamInterface<Profile>
           "INSERT INTO mails(userId, title, content, sendTime, status, annexStatus, annexes) "
           "VALUES (?, ?, '谢谢你这周认真上课。', '2026-12-28 09:00:00', ?, ?, ?)",
           {self, title, status, annexStatus, annexes});
+    }
+    // Friends who took the pupil's invitation code, more than its page has room for at once.
+    for (int i = 1; i <= 20; ++i) {
+      const Value invited = other(fmt::format("2451{:02}", i).c_str(), kLongName);
+      lumiko_->Sql("INSERT INTO activityBinds(activityId, userId, inviterId) VALUES (2, ?, ?)",
+                   {invited, self});
     }
   }
 
@@ -933,6 +942,62 @@ TEST_P(LumikoLayout, AnUpdateFoundAtTheStartWaitsForTheAgeQuestionAndThenTakesAl
   app.Click("关闭");
   app.UntilClosed(autoupdater::UpdaterPage::kPageName);
   EXPECT_TRUE(app.GetDriver().Find("游客登录"));
+  notes_.ExpectNone();
+}
+
+// Another pupil whispers and speaks nearby: the mini chat's unread mark, the full window's marked
+// tab and peer, and the name menu that the other's line opens, with the card it leads to.
+TEST_P(LumikoLayout, TheChatsUnreadMarksAndNameMenuAreLaidOutWhole) {
+  App& app = StartClient();
+  app.UntilPage("AlertWindow");
+  app.Click("confirm");
+  app.UntilClosed("AlertWindow");
+  EnterCourse(app);
+  const std::int64_t self = *Use<host::UserRecord>().id;
+  constexpr char kWorld[] = "layout-chat";
+  ruz::GeneralGameClient::GetOptions().Set("worldKey", kWorld);
+  Use<lumiko::NewLumikoChatChannel>().ConnectAfterSignIn();
+
+  App& other = Start(lumiko_.Settings());
+  other.UntilPage("AlertWindow");
+  other.Click("confirm");
+  constexpr char kOther[] = "13900000246";
+  lumiko_.SignUp(kOther, kPassword);
+  lumiko_->Sql("UPDATE users SET level = 3, nickname = '小刚' WHERE mobile = ?", {kOther});
+  EXPECT_TRUE(LogIn(other, kOther, kPassword));
+  const std::int64_t otherId = *Use<host::UserRecord>().id;
+  ruz::GeneralGameClient::GetOptions().Set("worldKey", kWorld);
+  auto& chat = Use<lumiko::NewLumikoChatChannel>();
+  chat.ConnectAfterSignIn();
+  other.Until([&] {
+    const auto users = lumiko_->ChatUsers();
+    return std::ranges::count(users, self) > 0 && std::ranges::count(users, otherId) > 0;
+  });
+  chat.touser = lumiko::ChatTarget{.id = std::to_string(self), .nickname = kLongName};
+  ASSERT_TRUE(chat.SendPrivateMsg(Value("放学一起走吧")));
+  ASSERT_TRUE(chat.SendBranchByMsg(Value("大家好，我是小刚")));
+
+  app.Activate();
+  app.Until([] { return !Use<lumiko::NewLumikoChatChannel>().GetChannelChatData(1).empty(); });
+  ShowMiniChat(app);
+  Look(app, "chat-unread-mini");
+  const auto under = OpenPages();
+  OpenFullChat(app);
+  app.Advance(1s);
+  Look(app, "chat-unread-full");
+  const auto open = [&] {
+    if (!host::FindPage(lumiko::newchat::NewChatWindowV2::kPageName)) OpenFullChat(app);
+    app.Click(fmt::format("chat_head_{}", otherId));
+    app.UntilPage(lumiko::newchat::NewChatWindowV2::kPopName);
+    app.Advance(1s);
+  };
+  open();
+  Look(app, "chat-name-menu");
+  app.Click("chat_menu_detail");
+  app.UntilPage("NewUserInfo");
+  app.Advance(1s);
+  Look(app, "chat-name-menu-detail");
+  CloseNewPages(app, under);
   notes_.ExpectNone();
 }
 

@@ -38,6 +38,16 @@ class ParentSteps : public Journey {
     return RunProgram({"zbarimg", "-q", "--raw", "--nodbus", picture}).output;
   }
 
+  /// The code that a press of 我已扫码 brought: it comes under the notice that the parent has not
+  /// scanned yet, which on a small screen covers enough of it to keep it from being read.
+  std::string CodeBroughtByThePress(App& app) {
+    app.Until("家长还没有扫码，扫码后再点我已扫码");
+    app.Advance(4s);
+    std::string code;
+    app.Until([&] { return !(code = ReadQrCode(app)).empty(); });
+    return code;
+  }
+
   /// The red dot on the HUD's parent button.
   static bool Dot() { return Use<lumiko::MainUIButtons>().Group("left_buttons")[0].dot; }
 
@@ -217,8 +227,7 @@ TEST_P(LumikoParentAway, TheBindingHoldsWhileTheServiceStopsAndStartsUnderIt) {
   // Back, the same button brings the code, which the parent scans.
   lumiko_.Restart();
   app.Click("scanned");
-  std::string scanned;
-  app.Until([&] { return !(scanned = ReadQrCode(app)).empty(); });
+  const std::string scanned = CodeBroughtByThePress(app);
   ASSERT_THAT(scanned, StartsWith(lumiko_.Url("/wechat/scan?ticket=")));
   EXPECT_FALSE(app.Shows("二维码暂时获取不到，请稍后点“我已扫码”再试"));
   const net::HttpResponse phone = net::FetchAndWait(
@@ -253,8 +262,7 @@ TEST_P(LumikoParentAway, TheBindingHoldsWhileTheServiceStopsAndStartsUnderIt) {
   Shot(app, "eldership-change-away");
   lumiko_.Restart();
   app.Click("change_scanned");
-  std::string replacing;
-  app.Until([&] { return !(replacing = ReadQrCode(app)).empty(); });
+  const std::string replacing = CodeBroughtByThePress(app);
   EXPECT_THAT(replacing, StartsWith(lumiko_.Url("/wechat/scan?ticket=")));
   EXPECT_NE(replacing, scanned);
   app.Click("change_close");

@@ -317,11 +317,18 @@ TEST_P(LumikoStandToEnd, TheDayThatIsLitIsTheDayListed) {
   EXPECT_FALSE(today());
   app.Shot(fmt::format("lumiko-ste-yesterday-{}", GetParam().name));
   // Two presses in a row: the second comes while the first is under way and is let go.
+  const local::RequestFilter days{"GET", "/custom-questions/pass-count-rank"};
+  const std::size_t asked = lumiko_->Requests(days).size();
+  lumiko_->AddFault({.on = days, .kind = local::Fault::Kind::Hold});
   app.Click("ste_day_1");
+  app.Until([&] { return lumiko_->Requests(days).size() > asked; });
   app.Click("ste_day_2");
+  lumiko_->ReleaseHeld();
   app.Until([&] { return listed() == std::vector<std::string>{"今天的"}; });
   app.Advance(1s);
   EXPECT_TRUE(today()) << "yesterday lit over today's rounds";
+  EXPECT_EQ(lumiko_->Requests(days).size(), asked + 1) << "the second press went out too";
+  EXPECT_EQ(listed(), std::vector<std::string>{"今天的"});
 
   // A day that did not come leaves the day shown, lit; a page with none shown says so.
   lumiko_.Stop();

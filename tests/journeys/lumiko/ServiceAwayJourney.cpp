@@ -871,6 +871,26 @@ TEST_P(LumikoServiceAway, AMonthSignInThatThePageDidNotHearOfShowsOnceTheService
   }
 }
 
+// A missed day pressed while the count of re-sign cards did not come is put to the service, which
+// knows the cards, instead of being refused for want of cards the pupil holds.
+TEST_P(LumikoServiceAway, AReSignWhoseCardCountDidNotComeIsPutToTheService) {
+  App& app = InTheHall();
+  lumiko_->Sql(
+      "INSERT INTO userProps(userId, propId, num) SELECT id, 7, 1 FROM users WHERE mobile = ?",
+      {kMobile});
+  app.Until([] { return !host::ApplyFilters("SignInActivity.GetDataModel").IsNil(); });
+  app.Click("ClickNewYearSignin");
+  app.UntilPage("SignInActivity_day");
+  lumiko_->AddFault({.on = {"GET", "/user-props/re-sign-card"}, .kind = local::Fault::Kind::Drop});
+  app.Click("open_month");
+  app.UntilPage("SignInPage");
+  app.Until("补签卡：-");
+  app.Click("resign_1");
+  app.Until("补签成功");
+  EXPECT_FALSE(app.Shows("补签卡不足"));
+  app.Until("补签卡：0");
+}
+
 // A re-sign or the full-attendance claim pressed while the service is away tells the one notice of
 // a request without an answer, and no empty tip besides.
 TEST_P(LumikoServiceAway, AMonthActionWhileTheServiceIsAwayShowsNoEmptyTip) {
@@ -1380,6 +1400,96 @@ TEST_P(LumikoServiceAway, AFeedbackIsSentOnceWhileItIsOnItsWayAndAfterItsAnswerW
   EXPECT_FALSE(app.Shows("网络恢复后会自动提交这条反馈"));
   EXPECT_EQ(host::FindPage("SubmitFeedback")->GetText("feedback_content"), "");
   Shot(app, "feedback-sent");
+}
+
+// A brother signs in on this device while his sister's feedback waits for the service: the page
+// says nothing of hers to him, his own goes behind hers, each is kept once under its writer, and
+// he is told only of his own.
+TEST_P(LumikoServiceAway, AFeedbackWaitingForTheServiceIsItsWritersWhenAnotherSignsIn) {
+  App& app = InTheHall();
+  lumiko_->AddFault({.on = {"POST", "/feedback"},
+                     .kind = local::Fault::Kind::Drop,
+                     .times = local::Fault::kAlways});
+  const auto write = [&](const char* text) {
+    app.Click("ClickFeedback");
+    app.UntilPage("SubmitFeedback");
+    app.Type("feedback_content", text);
+    host::FindPage("SubmitFeedback")->Invoke("feedback_send");
+  };
+  write("地图上的字有点小");
+  app.Until("网络恢复后会自动提交这条反馈");
+  host::FindPage("SubmitFeedback")->Invoke("feedback_close");
+  app.UntilClosed("SubmitFeedback");
+
+  constexpr char kBrother[] = "13900005104";
+  SignInBySession(app, lumiko_, kBrother, kPassword, "小弟");
+  app.Until([] { return Use<lumiko::MainUIButtons>().IsMoneyBarOpen(); });
+  app.Click("ClickFeedback");
+  app.UntilPage("SubmitFeedback");
+  app.Advance(200ms);
+  Shot(app, "feedback-brother-page");
+  bool speaksOfHers = false;
+  for (int step = 0; step < 20 && !speaksOfHers; ++step) {
+    app.Advance(100ms);
+    speaksOfHers = app.Shows("网络恢复后会自动提交这条反馈") || app.Shows("正在提交...");
+  }
+  EXPECT_FALSE(speaksOfHers) << "his page speaks of her feedback";
+  host::FindPage("SubmitFeedback")->Invoke("feedback_close");
+  app.UntilClosed("SubmitFeedback");
+  app.notices.clear();
+  write("希望多一些编程课");
+  app.Until("网络恢复后会自动提交这条反馈");
+
+  lumiko_->ClearFaults();
+  const auto keptFor = [&](const char* mobile) {
+    return lumiko_->Sql(
+        "SELECT f.content FROM feedbacks f JOIN users u ON u.id = f.userId WHERE u.mobile = ?",
+        {mobile});
+  };
+  for (int second = 0; second < 40 && (keptFor(kMobile).empty() || keptFor(kBrother).empty());
+       ++second) {
+    app.Advance(1s);
+  }
+  app.Advance(1s);
+  const List hers = keptFor(kMobile), his = keptFor(kBrother);
+  ASSERT_EQ(hers.size(), 1U);
+  EXPECT_EQ(hers[0]["content"].TextOr(), "地图上的字有点小");
+  ASSERT_EQ(his.size(), 1U) << "his feedback was dropped";
+  EXPECT_EQ(his[0]["content"].TextOr(), "希望多一些编程课");
+  EXPECT_EQ(std::ranges::count(app.notices, std::string("提交成功，感谢您的反馈")), 1)
+      << "told of her feedback as well as his";
+  EXPECT_FALSE(app.Shows("网络恢复后会自动提交这条反馈"));
+  Shot(app, "feedback-brother-sent");
+}
+
+// The pupil signs in again while her feedback waits for the service: it is still hers, and she
+// is told once it is kept.
+TEST_P(LumikoServiceAway, AFeedbackWaitingForTheServiceStaysHersWhenSheSignsInAgain) {
+  App& app = InTheHall();
+  lumiko_->AddFault({.on = {"POST", "/feedback"},
+                     .kind = local::Fault::Kind::Drop,
+                     .times = local::Fault::kAlways});
+  app.Click("ClickFeedback");
+  app.UntilPage("SubmitFeedback");
+  app.Type("feedback_content", "地图上的字有点小");
+  host::FindPage("SubmitFeedback")->Invoke("feedback_send");
+  app.Until("网络恢复后会自动提交这条反馈");
+  host::FindPage("SubmitFeedback")->Invoke("feedback_close");
+  app.UntilClosed("SubmitFeedback");
+
+  ASSERT_TRUE(LogIn(app, kMobile, kPassword));
+  app.Click("ClickFeedback");
+  app.UntilPage("SubmitFeedback");
+  app.Until("网络恢复后会自动提交这条反馈");
+  app.notices.clear();
+  lumiko_->ClearFaults();
+  app.Until([&] {
+    app.Advance(1s);
+    return !lumiko_->Sql("SELECT id FROM feedbacks").empty();
+  });
+  app.Advance(1s);
+  EXPECT_EQ(std::ranges::count(app.notices, std::string("提交成功，感谢您的反馈")), 1)
+      << "not told that her feedback was kept";
 }
 
 INSTANTIATE_TEST_SUITE_P(Profiles, LumikoServiceAway, kEveryProfile, ProfileName);

@@ -11,6 +11,7 @@
 #include "Mod/Lumiko/cellar/Common/TouchMiniButtons/Main.h"
 #include "Mod/Lumiko/cellar/Common/TouchMiniButtons/TaskSystem/TaskSystem.h"
 #include "Mod/Lumiko/cellar/GUI/Title/Title.h"
+#include "Mod/Lumiko/cellar/GUI/UserInfo.h"
 #include "engine/gui/Screen.h"
 #include "host/core/Filters.h"
 #include "host/online/UserRecord.h"
@@ -297,6 +298,18 @@ TEST_P(LumikoWallet, AWalletAnswerForAChildWhoSignedOutStaysOffTheNextChildsBar)
              {.on = {"POST", "/users/titles/exchange"}, .kind = local::Fault::Kind::Hold});
          app.Click("wear_2");
        }},
+      {"the parent page",
+       {"GET", "/users/bind-status"},
+       [this](App& app) {
+         lumiko_->Sql(
+             "INSERT OR REPLACE INTO parentBindings(userId, wechatId, nickname, boundAt) "
+             "SELECT id, 'wx-51', '爸爸', 'now' FROM users WHERE mobile = ?",
+             {kPupil.mobile});
+         lumiko_->AddFault({.on = {"GET", "/users/bind-status"}, .kind = local::Fault::Kind::Hold});
+         app.Until([&] { return app.GetDriver().Find("ClickEldership").has_value(); });
+         app.Click("ClickEldership");
+         app.UntilPage("Eldership");
+       }},
   };
   App& app = Started();
   lumiko_->Sql(
@@ -340,6 +353,9 @@ TEST_P(LumikoWallet, AWalletAnswerForAChildWhoSignedOutStaysOffTheNextChildsBar)
     EXPECT_NE((*Use<host::UserRecord>().info)["title"]["title_name"], Value("编程新星"));
     EXPECT_EQ(lumiko::Title::table().size(), 1U) << "her brother's titles";
     EXPECT_FALSE(host::FindPage("BackpackFinish"));
+    // Nor is her brother's parent hers.
+    EXPECT_FALSE((*Use<host::UserRecord>().info)["user_wechat_id"].IsTruthy());
+    EXPECT_EQ(Use<lumiko::UserInfoPage>().eldership, "未绑定微信");
     Shot(app, fmt::format("next-child-{}", &road - roads));
     signInAs(kPupil);
   }

@@ -101,11 +101,13 @@ Reply Mine(const Call& call) {
   Record data{{"school", school.IsNil() ? Value() : Value(SchoolRecord(school))},
               {"is_creator", !school.IsNil() && school["creatorId"] == Value(user)},
               {"member_limit", school.IsNil() ? Value(0) : school["memberLimit"]}};
-  // The latest registration, with its kind: a family has category 0, a school 1 or 2.
+  // The latest registration, with its kind: a family has category 0, a school 1 or 2. A school
+  // submitted comes before a family made since, for the school pages hold it against a second
+  // submission; the maker of a family stays in it, and no page offers him to make one again.
   const Value registration = Db().Row(
       "SELECT schoolRegistrations.id, schools.name, schools.category FROM schoolRegistrations "
       "JOIN schools ON schools.id = schoolRegistrations.schoolId WHERE userId = ? "
-      "ORDER BY schoolRegistrations.id DESC",
+      "ORDER BY schools.category = 0, schoolRegistrations.id DESC",
       {user});
   if (!registration.IsNil()) {
     data.Set("school_registration", Record{{"id", registration["id"]},
@@ -258,10 +260,17 @@ Reply Register(const Call& call) {
     return call.Has(argument) ? call.Integer(argument) : 0;
   };
   const std::int64_t category = code("category");
-  const Value existing = Db().Row("SELECT id, name, category FROM schools WHERE name = ?", {name});
+  const Value existing =
+      Db().Row("SELECT id, name, category, creatorId FROM schools WHERE name = ?", {name});
+  const Value current = SchoolOf(user);
+  if (!existing.IsNil() && !current.IsNil() && existing["id"] == current["id"]) {
+    // The caller's own group, such as a family made by a registration whose answer was lost and
+    // is sent again: no group to join, and nothing to make.
+    if (existing["creatorId"] == Value(user)) throw Refusal(Reason::Taken, "你已经创建过家族了");
+    throw Refusal(Reason::Taken, fmt::format("你已经加入了{}，不能再创建", Word(current)));
+  }
   if (!existing.IsNil()) return Exists(existing);
   if (category != 0) return SubmitSchool(call, user, name);
-  const Value current = SchoolOf(user);
   Require(current.IsNil(), Reason::Taken, fmt::format("你已经加入了{}，不能再创建", Word(current)));
   const double vouchers =
       Db().Cell("SELECT amount FROM wallets WHERE userId = ? AND currencyId = ?", {user, kVoucher})

@@ -100,6 +100,8 @@ std::string Eldership::GetEldershipIconHTMLStr(const Value& id) const {
 void Eldership::GetBindStatus(bool scanned) {
   api::Send({.url = "/users/bind-status"},
             lifetime_.Bind([this, scanned](const api::Response& answer) {
+              // The parent of a child who has signed out since is not the next child's.
+              if (!api::ForTheSignedInUser(answer)) return;
               if (answer.status != 200) {
                 // Without a status read for this user, the pages say that the binding is not
                 // known rather than that none is bound; one read before stays what they tell.
@@ -156,6 +158,9 @@ void Eldership::FetchQr(const std::string& path, bool withScene, bool intoSlot) 
   }
   api::Send({.url = address},
             lifetime_.Bind([this, withScene, intoSlot](const api::Response& answer) {
+              // A code asked for one who has signed out since binds to him: the next child's
+              // parent who scanned it would be bound to the child before.
+              if (!api::ForTheSignedInUser(answer)) return;
               bool& failed = intoSlot ? qrFailed_ : changeQrFailed_;
               // The page says that its code did not come, rather than show an empty square.
               const auto fail = [&] {
@@ -190,6 +195,7 @@ void Eldership::GetChangeQR() { FetchQr("/users/replace-bind-qr-code", false, fa
 void Eldership::Unbind() {
   api::Send({.method = "PUT", .url = "/users/unbind"},
             lifetime_.Bind([this](const api::Response& answer) {
+              if (!api::ForTheSignedInUser(answer)) return;
               if (answer.status != 200) return Refused(answer);
               SetWechatId({});
               Toast(L("解绑成功"), "0 255 0");

@@ -1,5 +1,7 @@
 #include "Mod/Lumiko/cellar/GUI/Feedback/FeedbackPage.h"
 
+#include <algorithm>
+
 #include <fmt/format.h>
 
 #include "Mod/Lumiko/api/BaseRequest.h"
@@ -14,6 +16,7 @@
 #include "host/core/Notices.h"
 #include "host/core/Translation.h"
 #include "host/online/ClientVersion.h"
+#include "host/online/UserRecord.h"
 #include "host/ui/EditBoxStyle.h"
 #include "host/ui/Page.h"
 
@@ -76,7 +79,8 @@ void FeedbackPage::ClosePage() {
 bool FeedbackPage::submit(const Value& params) {
   if (!params.IsRecord()) return false;
   // The page says that one is on its way or waits; a second press sends no second one.
-  if (unsent_) return false;
+  if (std::ranges::any_of(unsent_, [this](const Unsent& each) { return ForTheWriter(each); }))
+    return false;
   const Value& content = params["content"];
   if (!content.IsString() || OnlyBlanks(*content.AsString())) {
     Toast(host::L("请输入反馈内容"), host::kNoticeRed);
@@ -97,20 +101,24 @@ bool FeedbackPage::submit(const Value& params) {
   if (const Value& course = Use<SystemLumiko>().Coursewares; course.IsRecord())
     record.Set("back_world_id", course["wevora_project_id"]);
   record.Set("feedback_key", Use<Random>().Uuid());
-  unsent_ = std::move(record);
-  token_ = Store::LumikoToken();
+  unsent_.push_back({.record = std::move(record),
+                     .writer = Use<host::UserRecord>().id,
+                     .token = Store::LumikoToken()});
   Send(false);
+  ShowState();
   return true;
 }
 
 void FeedbackPage::Send(bool quiet) {
-  if (!unsent_ || sending_) return;
+  if (unsent_.empty() || sending_) return;
   sending_ = true;
   ShowState();
+  const Unsent& first = unsent_.front();
   api::RequestConfig request{
-      .method = "POST", .url = "/feedback", .data = *unsent_, .quiet = quiet};
-  // Its writer's, also when another has signed in since.
-  if (!token_.empty()) request.headers = Record{{"Authorization", "Bearer " + token_}};
+      .method = "POST", .url = "/feedback", .data = first.record, .quiet = quiet};
+  // The writer's token of now while she is signed in, else the one that she wrote it with.
+  const std::string token = ForTheWriter(first) ? Store::LumikoToken() : first.token;
+  if (!token.empty()) request.headers = Record{{"Authorization", "Bearer " + token}};
   std::weak_ptr<int> alive = alive_;
   api::Send(std::move(request), [this, alive](const api::Response& response) {
     if (!alive.expired()) Answered(response);
@@ -122,16 +130,26 @@ void FeedbackPage::Answered(const api::Response& response) {
   if (response.status == 0 || response.status >= 500) {
     // The service may have kept it all the same: the same key goes again, and it keeps one.
     log::Warn(kTag, "no answer: {}", response.status);
-    if (!again_.IsActive()) {
-      again_.Start([this] { Send(true); }, kAgain);
+    if (!again_.IsActive()) again_.Start([this] { Send(true); }, kAgain);
+    // The press that sent it, or that waits behind it, is told once.
+    if (!response.config.quiet) {
       api::ToastFailure(response, host::L("网络开小差了，反馈会在网络恢复后自动提交"),
                         host::kNoticeYellow);
     }
     return ShowState();
   }
-  const std::string sent = (*unsent_)["content"].TextOr();
-  unsent_.reset();
-  again_.Stop();
+  const Unsent done = std::move(unsent_.front());
+  unsent_.pop_front();
+  // The service answers: the next writer's goes at once.
+  if (unsent_.empty()) {
+    again_.Stop();
+  } else {
+    Send(true);
+  }
+  if (!ForTheWriter(done)) {
+    log::Info(kTag, "answered for a writer who is not signed in: {}", response.status);
+    return ShowState();
+  }
   if (!response.Accepted()) {
     log::Warn(kTag, "refused: {} {}", response.status, response.data.ToString());
     const std::string text = response.data["message"].TextOr();
@@ -141,23 +159,28 @@ void FeedbackPage::Answered(const api::Response& response) {
   Toast(host::L("提交成功，感谢您的反馈"), host::kNoticeGreen);
   // What was sent is gone from the box, so that it is not sent twice by mistake.
   if (const auto page = ui ? ui->GetPage() : nullptr;
-      page && page->GetText("feedback_content") == sent) {
+      page && page->GetText("feedback_content") == done.record["content"].TextOr()) {
     page->SetValues(
         {{"feedback_content", ""}, {"feedback_count", fmt::format("0/{}", kMostCharacters)}});
   }
   ShowState();
 }
 
+bool FeedbackPage::ForTheWriter(const Unsent& unsent) const {
+  return unsent.writer == Use<host::UserRecord>().id;
+}
+
 void FeedbackPage::ShowState() const {
   const auto page = ui ? ui->GetPage() : nullptr;
   if (!page) return;
+  const auto mine =
+      std::ranges::find_if(unsent_, [this](const Unsent& each) { return ForTheWriter(each); });
   std::string state;
-  if (sending_) {
-    state = host::L("正在提交...");
-  } else if (unsent_) {
-    state = host::L("网络恢复后会自动提交这条反馈");
+  if (mine != unsent_.end()) {
+    state = sending_ && mine == unsent_.begin() ? host::L("正在提交...")
+                                                : host::L("网络恢复后会自动提交这条反馈");
   }
-  page->SetValues({{"feedback_busy", unsent_.has_value()}, {"feedback_state", state}});
+  page->SetValues({{"feedback_busy", mine != unsent_.end()}, {"feedback_state", state}});
 }
 
 }  // namespace tovimar::lumiko

@@ -1,6 +1,9 @@
 #pragma once
 
+#include <cstdint>
+#include <deque>
 #include <optional>
+#include <string>
 
 #include "Mod/Lumiko/api/BaseRequest.h"
 #include "Mod/Lumiko/cellar/GUI/Feedback/Feedback.h"
@@ -11,9 +14,10 @@
 namespace tovimar::lumiko {
 
 /// The feedback page over the shared backdrop: `Use<FeedbackPage>()`. The user's text goes to
-/// the service with the client's version, the device and the course world. One feedback goes at a
-/// time, and each goes once: one whose answer did not come waits and is sent again, with the same
-/// key, once the service is back, so that the service keeps it once however often it arrives.
+/// the service with the client's version, the device and the course world. One feedback of a
+/// writer goes at a time, and each goes once: one whose answer did not come waits and is sent
+/// again, with the same key, once the service is back, so that the service keeps it once however
+/// often it arrives.
 class FeedbackPage {
  public:
   static constexpr char kPage[] = "Mod/Lumiko/cellar/GUI/Feedback/SubmitFeedback.html";
@@ -26,21 +30,31 @@ class FeedbackPage {
   void ShowPage();
   /// Closes the page and the backdrop.
   void ClosePage();
-  /// False when the record is refused, or while another is on its way or waits for the service;
-  /// true once it is sent, before the answer.
+  /// False when the record is refused, or while another of the signed-in writer is on its way or
+  /// waits for the service; true once it is sent or waits behind another writer's, before the
+  /// answer.
   bool submit(const Value& params);
 
   std::optional<AdaptWindow> ui;
 
  private:
+  struct Unsent {
+    Record record;
+    /// Its writer, and the token that it goes with, also when another has signed in since.
+    std::optional<std::int64_t> writer;
+    std::string token;
+  };
+
   void Send(bool quiet);
   void Answered(const api::Response& response);
-  /// What the page says of the feedback that is on its way or waits.
+  /// Whether `unsent` is the signed-in writer's, who is told what became of it.
+  bool ForTheWriter(const Unsent& unsent) const;
+  /// What the page says of the signed-in writer's feedback that is on its way or waits.
   void ShowState() const;
 
-  /// The feedback on its way or waiting for the service, with the token of its writer.
-  std::optional<Record> unsent_;
-  std::string token_;
+  /// The feedbacks on their way or waiting for the service, in the order written: one for each
+  /// writer who signed in on this device meanwhile. The first goes, and the next once it is done.
+  std::deque<Unsent> unsent_;
   bool sending_ = false;
   api::WhenServiceBack again_;
   std::shared_ptr<int> alive_ = std::make_shared<int>();

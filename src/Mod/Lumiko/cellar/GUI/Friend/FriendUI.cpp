@@ -240,6 +240,27 @@ void FriendUI::GetFriend(std::function<void()> callback) {
   });
 }
 
+void FriendUI::Report(const Value& userId) {
+  FollowUser();
+  // A friend's row has no line to quote: the report names whom the list showed.
+  std::string reported = userId.TextOr();
+  for (const Value& row : vars["friends"].Items()) {
+    if (row["friend_id"] == userId)
+      reported = host::L("{}（澜苔号{}）", row["nickname"].TextOr(), row["no"].TextOr());
+  }
+  // Reported where the chat's reports go; the thanks come once the service has the report.
+  Ask(alive_,
+      {.method = "POST",
+       .url = "/chat/chat-report",
+       .data = Record{{"user_id", userId},
+                      {"report_contents", host::L("好友列表中的举报：{}", reported)}}},
+      [this](const api::Response& response, bool answered) {
+        if (answered && response.Confirmed()) return ShowPopup(5);
+        if (const auto message = response.data["message"].ToText(); message && !message->empty())
+          Toast(*message);
+      });
+}
+
 bool FriendUI::block(const Value& lid) { return Accepted("/contacts/block/" + lid.TextOr()); }
 
 bool FriendUI::unblock(const Value& lid) { return Accepted("/contacts/unblock/" + lid.TextOr()); }
@@ -336,6 +357,7 @@ void FriendUI::Bind(const std::shared_ptr<host::Page>& page) {
     if (!id.IsNil()) Add_Friend(id);
   });
   page->On("show_apply", [this] { GetApply([this] { ShowPopup(3); }); });
+  page->On("report", [this](Args arguments) { Report(arguments[0]); });
   const auto answer = [this, refresh](std::int64_t kind) {
     return [this, refresh, kind](Args arguments) {
       HandleApply(arguments[0], kind, [this, refresh] {

@@ -38,6 +38,8 @@ class FriendUI {
   void GetApply(std::function<void()> callback = {});
   void HandleApply(const Value& aid, std::int64_t kind, std::function<void()> callback = {});
   void GetFriend(std::function<void()> callback = {});
+  /// Reports a user; the report pop-up thanks once the service has taken it.
+  void Report(const Value& userId);
   /// Each blocks; true only for status 200 without a refusing `code`.
   bool block(const Value& lid);
   bool unblock(const Value& lid);

@@ -285,12 +285,15 @@ void SchoolGroup::TakeSchool(const Value& payload, const std::optional<AdaptWind
   // The other kind's membership is none of these pages', which would offer to leave it.
   if (OtherKind(school) || !HasSchool(school, !IsFamily())) {
     joined_schoolyard = false;
-    if (!IsFamily()) return;
-    is_creator = false;
-    schoolyard_name.clear();
-    member_limit = 0;
-    id = 0;
-    return UpdateUserGuild("");
+    if (IsFamily()) {
+      is_creator = false;
+      schoolyard_name.clear();
+      member_limit = 0;
+      id = 0;
+      UpdateUserGuild("");
+    }
+    // A page opened again after the group was left or lost elsewhere showed it until now.
+    return RefreshNow(page);
   }
   if (IsFamily()) {
     is_creator = payload["is_creator"].IsTruthy() && payload["is_creator"] != Value(0);
@@ -679,6 +682,7 @@ void SchoolGroup::LookUpAgain(std::function<void()> answered) {
   Ask(alive_, {.url = "/schools/mime"}, [this, answered](const Value& body) {
     lookupFailed_ = false;
     TakeSchool(body["data"], main_ui);
+    if (!IsFamily()) FollowSchoolName(body["data"]["school"]);
     if (!joined_schoolyard) {
       members_table.clear();
       trends_table.clear();
@@ -695,6 +699,18 @@ void SchoolGroup::LookUpAgain(std::function<void()> answered) {
     RefreshNow(main_ui);
     if (answered) answered();
   });
+}
+
+void SchoolGroup::FollowSchoolName(const Value& school) {
+  // A join or a leave whose answer was lost: the name over the head follows what the service
+  // holds, as after an answered one. A family's line is the family face's.
+  if (joined_schoolyard) {
+    Use<host::UserRecord>().schoolName = schoolyard_name;
+    PublishName(schoolyard_name, std::nullopt);
+  } else if (!HasSchool(school, true)) {
+    Use<host::UserRecord>().schoolName.reset();
+    PublishName("", std::nullopt);
+  }
 }
 
 void SchoolGroup::LookUpWhenBack(bool wallet) {
@@ -835,6 +851,8 @@ void SchoolGroup::OnRegisterRefused(const Value& body) {
   }
   registering_ = false;
   if (const auto message = body["message"].ToText()) Red(*message);
+  // Refused for a group made or joined meanwhile, say on another device: the page shows it.
+  LookUpAgain();
 }
 
 void SchoolGroup::ShowMemberPopPage(const Value& memberInfo, std::optional<AdaptWindow> page) {

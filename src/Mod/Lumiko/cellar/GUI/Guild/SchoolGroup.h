@@ -146,6 +146,8 @@ class SchoolGroup {
   /// After a change whose answer was lost: the group, and with `wallet` the wallet, as the
   /// service holds them once it answers.
   void LookUpWhenBack(bool wallet = false);
+  /// The school face: the own school's name over the head as the lookup's `school` gives it.
+  void FollowSchoolName(const Value& school);
   /// The user information of the own player with `schoolName` set, through the "ruz" filter.
   static bool PublishName(const std::string& name, std::optional<std::int64_t> level);
   void Fill(host::Page& page) const;

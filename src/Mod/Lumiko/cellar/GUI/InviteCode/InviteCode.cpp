@@ -411,6 +411,12 @@ void InviteCode::GetAward(const Value& buttonName) {
               CommonFunc::GetServerMoney();
             }
             Green("恭喜您领取成功");
+            // Claimed at once, so that the page offers it no more while the campaign comes again.
+            if (number == 1) ifBandAwardReceived = true;
+            for (Value& tier : inviteRewards) {
+              if (number != 1 && tier["id"].ToInteger() == number) tier.Set("reward_status", 2);
+            }
+            if (window) window->Refresh();
             Init();
           },
           [this, alive, asked](const api::Rejection& rejection) {

@@ -21,7 +21,13 @@ struct Classroom {
   PlayerSource source;
   LinkCheck linkCheck;
   bool ifGroupedFlag = false;
+  /// The group list found no service: asked again once it is back, while in the room.
+  api::WhenServiceBack groupsAgain;
+  bool groupsUnderWay = false;
   std::string teacherName;
+  /// The teacher's name found no service: asked again once it is back, while in the room.
+  api::WhenServiceBack teacherNameAgain;
+  bool teacherNameUnderWay = false;
   std::map<std::string, std::string> broadcastTips;
   bool broadcastAsked = false;
   /// The last ask for the presets got none: the page says so, and asks again when it opens and,

@@ -275,14 +275,36 @@ std::int64_t CountNumberedGroups() {
   return count;
 }
 
+namespace {
+
+constexpr std::chrono::seconds kGroupsAgain{10};
+
+}  // namespace
+
 void GetLiveLessonData() {
   if (IsGroupClass()) {
     log::Info(kTag, "a large class has no group list");
     return;
   }
+  Room().groupsUnderWay = true;
   api::Send({.url = "/class-room/get-group", .query = Record{{"room_id", GetWorldInfo()["id"]}}},
             Room().lifetime.Bind([](const api::Response& answer) {
-              if (!answer.Succeeded()) return ShowFailure(answer);
+              Classroom& room = Room();
+              room.groupsUnderWay = false;
+              if (!answer.Succeeded()) {
+                // Each pupil would show as ungrouped here until the next entrance.
+                if ((answer.status == 0 || answer.status >= 500) && !room.groupsAgain.IsActive()) {
+                  room.groupsAgain.Start(
+                      [] {
+                        if (!IsInLiveLesson()) return Room().groupsAgain.Stop();
+                        if (!Room().groupsUnderWay) GetLiveLessonData();
+                      },
+                      kGroupsAgain);
+                }
+                if (!answer.config.quiet) ShowFailure(answer);
+                return;
+              }
+              room.groupsAgain.Stop();
               const List& rows = answer.data["data"].Items();
               std::vector<Value> ids;
               ids.reserve(rows.size());
@@ -303,15 +325,39 @@ void GetLiveLessonData() {
             }));
 }
 
+namespace {
+
+constexpr std::chrono::seconds kTeacherNameAgain{10};
+
+}  // namespace
+
 void GetTeacherName() {
   const Value teacher = GetWorldInfo()["open_user_id"];
   if (teacher.IsNil()) return;
-  api::Send({.url = "/users/profile/" + teacher.ToString()},
-            Room().lifetime.Bind([](const api::Response& answer) {
-              if (!answer.Succeeded()) return ShowFailure(answer);
-              Room().teacherName = answer.data["data"]["nickname"].TextOr();
-              RefreshPage("video", 200ms);
-            }));
+  Room().teacherNameUnderWay = true;
+  api::Send(
+      {.url = "/users/profile/" + teacher.ToString()},
+      Room().lifetime.Bind([](const api::Response& answer) {
+        Classroom& room = Room();
+        room.teacherNameUnderWay = false;
+        if (!answer.Succeeded()) {
+          // The video's label would name nobody for the whole lesson.
+          if ((answer.status == 0 || answer.status >= 500) && !room.teacherNameAgain.IsActive()) {
+            room.teacherNameAgain.Start(
+                [] {
+                  if (!IsInLiveLesson() || !Room().teacherName.empty())
+                    return Room().teacherNameAgain.Stop();
+                  if (!Room().teacherNameUnderWay) GetTeacherName();
+                },
+                kTeacherNameAgain);
+          }
+          if (!answer.config.quiet) ShowFailure(answer);
+          return;
+        }
+        room.teacherNameAgain.Stop();
+        room.teacherName = answer.data["data"]["nickname"].TextOr();
+        RefreshPage("video", 200ms);
+      }));
 }
 
 void CopyMatchCode() {

@@ -649,9 +649,11 @@ void OnWorldUnloaded() {
         });
   }
   room.ifGroupedFlag = false;
+  room.groupsAgain.Stop();
   DropStudents();
   LiveLessonVideo::OnLeave();
   room.teacherName.clear();
+  room.teacherNameAgain.Stop();
   LiveLessonSettlement::LeaveLiveLesson(room.liveRoom);
   RunRUZCommand("entrance", Record{{"type", 2}});
   if (room.startTime) {

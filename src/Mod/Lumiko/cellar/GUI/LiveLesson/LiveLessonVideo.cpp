@@ -32,7 +32,14 @@ struct Video {
   Timer videoCloseTimer;
   /// Ends at every leave, so that a late answer of the room just left joins nothing.
   Lifetime session;
+  /// The video's record found no service: asked again once it is back, while in the room.
+  bool infoMissing = false;
+  /// One ask at a time: each would join the channel.
+  bool asking = false;
+  api::WhenServiceBack again;
 };
+
+constexpr std::chrono::seconds kVideoAgain{10};
 
 Video& Self() { return Use<Video>(); }
 
@@ -173,8 +180,21 @@ void GetVideoInfo() {
   if (room.IsNil()) return;
   Video& video = Self();
   const auto failed = [](const api::Response& answer) {
-    Utils::Toast(answer.data["message"].TextOr(), "#FF0000");
+    Self().asking = false;
+    // Without it the lesson would have no video and no voice to its end.
+    if ((answer.status == 0 || answer.status >= 500) && !Self().again.IsActive()) {
+      Self().infoMissing = true;
+      Self().again.Start(
+          [] {
+            if (!LiveLessonBasic::IsInLiveLesson() || !Self().infoMissing)
+              return Self().again.Stop();
+            if (!Self().asking) GetVideoInfo();
+          },
+          kVideoAgain);
+    }
+    if (!answer.config.quiet) Utils::Toast(answer.data["message"].TextOr(), "#FF0000");
   };
+  video.asking = true;
   api::Send({.method = "POST", .url = "/class-room/open-video", .data = Record{{"room_id", room}}},
             video.session.Bind([room, failed](const api::Response& opened) {
               if (!opened.Succeeded()) return failed(opened);
@@ -184,6 +204,9 @@ void GetVideoInfo() {
                           Value info = answer.data["data"].IsRecord() ? answer.data["data"]
                                                                       : Value(Record{});
                           info.Set("uid", AnnouncedId());
+                          Self().asking = false;
+                          Self().infoMissing = false;
+                          Self().again.Stop();
                           Self().state.videoInfo = std::move(info);
                           ShowVideo();
                           if (LiveLessonBasic::GetIdentity() && !GetEnvironment().IsPhone()) {
@@ -239,6 +262,9 @@ void OnLeave() {
   Video& video = Self();
   // A poll or an answer of the room just left must not join its channel again.
   video.videoCloseTimer.Stop();
+  video.infoMissing = false;
+  video.asking = false;
+  video.again.Stop();
   video.session.Reset();
   Init();
   Native("hideEasyFloat");

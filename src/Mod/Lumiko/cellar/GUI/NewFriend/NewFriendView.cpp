@@ -133,6 +133,9 @@ void NewFriendView::ShowWindowPage(bool needRefresh) {
       page->On("tab", [this](Args arguments) {
         const auto index = arguments[0].ToInteger().value_or(1);
         if (index == Model().selected_menu && isLoading) return;
+        // Refused while another tab loads, the choice leaves that tab shown: its rows come under
+        // its own name.
+        if (isLoading) return Toast("界面加载中，请稍后再试");
         Model().selected_menu = index;
         ShowWindowPage(false);
       });

@@ -198,7 +198,8 @@ void SignInPage::ShowPage(bool bShow) {
   page->On("sign_today", [this] { Act(SetSignin()); });
   page->On("resign", [this](Args arguments) {
     const std::int64_t date = arguments[0].ToInteger().value_or(0);
-    if (supplement_card.value_or(0) <= 0) return Act(host::L("补签卡不足"));
+    // A count that did not come is no count of nought: the service, which knows the cards, decides.
+    if (supplement_card && *supplement_card <= 0) return Act(host::L("补签卡不足"));
     Act(retroactive(fmt::format("{}-{:02}", MonthText(), date)));
   });
   // Without the month or its rewards the page offers no claim: what it would claim is not known.

@@ -96,6 +96,10 @@ void SignInActivity::Register(Lifetime& owner) {
   owner.Keep(filters.AddFilter("Mod.Lumiko.HUD.ClickNewYearSignin", [&self] {
     const auto& model = self.GetDataModel();
     self.Showpage(model && model->type == 1 ? kNewYearPage : kDayPage);
+    // The day may have turned since the calendar came: the page shows it as it stands now.
+    self.RequestSignData([&self](const Calendar&) {
+      if (self.windowMain_) self.windowMain_->Refresh();
+    });
   }));
 }
 
