@@ -211,16 +211,23 @@ class TrustTest : public RuntimeTest {
     EXPECT_THAT(joined.TakePlayerList(), Contains("u1"));
   }
 
-  /// A control server and a worker whose worlds hold 30, where 12 outsiders who know the lesson's
-  /// code have filled a copy of its world of a kind that holds 12, whose key is `outsiders`.
-  void FillOutsidersCopy(std::string& outsiders) {
-    controlServer_.emplace(text::ReplaceAll(Control(), "</Server>", R"(</Server>
-  <World maxClientCount="30"/>)"));
+  /// A control server and a worker whose worlds hold 30.
+  void StartWithWorldsOf30() {
+    const auto of30 = [](const std::string& config) {
+      return text::ReplaceAll(config, "</Server>", R"(</Server>
+  <World maxClientCount="30"/>)");
+    };
+    controlServer_.emplace(of30(Control()));
     ASSERT_TRUE(controlServer_->WaitUntilLinked()) << controlServer_->Errors();
-    workerServer_.emplace(text::ReplaceAll(Worker(workerPort_), "</Server>", R"(</Server>
-  <World maxClientCount="30"/>)"));
+    workerServer_.emplace(of30(Worker(workerPort_)));
     ASSERT_TRUE(workerServer_->WaitUntilLinked()) << workerServer_->Errors();
     ASSERT_TRUE(AwaitServers(2));
+  }
+
+  /// Those two, where 12 outsiders who know the lesson's code have filled a copy of its world of a
+  /// kind that holds 12, whose key is `outsiders`.
+  void FillOutsidersCopy(std::string& outsiders) {
+    ASSERT_NO_FATAL_FAILURE(StartWithWorldsOf30());
     for (int i = 0; i < 12; ++i) {
       const std::string id = std::to_string(600 + i);
       const std::string token = Token(id, "o" + id);
@@ -663,6 +670,25 @@ TEST_F(TrustTest, ALessonsPeopleWhoAskBeforeItsFirstLoginAllFindItsCopy) {
     TestPlayer& joined = JoinAt(way, fmt::format("p{}", 100 + pupil), kLesson, kCode, token);
     EXPECT_EQ(joined.WorldKey(), lesson) << "pupil " << pupil;
     EXPECT_THAT(joined.TakePlayerList(), Contains("u1"));
+  }
+}
+
+// Outsiders who knew a lesson's code, each with an account of his own, asked the way under it
+// before its teacher came and held places in the copy that the first of them opened. The teacher
+// was sent there, as it had room, and their places, which counted for 30 seconds, kept his pupils
+// out of it: the last ones opened a second copy without him.
+TEST_F(TrustTest, PlacesThatOutsidersHoldUnderALessonsCodeKeepNoPupilFromItsTeacher) {
+  ASSERT_NO_FATAL_FAILURE(StartWithWorldsOf30());
+  for (int outsider = 0; outsider < 19; ++outsider) {
+    const std::string id = std::to_string(700 + outsider);
+    EXPECT_FALSE(AskTheWay(kLesson, kCode, Token(id, "o" + id))["ip"].IsNil());
+  }
+  const std::string claim = LessonClaim("1", kCode, /*employee=*/true, 30);
+  const std::string teacher =
+      JoinAt(AskTheWay(kLesson, kCode, claim), "t1", kLesson, kCode, claim).WorldKey();
+  ASSERT_FALSE(teacher.empty()) << workerServer_->Errors();
+  for (int pupil = 0; pupil < 14; ++pupil) {
+    ASSERT_NO_FATAL_FAILURE(PupilJoinsTheTeacher(pupil, 30, teacher));
   }
 }
 

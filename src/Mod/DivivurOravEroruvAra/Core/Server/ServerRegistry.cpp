@@ -457,14 +457,21 @@ std::optional<ServerRegistry::Copy> ServerRegistry::OpenCopy(const Value& worldI
   const ServerRecord& server = servers_.at(*least);
 
   // The key that the worker state would give it: the lowest number that no copy has there.
+  // For one who may not know of a lesson, its copy's key is as free as it would be without it.
+  const auto copies = copies_.find(WorldOf(worldId, worldName));
+  const auto recorded = [&](const std::string& key) -> const Copy* {
+    if (copies == copies_.end()) return nullptr;
+    const auto found = std::ranges::find_if(copies->second, [&](const Copy& copy) {
+      return copy.server == *least && copy.worldKey == key;
+    });
+    return found == copies->second.end() ? nullptr : &*found;
+  };
   const auto taken = [&](const std::string& key) {
-    if (besideLessons && IsLesson(*least, key)) return false;
-    if (server.worlds.contains(key)) return true;
-    const auto copies = copies_.find(WorldOf(worldId, worldName));
-    return copies != copies_.end() && std::ranges::any_of(copies->second, [&](const Copy& copy) {
-             return copy.server == *least && copy.worldKey == key &&
-                    !(besideLessons && copy.isForLesson);
-           });
+    const Copy* copy = recorded(key);
+    if (besideLessons && (IsLesson(*least, key) || (copy != nullptr && copy->isForLesson))) {
+      return false;
+    }
+    return server.worlds.contains(key) || copy != nullptr;
   };
   std::string key;
   for (int no = 1; key.empty() || taken(key); ++no) {
@@ -491,7 +498,7 @@ std::optional<ServerRegistry::Copy> ServerRegistry::OpenCopy(const Value& worldI
 }
 
 ServerRegistry::Selection ServerRegistry::Reserve(Copy& copy, const Holder& holder,
-                                                  std::int64_t places) {
+                                                  std::int64_t places, bool isOfTheLesson) {
   const ServerRecord& server = servers_.at(copy.server);
   if (!holder) return Select(server, copy.worldKey, copy.threadName);
   if (!holder->empty()) {
@@ -500,7 +507,8 @@ ServerRegistry::Selection ServerRegistry::Reserve(Copy& copy, const Holder& hold
     heldBy_[*holder] = copy.world;
   }
   for (std::int64_t place = 0; place < places; ++place) {
-    copy.reservations.push_back({.since = UnixTime(), .holder = *holder});
+    copy.reservations.push_back(
+        {.since = UnixTime(), .holder = *holder, .isOfTheLesson = isOfTheLesson});
   }
   return Select(server, copy.worldKey, copy.threadName);
 }
@@ -709,7 +717,6 @@ std::optional<ServerRegistry::Selection> ServerRegistry::SelectWorldServerByWorl
     return std::nullopt;
   }
   if (opened) {
-    opened->isForLesson = isOfTheLesson;
     best = &copies_[of].emplace_back(std::move(*opened));
     // Its players are awaited here now, if any.
     lost_.erase(of);
@@ -720,7 +727,19 @@ std::optional<ServerRegistry::Selection> ServerRegistry::SelectWorldServerByWorl
     if (mayOpen) info({"分配错误，没有可分配的服务节点，请检查服务器状态"});
     return std::nullopt;
   }
-  Selection chosen = Reserve(*best, holder);
+  // The first of the room to be sent to a copy makes it the lesson's. Others who asked under the
+  // code before hold no place there from now on, as they would be sent elsewhere if they asked
+  // now: their places, held by accounts that cost nothing, would keep the room out of its copy for
+  // as long as a reservation counts, and its pupils would open a second one.
+  if (isOfTheLesson && !IsLesson(*best)) {
+    best->isForLesson = true;
+    std::erase_if(best->reservations, [&](const Reservation& reservation) {
+      if (reservation.isOfTheLesson) return false;
+      Forget(reservation);
+      return true;
+    });
+  }
+  Selection chosen = Reserve(*best, holder, 1, isOfTheLesson);
   info.Format("即将分配给 {}:{}", chosen.ip.value_or("nil"), chosen.port.ToString());
   return chosen;
 }

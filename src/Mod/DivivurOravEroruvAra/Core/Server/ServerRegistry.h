@@ -166,6 +166,8 @@ class ServerRegistry {
     std::int64_t since;
     /// Empty for anybody.
     std::string holder;
+    /// Held by one of the room of the lesson whose copy it is in.
+    bool isOfTheLesson = false;
   };
 
   /// A copy of a world that the registry sends players to.
@@ -193,8 +195,9 @@ class ServerRegistry {
     std::int64_t room = 0;
     /// When the registry opened it: until its world runs, its room is kept as a reservation is.
     std::int64_t openedAt = 0;
-    /// Opened for one of a lesson's room: the lesson's from then on, before its worker has said
-    /// so at the first login of the room.
+    /// One of a lesson's room has been sent to it (it opened for him, or others had opened it
+    /// under the lesson's code): the lesson's from then on, before its worker has said so at the
+    /// first login of the room.
     bool isForLesson = false;
   };
   /// A copy that went with its server's link, how many players it had, and that server.
@@ -237,7 +240,8 @@ class ServerRegistry {
   bool IsLesson(const std::string& nid, const std::string& worldKey) const;
   /// Whether the copy is a live lesson's, or was opened for one whose first login is yet to come.
   bool IsLesson(const Copy& copy) const;
-  Selection Reserve(Copy& copy, const Holder& holder, std::int64_t places = 1);
+  Selection Reserve(Copy& copy, const Holder& holder, std::int64_t places = 1,
+                    bool isOfTheLesson = false);
   /// Gives up the place that the user holds, if any.
   void Release(const std::string& holder);
   /// Forgets who held a reservation that has gone.
