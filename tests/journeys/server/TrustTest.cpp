@@ -692,6 +692,39 @@ TEST_F(TrustTest, PlacesThatOutsidersHoldUnderALessonsCodeKeepNoPupilFromItsTeac
   }
 }
 
+// A stranger had made a copy of a lesson's world under its code, of a kind that holds 12. Its
+// teacher was sent there, as it had room, and it held 30 once his login had made it anew; but the
+// pupils who asked before that found it full at 12, and opened a second lesson without him.
+TEST_F(TrustTest, PupilsWhoAskBeforeTheirTeachersLoginRemadeAStrangersCopyFindItWithItsNewRoom) {
+  ASSERT_NO_FATAL_FAILURE(StartWithWorldsOf30());
+  TestPlayer& stranger = players_.emplace_back(workerPort_.Text(), "WorkerThread1");
+  stranger.Join("Mallory", {{"worldId", kLesson},
+                            {"worldName", kCode},
+                            {"worldType", "AutoRoom"},
+                            {"password", Token("66", "Mallory")}});
+  ASSERT_FALSE(stranger.WorldKey().empty()) << workerServer_->Errors();
+  (void)RunUntil([] { return false; }, 1s);
+  const std::string claim = LessonClaim("1", kCode, /*employee=*/true, 30);
+  const Value teachers = AskTheWay(kLesson, kCode, claim);
+  const std::string lesson = stranger.WorldKey();
+  ASSERT_EQ(teachers["worldKey"].TextOr(), lesson);
+  std::vector<std::pair<Value, std::string>> ways;
+  for (int pupil = 0; pupil < 14; ++pupil) {
+    const std::string token = LessonClaim(std::to_string(100 + pupil), kCode, false, 30);
+    ways.emplace_back(AskTheWay(kLesson, kCode, token), token);
+    EXPECT_EQ(ways.back().first["worldKey"].TextOr(), lesson)
+        << "pupil " << pupil << controlServer_->Errors();
+  }
+  ASSERT_EQ(JoinAt(teachers, "t1", kLesson, kCode, claim).WorldKey(), lesson)
+      << workerServer_->Errors();
+  for (std::size_t pupil = 0; pupil < ways.size(); ++pupil) {
+    const auto& [way, token] = ways[pupil];
+    TestPlayer& joined = JoinAt(way, fmt::format("p{}", 100 + pupil), kLesson, kCode, token);
+    EXPECT_EQ(joined.WorldKey(), lesson) << "pupil " << pupil;
+    EXPECT_THAT(joined.TakePlayerList(), Contains("u1"));
+  }
+}
+
 // Any process on the machine registered as a worker, was sent every new world, and
 // kept the fresh tokens of the players sent there.
 TEST_F(TrustTest, AWorkerThatDoesNotKnowTheClustersSecretIsNotTakenLoopbackIncluded) {

@@ -379,7 +379,11 @@ std::int64_t ServerRegistry::Load(const Copy& copy) const {
 std::int64_t ServerRegistry::MaxClientCount(const Copy& copy) const {
   const ServerRecord& server = servers_.at(copy.server);
   const auto world = server.worlds.find(copy.worldKey);
-  if (world != server.worlds.end() && world->second.maxClientCount > 0) {
+  // A copy of another kind that the room is sent to is made anew as a lesson's at its first login:
+  // until its worker says so, it holds what a lesson's world holds, not what it held before.
+  const bool isRemade =
+      copy.isForLesson && world != server.worlds.end() && !world->second.isLesson.value_or(false);
+  if (world != server.worlds.end() && world->second.maxClientCount > 0 && !isRemade) {
     return world->second.maxClientCount;
   }
   return config_.World().maxClientCount;
