@@ -1,5 +1,8 @@
 #include "Mod/Lumiko/cellar/GUI/NewInvite/InviteView.h"
 
+#include <functional>
+#include <string_view>
+
 #include "Mod/Lumiko/api/BaseRequest.h"
 #include "Mod/Lumiko/cellar/Common/CommonFunc/CommonFunc.h"
 #include "Mod/Lumiko/cellar/GUI/ClickStatistics/ClickStatistics.h"
@@ -31,6 +34,23 @@ void Failure(std::string text) { api::ToastFailure(std::move(text), host::kNotic
 void Red(const Value& message, std::string_view fallback) {
   const auto text = message.ToText();
   Failure(text && !text->empty() ? *text : host::L(fallback));
+}
+
+/// A status that did not come: told once, the page says so, and asks for it again by itself,
+/// quietly, while it is open, once the service answers.
+void StatusMissed(InvitePage& page, api::WhenServiceBack& again, bool& failed,
+                  std::string_view notice, std::function<void()> ask) {
+  if (!again.IsActive()) Failure(host::L(notice));
+  failed = true;
+  if (page.ui && page.ui->IsVisible() && !again.IsActive()) {
+    again.Start(
+        [&page, &again, ask = std::move(ask)] {
+          if (!page.ui || !page.ui->IsVisible()) return again.Stop();
+          ask();
+        },
+        std::chrono::seconds{10});
+  }
+  page.RefreshPage();
 }
 
 Value Ask(std::string_view operation, Args arguments = {}) {
@@ -246,20 +266,9 @@ void InviteView::GetInviteStatus() {
                                     RefreshPage();
                                   }),
                                   Bound([this](const Value&) {
-                                    // Told once: asking again by itself, the page fails quietly.
-                                    if (!again_.IsActive()) {
-                                      Failure(host::L("请求结伴同行数据错误"));
-                                    }
-                                    statusFailed_ = true;
-                                    if (ui && ui->IsVisible() && !again_.IsActive()) {
-                                      again_.Start(
-                                          [this] {
-                                            if (!ui || !ui->IsVisible()) return again_.Stop();
-                                            GetInviteStatus();
-                                          },
-                                          std::chrono::seconds{10});
-                                    }
-                                    RefreshPage();
+                                    StatusMissed(*this, again_, statusFailed_,
+                                                 "请求结伴同行数据错误",
+                                                 [this] { GetInviteStatus(); });
                                   }));
 }
 
@@ -334,21 +343,10 @@ void InviteShopView::GetInviteStatus() {
                                     RefreshPage();
                                   }),
                                   Bound([this](const Value&) {
-                                    // Told once: asking again by itself, the shop fails quietly.
-                                    if (!again_.IsActive()) {
-                                      Failure(host::L("请求结伴同行商店数据错误"));
-                                    }
-                                    statusFailed_ = true;
                                     // The balance shown may be one that a purchase has spent.
-                                    if (ui && ui->IsVisible() && !again_.IsActive()) {
-                                      again_.Start(
-                                          [this] {
-                                            if (!ui || !ui->IsVisible()) return again_.Stop();
-                                            GetInviteStatus();
-                                          },
-                                          std::chrono::seconds{10});
-                                    }
-                                    RefreshPage();
+                                    StatusMissed(*this, again_, statusFailed_,
+                                                 "请求结伴同行商店数据错误",
+                                                 [this] { GetInviteStatus(); });
                                   }));
 }
 
