@@ -211,6 +211,27 @@ class TrustTest : public RuntimeTest {
     EXPECT_THAT(joined.TakePlayerList(), Contains("u1"));
   }
 
+  /// Fourteen pupils of a lesson of 30 ask the way before their teacher, who was told `teachers`,
+  /// has logged in; each is sent to `lesson`, and finds him there once he has.
+  void PupilsAskBeforeTheirTeacherLogsIn(const Value& teachers, const std::string& claim,
+                                         const std::string& lesson) {
+    std::vector<std::pair<Value, std::string>> ways;
+    for (int pupil = 0; pupil < 14; ++pupil) {
+      const std::string token = LessonClaim(std::to_string(100 + pupil), kCode, false, 30);
+      ways.emplace_back(AskTheWay(kLesson, kCode, token), token);
+      EXPECT_EQ(ways.back().first["worldKey"].TextOr(), lesson)
+          << "pupil " << pupil << controlServer_->Errors();
+    }
+    ASSERT_EQ(JoinAt(teachers, "t1", kLesson, kCode, claim).WorldKey(), lesson)
+        << workerServer_->Errors();
+    for (std::size_t pupil = 0; pupil < ways.size(); ++pupil) {
+      const auto& [way, token] = ways[pupil];
+      TestPlayer& joined = JoinAt(way, fmt::format("p{}", 100 + pupil), kLesson, kCode, token);
+      EXPECT_EQ(joined.WorldKey(), lesson) << "pupil " << pupil;
+      EXPECT_THAT(joined.TakePlayerList(), Contains("u1"));
+    }
+  }
+
   /// A control server and a worker whose worlds hold 30.
   void StartWithWorldsOf30() {
     const auto of30 = [](const std::string& config) {
@@ -656,21 +677,7 @@ TEST_F(TrustTest, ALessonsPeopleWhoAskBeforeItsFirstLoginAllFindItsCopy) {
     const std::string id = std::to_string(700 + outsider);
     EXPECT_FALSE(AskTheWay(kLesson, kCode, Token(id, "o" + id))["ip"].IsNil());
   }
-  std::vector<std::pair<Value, std::string>> ways;
-  for (int pupil = 0; pupil < 14; ++pupil) {
-    const std::string token = LessonClaim(std::to_string(100 + pupil), kCode, false, 30);
-    ways.emplace_back(AskTheWay(kLesson, kCode, token), token);
-    EXPECT_EQ(ways.back().first["worldKey"].TextOr(), lesson)
-        << "pupil " << pupil << controlServer_->Errors();
-  }
-  ASSERT_EQ(JoinAt(teachers, "t1", kLesson, kCode, claim).WorldKey(), lesson)
-      << workerServer_->Errors();
-  for (std::size_t pupil = 0; pupil < ways.size(); ++pupil) {
-    const auto& [way, token] = ways[pupil];
-    TestPlayer& joined = JoinAt(way, fmt::format("p{}", 100 + pupil), kLesson, kCode, token);
-    EXPECT_EQ(joined.WorldKey(), lesson) << "pupil " << pupil;
-    EXPECT_THAT(joined.TakePlayerList(), Contains("u1"));
-  }
+  ASSERT_NO_FATAL_FAILURE(PupilsAskBeforeTheirTeacherLogsIn(teachers, claim, lesson));
 }
 
 // Outsiders who knew a lesson's code, each with an account of his own, asked the way under it
@@ -708,21 +715,7 @@ TEST_F(TrustTest, PupilsWhoAskBeforeTheirTeachersLoginRemadeAStrangersCopyFindIt
   const Value teachers = AskTheWay(kLesson, kCode, claim);
   const std::string lesson = stranger.WorldKey();
   ASSERT_EQ(teachers["worldKey"].TextOr(), lesson);
-  std::vector<std::pair<Value, std::string>> ways;
-  for (int pupil = 0; pupil < 14; ++pupil) {
-    const std::string token = LessonClaim(std::to_string(100 + pupil), kCode, false, 30);
-    ways.emplace_back(AskTheWay(kLesson, kCode, token), token);
-    EXPECT_EQ(ways.back().first["worldKey"].TextOr(), lesson)
-        << "pupil " << pupil << controlServer_->Errors();
-  }
-  ASSERT_EQ(JoinAt(teachers, "t1", kLesson, kCode, claim).WorldKey(), lesson)
-      << workerServer_->Errors();
-  for (std::size_t pupil = 0; pupil < ways.size(); ++pupil) {
-    const auto& [way, token] = ways[pupil];
-    TestPlayer& joined = JoinAt(way, fmt::format("p{}", 100 + pupil), kLesson, kCode, token);
-    EXPECT_EQ(joined.WorldKey(), lesson) << "pupil " << pupil;
-    EXPECT_THAT(joined.TakePlayerList(), Contains("u1"));
-  }
+  ASSERT_NO_FATAL_FAILURE(PupilsAskBeforeTheirTeacherLogsIn(teachers, claim, lesson));
 }
 
 // Any process on the machine registered as a worker, was sent every new world, and
