@@ -412,12 +412,7 @@ TEST_P(LumikoActivities, TheOutfitOfTheSeventhDayIsThePupilsToWear) {
     app.Click("close_signin");
     app.UntilClosed(c.page);
 
-    app.Key("Escape");
-    app.UntilPage("EscFramePage");
-    app.Click("accountSetting");
-    app.UntilPage("AccountSettingPage");
-    app.Click("skins");
-    app.UntilPage("SkinPage");
+    OpenSkinsFromTheMenu(app);
     app.Click("page_next");
     app.Click(c.skin);
     app.Click("skin_wear");

@@ -30,6 +30,17 @@
 namespace tovimar::test {
 namespace {
 
+/// On the school's registration, the first province, city, area and school of each chooser.
+void ChooseTheFirstOfEachPlace(App& app) {
+  for (const char* pick :
+       {"register_province", "register_city", "register_area", "register_school"}) {
+    app.Click(pick);
+    app.UntilPage("SelectLocation");
+    app.Click("choose_1");
+    app.UntilClosed("SelectLocation");
+  }
+}
+
 using lumiko::NewLumikoChatChannel;
 
 class LumikoFamily : public LumikoOnlineJourney, public testing::WithParamInterface<Screen> {
@@ -211,13 +222,7 @@ TEST_P(LumikoSchoolyard, APupilFindsASchoolByItsDistrictAndJoinsIt) {
   app.UntilPage("SchoolyardRegister");
   app.Click("register_submit");
   app.Until("省份不能为空");
-  for (const char* pick :
-       {"register_province", "register_city", "register_area", "register_school"}) {
-    app.Click(pick);
-    app.UntilPage("SelectLocation");
-    app.Click("choose_1");
-    app.UntilClosed("SelectLocation");
-  }
+  ChooseTheFirstOfEachPlace(app);
   app.Type("register_name", "朝阳新星小学");
   shot("school-register");
   EXPECT_THAT(app.LayoutFaults(), testing::IsEmpty());
@@ -375,13 +380,7 @@ TEST_P(LumikoFamilyRoads, AFamilyIsPaidForOnceTheChildSaysYes) {
   app.UntilPage("Schoolyard");
   app.Click("show_register");
   app.UntilPage("SchoolyardRegister");
-  for (const char* pick :
-       {"register_province", "register_city", "register_area", "register_school"}) {
-    app.Click(pick);
-    app.UntilPage("SelectLocation");
-    app.Click("choose_1");
-    app.UntilClosed("SelectLocation");
-  }
+  ChooseTheFirstOfEachPlace(app);
   app.Type("register_name", "朝阳第二小学");
   app.Click("register_submit");
   app.Until("你已经提交过学校信息，我们会尽快回复您！");

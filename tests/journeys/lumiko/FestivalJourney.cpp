@@ -45,6 +45,22 @@ class LumikoFestival : public Journey, public testing::WithParamInterface<Screen
 
   void SignIn(App& app, const char* mobile) { ASSERT_TRUE(LogIn(app, mobile, kPassword)); }
 
+  /// A pupil in her own home opens the festival's course page, and then its form, once the
+  /// service has stopped.
+  App& AtTheFormWhileTheServiceIsAway(const char* mobile) {
+    App& app = PassAgeQuestion(Start(lumiko_.Settings()));
+    Use<gui::Screen>().Resize({GetParam().width, GetParam().height});
+    lumiko_.SignUp(mobile, kPassword);
+    SignIn(app, mobile);
+    EnterOwnHome(app);
+    host::ApplyFilters("Mod.Lumiko.HUD.ClickActivity1");
+    app.UntilPage("SpringFestivalCourse");
+    lumiko_.Stop();
+    app.Click("course_signup");
+    app.UntilPage("SpringFestival");
+    return app;
+  }
+
   static void EnterOwnHome(App& app) {
     ASSERT_TRUE(Use<lumiko::HomeManage>().GetHomeWorld());
     app.Until([] { return Use<lumiko::SystemLumiko>().isHome; });
@@ -143,16 +159,7 @@ TEST_P(LumikoFestival, TheEntryFormRefusesThenSubmitsUploadsTheHomeAndReadsBackA
 // The form opened first while the service is away has no places to choose from; opened again once
 // the service is back, it fetches them.
 TEST_P(LumikoFestival, TheFormsPlacesThatDidNotComeAreFetchedWhenItOpensAgain) {
-  App& app = PassAgeQuestion(Start(lumiko_.Settings()));
-  Use<gui::Screen>().Resize({GetParam().width, GetParam().height});
-  lumiko_.SignUp("13900002221", kPassword);
-  SignIn(app, "13900002221");
-  EnterOwnHome(app);
-  host::ApplyFilters("Mod.Lumiko.HUD.ClickActivity1");
-  app.UntilPage("SpringFestivalCourse");
-  lumiko_.Stop();
-  app.Click("course_signup");
-  app.UntilPage("SpringFestival");
+  App& app = AtTheFormWhileTheServiceIsAway("13900002221");
   app.Advance(1s);
   host::ClosePage("SpringFestival");
   app.UntilClosed("SpringFestival");
@@ -169,16 +176,7 @@ TEST_P(LumikoFestival, TheFormsPlacesThatDidNotComeAreFetchedWhenItOpensAgain) {
 // The form's choosers, opened while the service is away, say that their grades or places did not
 // come instead of showing none; opened again once the service is back, they list them.
 TEST_P(LumikoFestival, TheFormsChoosersSayWhatDidNotComeAndListItOnceTheServiceIsBack) {
-  App& app = PassAgeQuestion(Start(lumiko_.Settings()));
-  Use<gui::Screen>().Resize({GetParam().width, GetParam().height});
-  lumiko_.SignUp("13900002222", kPassword);
-  SignIn(app, "13900002222");
-  EnterOwnHome(app);
-  host::ApplyFilters("Mod.Lumiko.HUD.ClickActivity1");
-  app.UntilPage("SpringFestivalCourse");
-  lumiko_.Stop();
-  app.Click("course_signup");
-  app.UntilPage("SpringFestival");
+  App& app = AtTheFormWhileTheServiceIsAway("13900002222");
   struct Chooser {
     const char* button;
     const char* page;

@@ -74,6 +74,30 @@ inline void ChangeAccountTo(App& app, std::string_view mobile, std::string_view 
   app.Until([] { return Use<host::Game>().IsStarted(); });
 }
 
+/// From the world through the ESC menu's account page to the skins page.
+inline void OpenSkinsFromTheMenu(App& app) {
+  app.Key("Escape");
+  app.UntilPage("EscFramePage");
+  app.Click("accountSetting");
+  app.UntilPage("AccountSettingPage");
+  app.Click("skins");
+  app.UntilPage("SkinPage");
+}
+
+/// From the HUD's friends through the family page to its registration, where a family of that
+/// name is submitted: the price's question comes.
+inline void SubmitAFamily(App& app, std::string_view name) {
+  app.Click("ClickFriend");
+  app.UntilPage("NewFriendView");
+  app.Click("show_guild");
+  app.UntilPage("Guild");
+  app.Click("show_register");
+  app.UntilPage("GuildRegister");
+  app.Type("register_name", name);
+  app.Click("register_submit");
+  app.UntilPage("AlertWindow");
+}
+
 /// Puts the device in China's time zone while it lives, where the tests' clock (02:00 UTC) lies
 /// within the chat's opening hours.
 class ChinaTimeZone {

@@ -32,6 +32,21 @@ constexpr char kPassword[] = "invite-22";
 
 class LumikoInvite : public Journey, public testing::WithParamInterface<Screen> {
  protected:
+  /// 小红, with 10 friendship coins, in the friendship shop; the answer of her next purchase will
+  /// be lost on its way back.
+  App& InTheShopWhosePurchaseAnswerIsLost(const std::string& mobile) {
+    App& red = SignedIn(mobile, "小红");
+    lumiko_->Sql("INSERT INTO inviteAccounts(userId, money) SELECT id, 10 FROM users");
+    host::ApplyFilters("InviteView.ShowPage");
+    red.UntilPage("Invite");
+    red.Click("show_shop");
+    red.UntilPage("InviteShop");
+    red.Until("我的友情币：10");
+    lumiko_->AddFault(
+        {.on = {"POST", "/together/convert"}, .kind = local::Fault::Kind::LoseAnswer});
+    return red;
+  }
+
   App& SignedIn(const std::string& mobile, const std::string& nickname) {
     App& app = PassAgeQuestion(Start(lumiko_.Settings()));
     Use<gui::Screen>().Resize({GetParam().width, GetParam().height});
@@ -278,12 +293,7 @@ TEST_P(LumikoInvite, TheNewcomersSeventhPresentIsAnOutfitToWear) {
   host::ClosePage("SignInNewInvitee");
   blue.UntilClosed("SignInNewInvitee");
 
-  blue.Key("Escape");
-  blue.UntilPage("EscFramePage");
-  blue.Click("accountSetting");
-  blue.UntilPage("AccountSettingPage");
-  blue.Click("skins");
-  blue.UntilPage("SkinPage");
+  OpenSkinsFromTheMenu(blue);
   blue.Click("page_next");
   blue.Click("skin_item_9");
   blue.Click("skin_wear");
@@ -329,14 +339,7 @@ TEST_P(LumikoInvite, ACodeRewardWhoseAnswerWasLostShowsItselfClaimedOnceTheServi
 // A purchase in the friendship shop whose answer was lost: the gift that the service gave reaches
 // the bar once it answers again.
 TEST_P(LumikoInvite, AShopPurchaseWhoseAnswerWasLostStillReachesTheBar) {
-  App& red = SignedIn("13900002237", "小红");
-  lumiko_->Sql("INSERT INTO inviteAccounts(userId, money) SELECT id, 10 FROM users");
-  host::ApplyFilters("InviteView.ShowPage");
-  red.UntilPage("Invite");
-  red.Click("show_shop");
-  red.UntilPage("InviteShop");
-  red.Until("我的友情币：10");
-  lumiko_->AddFault({.on = {"POST", "/together/convert"}, .kind = local::Fault::Kind::LoseAnswer});
+  App& red = InTheShopWhosePurchaseAnswerIsLost("13900002237");
   red.Click("buy_1");
   red.Until([&] { return !lumiko_->Requests({"POST", "/together/convert"}).empty(); });
   // The page asks for its figures again at once; their answers are a sign that the service is
@@ -348,14 +351,7 @@ TEST_P(LumikoInvite, AShopPurchaseWhoseAnswerWasLostStillReachesTheBar) {
 // The same with the service away for longer than a retry after the lost answer: once it is back
 // the shop shows the balance that the purchase left.
 TEST_P(LumikoInvite, AShopPurchaseWhoseAnswerWasLostShowsTheBalanceLeftAfterALongerOutage) {
-  App& red = SignedIn("13900002238", "小红");
-  lumiko_->Sql("INSERT INTO inviteAccounts(userId, money) SELECT id, 10 FROM users");
-  host::ApplyFilters("InviteView.ShowPage");
-  red.UntilPage("Invite");
-  red.Click("show_shop");
-  red.UntilPage("InviteShop");
-  red.Until("我的友情币：10");
-  lumiko_->AddFault({.on = {"POST", "/together/convert"}, .kind = local::Fault::Kind::LoseAnswer});
+  App& red = InTheShopWhosePurchaseAnswerIsLost("13900002238");
   lumiko_.GoDown();
   red.Click("buy_1");
   red.Until([&] { return !lumiko_->Requests({"POST", "/together/convert"}).empty(); });

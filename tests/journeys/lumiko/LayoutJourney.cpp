@@ -795,15 +795,7 @@ TEST_P(LumikoLayout, TheFamilySchoolAndParentDialogsAreLaidOutWhole) {
   };
 
   // No family yet: the price, and the family of that name that exists already.
-  app.Click("ClickFriend");
-  app.UntilPage("NewFriendView");
-  app.Click("show_guild");
-  app.UntilPage("Guild");
-  app.Click("show_register");
-  app.UntilPage("GuildRegister");
-  app.Type("register_name", "星星月亮太阳家族");
-  app.Click("register_submit");
-  app.UntilPage("AlertWindow");
+  SubmitAFamily(app, "星星月亮太阳家族");
   look("family-price");
   app.Click("confirm");
   app.UntilPage("GroupPopupBox");

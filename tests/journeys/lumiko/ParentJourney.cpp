@@ -38,6 +38,16 @@ class ParentSteps : public Journey {
     return RunProgram({"zbarimg", "-q", "--raw", "--nodbus", picture}).output;
   }
 
+  /// 小绑定 signs up and comes into the hall, whose HUD has the parent's button.
+  void IntoTheHallAsTheChildToBind(App& app) {
+    ASSERT_FALSE(lumiko_.SignUp(kMobile, kPassword).empty());
+    lumiko_->Sql("UPDATE users SET nickname = '小绑定'");
+    PublishHall(lumiko_);
+    EnterHallWithPassword(app, kMobile, kPassword);
+    app.Until([&] { return app.GetDriver().Find("ClickEldership").has_value(); });
+    CloseServerNotice(app);
+  }
+
   /// The code that a press of 我已扫码 brought: it comes under the notice that the parent has not
   /// scanned yet, which on a small screen covers enough of it to keep it from being read.
   std::string CodeBroughtByThePress(App& app) {
@@ -158,12 +168,7 @@ TEST_P(LumikoParent, AParentScansTheCodeAndTheChildUnbindsLater) {
 TEST_P(LumikoParent, TheCodeClosedAfterTheScanLeavesTheParentNamed) {
   App& app = PassAgeQuestion(Start(lumiko_.Settings()));
   Use<gui::Screen>().Resize({GetParam().width, GetParam().height});
-  ASSERT_FALSE(lumiko_.SignUp(kMobile, kPassword).empty());
-  lumiko_->Sql("UPDATE users SET nickname = '小绑定'");
-  PublishHall(lumiko_);
-  EnterHallWithPassword(app, kMobile, kPassword);
-  app.Until([&] { return app.GetDriver().Find("ClickEldership").has_value(); });
-  CloseServerNotice(app);
+  ASSERT_NO_FATAL_FAILURE(IntoTheHallAsTheChildToBind(app));
   app.Click("ClickEldership");
   app.Until("我的家长：未绑定微信");
   app.Click("bind");
@@ -199,12 +204,7 @@ TEST_P(LumikoParentAway, TheBindingHoldsWhileTheServiceStopsAndStartsUnderIt) {
   const Profile& profile = GetParam();
   App& app = PassAgeQuestion(Start(ClientSettings(lumiko_, profile.touch)));
   Use<gui::Screen>().Resize({profile.width, profile.height});
-  ASSERT_FALSE(lumiko_.SignUp(kMobile, kPassword).empty());
-  lumiko_->Sql("UPDATE users SET nickname = '小绑定'");
-  PublishHall(lumiko_);
-  EnterHallWithPassword(app, kMobile, kPassword);
-  app.Until([&] { return app.GetDriver().Find("ClickEldership").has_value(); });
-  CloseServerNotice(app);
+  ASSERT_NO_FATAL_FAILURE(IntoTheHallAsTheChildToBind(app));
   app.Click("ClickEldership");
   app.UntilPage("Eldership");
   app.Until("我的家长：未绑定微信");

@@ -58,6 +58,44 @@ class LumikoPersonalCentre : public LumikoOnlineScreens {
     app.Click("ok");
   }
 
+  /// A pupil with four re-sign cards has the first chosen in the centre's backpack; the answer of
+  /// its use will be lost on its way back.
+  App& UsingAResignCardWhoseAnswerIsLost(const std::string& mobile) {
+    App& app = PassAgeQuestion(Start(lumiko_.Settings()));
+    Use<gui::Screen>().Resize({GetParam().width, GetParam().height});
+    const std::string password = "secret-" + mobile;
+    lumiko_.SignUp(mobile, password);
+    lumiko_->Sql("UPDATE users SET nickname = '安安' WHERE mobile = ?", {mobile});
+    lumiko_->Sql(
+        "INSERT INTO userProps(userId, propId, num) SELECT id, 3, 4 FROM users WHERE mobile = ?",
+        {mobile});
+    PublishHall(lumiko_);
+    EnterHallWithPassword(app, mobile, password);
+    CloseServerNotice(app);
+    OpenCentre(app);
+    app.Until("补签卡");
+    app.Click("tab_1");
+    app.Click("item_1");
+    app.Until("x4");
+    lumiko_->AddFault({.on = {"GET", "/user-props/use"}, .kind = local::Fault::Kind::LoseAnswer});
+    return app;
+  }
+
+  /// In the rename dialog: 安安二, at its price, which the service takes whatever its answer; the
+  /// dialog is then closed.
+  void RenameToAnAnErThatTheServiceTakes(App& app, const std::string& mobile) {
+    app.Type("new_nickname", "安安二");
+    app.Click("editname_ok");
+    app.Until("每次更改都需要花费5000澜苔币");
+    app.Click("confirm");
+    app.Until([&] {
+      return lumiko_->Sql("SELECT nickname FROM users WHERE mobile = ?", {mobile})[0]["nickname"] ==
+             Value("安安二");
+    });
+    app.Click("editname_close");
+    app.UntilClosed("EditName");
+  }
+
   /// A pupil of 11000 coins, renamed before or not, in the hall with the rename dialog open over
   /// the settings; the next rename's answer is lost.
   App& RenamingWithTheAnswerLost(const std::string& mobile, bool renamed) {
@@ -217,16 +255,7 @@ TEST_P(LumikoPersonalCentre, APaidRenameWhoseAnswerWasLostIsPaidOnce) {
 // name that it took is the pupil's on every page, as the wallet that paid for it is.
 TEST_P(LumikoPersonalCentre, ARenameWhoseAnswerWasLostShowsTheNewNameOnceTheServiceAnswers) {
   App& app = RenamingWithTheAnswerLost("13900002416", true);
-  app.Type("new_nickname", "安安二");
-  app.Click("editname_ok");
-  app.Until("每次更改都需要花费5000澜苔币");
-  app.Click("confirm");
-  app.Until([&] {
-    return lumiko_->Sql("SELECT nickname FROM users WHERE mobile = '13900002416'")[0]["nickname"] ==
-           Value("安安二");
-  });
-  app.Click("editname_close");
-  app.UntilClosed("EditName");
+  RenameToAnAnErThatTheServiceTakes(app, "13900002416");
   app.Until([&] {
     app.Advance(1s);
     return Use<host::UserRecord>().nickName == "安安二";
@@ -248,16 +277,7 @@ TEST_P(LumikoPersonalCentre, ARenameWhoseAnswerWasLostShowsTheNewNameOnceTheServ
 TEST_P(LumikoPersonalCentre, ARenameWhoseAnswerWasLostShowsTheNewNameAfterALongerOutage) {
   App& app = RenamingWithTheAnswerLost("13900002418", true);
   lumiko_.GoDown();
-  app.Type("new_nickname", "安安二");
-  app.Click("editname_ok");
-  app.Until("每次更改都需要花费5000澜苔币");
-  app.Click("confirm");
-  app.Until([&] {
-    return lumiko_->Sql("SELECT nickname FROM users WHERE mobile = '13900002418'")[0]["nickname"] ==
-           Value("安安二");
-  });
-  app.Click("editname_close");
-  app.UntilClosed("EditName");
+  RenameToAnAnErThatTheServiceTakes(app, "13900002418");
   app.Advance(25s);
   EXPECT_NE(Use<host::UserRecord>().nickName, "安安二");
   lumiko_->ClearFaults();
@@ -302,22 +322,7 @@ TEST_P(LumikoPersonalCentre, AFreeRenameWhoseAnswerWasLostMakesTheNextOneOffered
 // A prop used whose answer was lost: the service took it, so once it answers again the backpack
 // shows what is left, and offers no prop that is gone.
 TEST_P(LumikoPersonalCentre, APropUsedWhoseAnswerWasLostShowsWhatIsLeftOnceTheServiceAnswers) {
-  App& app = PassAgeQuestion(Start(lumiko_.Settings()));
-  Use<gui::Screen>().Resize({GetParam().width, GetParam().height});
-  lumiko_.SignUp("13900002415", "secret-13900002415");
-  lumiko_->Sql("UPDATE users SET nickname = '安安' WHERE mobile = '13900002415'");
-  lumiko_->Sql(
-      "INSERT INTO userProps(userId, propId, num) SELECT id, 3, 4 FROM users WHERE mobile = "
-      "'13900002415'");
-  PublishHall(lumiko_);
-  EnterHallWithPassword(app, "13900002415", "secret-13900002415");
-  CloseServerNotice(app);
-  OpenCentre(app);
-  app.Until("补签卡");
-  app.Click("tab_1");
-  app.Click("item_1");
-  app.Until("x4");
-  lumiko_->AddFault({.on = {"GET", "/user-props/use"}, .kind = local::Fault::Kind::LoseAnswer});
+  App& app = UsingAResignCardWhoseAnswerIsLost("13900002415");
   app.Click("use_item");
   app.UntilPage("BackpackConfirm");
   app.Click("confirm_use");
@@ -338,22 +343,7 @@ TEST_P(LumikoPersonalCentre, APropUsedWhoseAnswerWasLostShowsWhatIsLeftOnceTheSe
 // The same with the service away for longer than a retry after the lost answer: the backpack
 // shows what is left once it is back.
 TEST_P(LumikoPersonalCentre, APropUsedWhoseAnswerWasLostShowsWhatIsLeftAfterALongerOutage) {
-  App& app = PassAgeQuestion(Start(lumiko_.Settings()));
-  Use<gui::Screen>().Resize({GetParam().width, GetParam().height});
-  lumiko_.SignUp("13900002420", "secret-13900002420");
-  lumiko_->Sql("UPDATE users SET nickname = '安安' WHERE mobile = '13900002420'");
-  lumiko_->Sql(
-      "INSERT INTO userProps(userId, propId, num) SELECT id, 3, 4 FROM users WHERE mobile = "
-      "'13900002420'");
-  PublishHall(lumiko_);
-  EnterHallWithPassword(app, "13900002420", "secret-13900002420");
-  CloseServerNotice(app);
-  OpenCentre(app);
-  app.Until("补签卡");
-  app.Click("tab_1");
-  app.Click("item_1");
-  app.Until("x4");
-  lumiko_->AddFault({.on = {"GET", "/user-props/use"}, .kind = local::Fault::Kind::LoseAnswer});
+  App& app = UsingAResignCardWhoseAnswerIsLost("13900002420");
   lumiko_.GoDown();
   app.Click("use_item");
   app.UntilPage("BackpackConfirm");

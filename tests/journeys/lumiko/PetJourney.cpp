@@ -41,6 +41,24 @@ class LumikoPets : public Journey, public testing::WithParamInterface<Profile> {
     return Use<host::LocalData>().LoadLocalData("PetId", 0);
   }
 
+  /// Ann, with 1000 coins, has chosen a pet of 800 on the pets tab; the answer of its unlock will
+  /// be lost on its way back.
+  App& UnlockingAPetWhoseAnswerIsLost() {
+    App& app = StartClient();
+    lumiko_.SignUp(kAnn, kPassword);
+    lumiko_->Sql("UPDATE users SET nickname = '安安'");
+    lumiko_->Sql("INSERT INTO wallets(userId, currencyId, amount) SELECT id, 1, 1000 FROM users");
+    PublishHall(lumiko_);
+    EnterHallWithPassword(app, kAnn, kPassword);
+    CloseServerNotice(app);
+    app.Until([] { return Wallet(1) == 1000; });
+    OpenPets(app);
+    app.Click("select_310012");
+    app.Until("※花费800澜苔币解锁");
+    lumiko_->AddFault({.on = {"POST", "/pet/unlock"}, .kind = local::Fault::Kind::LoseAnswer});
+    return app;
+  }
+
   /// In the pets tab of the own centre, from the HUD.
   static void OpenPets(App& app) {
     app.Click("ClickPet");
@@ -112,18 +130,7 @@ TEST_P(LumikoPets, APetFollowsItsOwnerOnEachDeviceAndNoOtherChild) {
 // A pet bought whose answer was lost: the service took its price and gave it, so once it answers
 // again the bar shows its wallet and the tab the pet owned, ready to follow.
 TEST_P(LumikoPets, APetBoughtWhoseAnswerWasLostShowsItselfOwnedOnceTheServiceAnswers) {
-  App& app = StartClient();
-  lumiko_.SignUp(kAnn, kPassword);
-  lumiko_->Sql("UPDATE users SET nickname = '安安'");
-  lumiko_->Sql("INSERT INTO wallets(userId, currencyId, amount) SELECT id, 1, 1000 FROM users");
-  PublishHall(lumiko_);
-  EnterHallWithPassword(app, kAnn, kPassword);
-  CloseServerNotice(app);
-  app.Until([] { return Wallet(1) == 1000; });
-  OpenPets(app);
-  app.Click("select_310012");
-  app.Until("※花费800澜苔币解锁");
-  lumiko_->AddFault({.on = {"POST", "/pet/unlock"}, .kind = local::Fault::Kind::LoseAnswer});
+  App& app = UnlockingAPetWhoseAnswerIsLost();
   app.Click("pet_unlock");
   app.Until("解锁失败");
   // Any answer of the service is a sign that it is back.
@@ -141,18 +148,7 @@ TEST_P(LumikoPets, APetBoughtWhoseAnswerWasLostShowsItselfOwnedOnceTheServiceAns
 // The same with the service away for longer than a retry after the lost answer: the tab says
 // that the pets do not come meanwhile, and once the service is back it shows the pet owned.
 TEST_P(LumikoPets, APetBoughtWhoseAnswerWasLostShowsItselfOwnedAfterALongerOutage) {
-  App& app = StartClient();
-  lumiko_.SignUp(kAnn, kPassword);
-  lumiko_->Sql("UPDATE users SET nickname = '安安'");
-  lumiko_->Sql("INSERT INTO wallets(userId, currencyId, amount) SELECT id, 1, 1000 FROM users");
-  PublishHall(lumiko_);
-  EnterHallWithPassword(app, kAnn, kPassword);
-  CloseServerNotice(app);
-  app.Until([] { return Wallet(1) == 1000; });
-  OpenPets(app);
-  app.Click("select_310012");
-  app.Until("※花费800澜苔币解锁");
-  lumiko_->AddFault({.on = {"POST", "/pet/unlock"}, .kind = local::Fault::Kind::LoseAnswer});
+  App& app = UnlockingAPetWhoseAnswerIsLost();
   lumiko_.GoDown();
   app.Click("pet_unlock");
   app.Until("解锁失败");

@@ -47,6 +47,15 @@ class LumikoServiceAway : public Journey, public testing::WithParamInterface<Pro
     return app;
   }
 
+  /// The pupil's coins as the service holds them.
+  std::int64_t ServedCoins() {
+    const List rows = lumiko_->Sql(
+        "SELECT amount FROM wallets WHERE currencyId = 1 AND userId = (SELECT id FROM users WHERE "
+        "mobile = ?)",
+        {kMobile});
+    return rows.empty() ? 0 : rows[0]["amount"].ToInteger().value_or(0);
+  }
+
   /// How many times the pupil has been told that the service could not be reached.
   static std::int64_t Told(App& app) {
     return std::ranges::count(app.notices, std::string(lumiko::api::kUnreachableNotice));
@@ -735,13 +744,7 @@ TEST_P(LumikoServiceAway, ADayPressedWhileTheServiceIsAwayStaysToSignAndIsPaidOn
 // HUD, once the service answers; the page offers no second press that the service would refuse.
 TEST_P(LumikoServiceAway, ACalendarDayThatThePageDidNotHearOfShowsSignedOnceTheServiceAnswers) {
   App& app = InTheHall();
-  const auto served = [&] {
-    const List rows = lumiko_->Sql(
-        "SELECT amount FROM wallets WHERE currencyId = 1 AND userId = (SELECT id FROM users WHERE "
-        "mobile = ?)",
-        {kMobile});
-    return rows.empty() ? 0 : rows[0]["amount"].ToInteger().value_or(0);
-  };
+  const auto served = [&] { return ServedCoins(); };
   struct Case {
     const char* calendar;
     const char* day;
@@ -824,13 +827,7 @@ TEST_P(LumikoServiceAway, TheSignInButtonWhoseCalendarDidNotComeAppearsOnceTheSe
 // answers; a second press signs nothing.
 TEST_P(LumikoServiceAway, AMonthSignInThatThePageDidNotHearOfShowsOnceTheServiceAnswers) {
   App& app = InTheHall();
-  const auto served = [&] {
-    const List rows = lumiko_->Sql(
-        "SELECT amount FROM wallets WHERE currencyId = 1 AND userId = (SELECT id FROM users WHERE "
-        "mobile = ?)",
-        {kMobile});
-    return rows.empty() ? 0 : rows[0]["amount"].ToInteger().value_or(0);
-  };
+  const auto served = [&] { return ServedCoins(); };
   struct Case {
     const char* name;
     bool lost;

@@ -41,14 +41,35 @@ class LumikoSkins : public LumikoOnlineScreens {
                                         R"(onResult_{"platform":"WEIXIN"})");
   }
 
+  /// A pupil with 5000 coins chooses the astronaut on the skins page and is asked to pay its 3000;
+  /// the purchase's answer will be lost on its way back.
+  App& AskedToPayForTheAstronautWhoseAnswerIsLost(const std::string& mobile) {
+    App& app = PassAgeQuestion(Start(lumiko_.Settings()));
+    Use<gui::Screen>().Resize({GetParam().width, GetParam().height});
+    const std::string password = "secret-" + mobile;
+    lumiko_.SignUp(mobile, password);
+    lumiko_->Sql("UPDATE users SET nickname = '安安' WHERE mobile = ?", {mobile});
+    lumiko_->Sql(
+        "INSERT INTO wallets(userId, currencyId, amount) SELECT id, 1, 5000 FROM users WHERE "
+        "mobile = ?",
+        {mobile});
+    PublishHall(lumiko_);
+    EnterHallWithPassword(app, mobile, password);
+    CloseServerNotice(app);
+    app.Until([] { return Wallet(1) == 5000; });
+    OpenSkins(app);
+    app.Until("宇航员");
+    app.Click("skin_item_4");
+    app.Until("3000");
+    app.Click("skin_buy");
+    app.UntilPage("UnlockConfirmModal");
+    lumiko_->AddFault({.on = {"POST", "/shop/purchase"}, .kind = local::Fault::Kind::LoseAnswer});
+    return app;
+  }
+
   static void OpenSkins(App& app) {
     app.Activate();
-    app.Key("Escape");
-    app.UntilPage("EscFramePage");
-    app.Click("accountSetting");
-    app.UntilPage("AccountSettingPage");
-    app.Click("skins");
-    app.UntilPage("SkinPage");
+    OpenSkinsFromTheMenu(app);
   }
 };
 
@@ -205,24 +226,7 @@ TEST_P(LumikoSkins, APupilBuysSharesAndWearsASkinAndTheOtherSeesIt) {
 // answers again the bar shows its wallet and the page the skin owned, and no second purchase is
 // offered.
 TEST_P(LumikoSkins, ASkinBoughtWhoseAnswerWasLostShowsItselfOwnedOnceTheServiceAnswers) {
-  App& app = PassAgeQuestion(Start(lumiko_.Settings()));
-  Use<gui::Screen>().Resize({GetParam().width, GetParam().height});
-  lumiko_.SignUp("13900002223", "secret-13900002223");
-  lumiko_->Sql("UPDATE users SET nickname = '安安' WHERE mobile = '13900002223'");
-  lumiko_->Sql(
-      "INSERT INTO wallets(userId, currencyId, amount) SELECT id, 1, 5000 FROM users WHERE "
-      "mobile = '13900002223'");
-  PublishHall(lumiko_);
-  EnterHallWithPassword(app, "13900002223", "secret-13900002223");
-  CloseServerNotice(app);
-  app.Until([] { return Wallet(1) == 5000; });
-  OpenSkins(app);
-  app.Until("宇航员");
-  app.Click("skin_item_4");
-  app.Until("3000");
-  app.Click("skin_buy");
-  app.UntilPage("UnlockConfirmModal");
-  lumiko_->AddFault({.on = {"POST", "/shop/purchase"}, .kind = local::Fault::Kind::LoseAnswer});
+  App& app = AskedToPayForTheAstronautWhoseAnswerIsLost("13900002223");
   app.Click("unlock_pay_1");
   app.Until([&] { return !lumiko_->Requests({"POST", "/shop/purchase"}).empty(); });
   app.Advance(4s);
@@ -241,24 +245,7 @@ TEST_P(LumikoSkins, ASkinBoughtWhoseAnswerWasLostShowsItselfOwnedOnceTheServiceA
 // The same with the service away for longer than a retry after the lost answer: once it is back
 // the page lists the skins again, the bought one owned.
 TEST_P(LumikoSkins, ASkinBoughtWhoseAnswerWasLostShowsItselfOwnedAfterALongerOutage) {
-  App& app = PassAgeQuestion(Start(lumiko_.Settings()));
-  Use<gui::Screen>().Resize({GetParam().width, GetParam().height});
-  lumiko_.SignUp("13900002224", "secret-13900002224");
-  lumiko_->Sql("UPDATE users SET nickname = '安安' WHERE mobile = '13900002224'");
-  lumiko_->Sql(
-      "INSERT INTO wallets(userId, currencyId, amount) SELECT id, 1, 5000 FROM users WHERE "
-      "mobile = '13900002224'");
-  PublishHall(lumiko_);
-  EnterHallWithPassword(app, "13900002224", "secret-13900002224");
-  CloseServerNotice(app);
-  app.Until([] { return Wallet(1) == 5000; });
-  OpenSkins(app);
-  app.Until("宇航员");
-  app.Click("skin_item_4");
-  app.Until("3000");
-  app.Click("skin_buy");
-  app.UntilPage("UnlockConfirmModal");
-  lumiko_->AddFault({.on = {"POST", "/shop/purchase"}, .kind = local::Fault::Kind::LoseAnswer});
+  App& app = AskedToPayForTheAstronautWhoseAnswerIsLost("13900002224");
   lumiko_.GoDown();
   app.Click("unlock_pay_1");
   app.Until("出错啦");

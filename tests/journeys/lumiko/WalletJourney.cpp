@@ -233,15 +233,7 @@ TEST_P(LumikoWallet, AWalletAnswerForAChildWhoSignedOutStaysOffTheNextChildsBar)
              {kPupil.mobile});
          lumiko_->AddFault(
              {.on = {"POST", "/schools/registration"}, .kind = local::Fault::Kind::Hold});
-         app.Click("ClickFriend");
-         app.UntilPage("NewFriendView");
-         app.Click("show_guild");
-         app.UntilPage("Guild");
-         app.Click("show_register");
-         app.UntilPage("GuildRegister");
-         app.Type("register_name", "钱钱家族");
-         app.Click("register_submit");
-         app.UntilPage("AlertWindow");
+         SubmitAFamily(app, "钱钱家族");
          app.Click("confirm");
        }},
       {"a task's claim",
