@@ -584,17 +584,27 @@ std::vector<std::pair<std::string, std::string>> ServerRegistry::KeepClaims(
     // Admitted at two servers, the token is held wrongly by the later. Granted here first to the
     // other, it was granted there after this one admitted it, which was before this control server
     // started: so it was, whatever the clock of the start that granted this one said, which is not
-    // this start's. Else the times of two earlier grants tell, where both are known.
+    // this start's. Else the times of two earlier grants tell, where both are known. Once taken
+    // back from a server, it is the later there for good.
+    const bool wasTakenBack = std::ranges::find(claim.takenFrom, owner) != claim.takenFrom.end();
     const bool isOthersLater =
-        claim.isGranted || (grantedAt && claim.grantedAt && *grantedAt < *claim.grantedAt);
+        !wasTakenBack &&
+        (claim.isGranted || (grantedAt && claim.grantedAt && *grantedAt < *claim.grantedAt));
     if (!isOthersLater) {
       revoked.emplace_back(*key, nid);
+      if (!wasTakenBack) claim.takenFrom.push_back(owner);
       continue;
     }
     for (const auto& [other, record] : servers_) {
       if (Identity(record).value_or(other) == claim.server) revoked.emplace_back(*key, other);
     }
-    claim = {.expires = claim.expires, .server = owner, .run = run, .grantedAt = grantedAt};
+    std::vector<std::string> takenFrom = std::move(claim.takenFrom);
+    takenFrom.push_back(claim.server);
+    claim = {.expires = claim.expires,
+             .server = owner,
+             .run = run,
+             .grantedAt = grantedAt,
+             .takenFrom = std::move(takenFrom)};
   }
   return revoked;
 }
