@@ -719,8 +719,18 @@ std::optional<ServerRegistry::Selection> ServerRegistry::SelectWorldServerByWorl
   // The first of a lesson's room to come opens its copy where the whole room fits, and keeps the
   // places there for the others: the pupils come after their teacher, and another lesson's teacher
   // would otherwise be sent to the same state before they came, and its pupils to second copies.
+  // A further copy, of a room larger than its world, keeps only the places of the rest: the others
+  // are in its copies that run, or on their way there.
+  std::int64_t elsewhere = 0;
+  if (isOfTheLesson) {
+    for (const Copy& copy : copies) {
+      if (!copy.isMerging && IsLesson(copy)) elsewhere += Load(copy);
+    }
+  }
   const std::int64_t room =
-      isOfTheLesson ? std::min<std::int64_t>(claim->places, config_.World().maxClientCount) : 0;
+      isOfTheLesson ? std::min<std::int64_t>(std::max<std::int64_t>(0, claim->places - elsewhere),
+                                             config_.World().maxClientCount)
+                    : 0;
   if (!best && mayOpen) opened = OpenCopy(worldId, worldName, hides, room);
   // One who cannot be told holds nothing, so that a flood of such questions neither fills the
   // servers nor opens copies: he is told where the copy would be, and it opens only for a player
