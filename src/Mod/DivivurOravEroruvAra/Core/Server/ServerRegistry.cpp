@@ -660,15 +660,17 @@ std::optional<ServerRegistry::Selection> ServerRegistry::SelectWorldServerByWorl
       return Select(server, worldKey, pinned->second.threadName);
     }
     if (const auto world = server.worlds.find(*worldKey); world != server.worlds.end()) {
+      const bool isOfTheLesson =
+          claim == play_token::Lesson{.world = world->second.worldId.ToText().value_or(""),
+                                      .code = world->second.worldName.value_or("")};
       // As for a key that none has, to one who may not know of it.
-      if (world->second.isLesson.value_or(false) &&
-          claim != play_token::Lesson{.world = world->second.worldId.ToText().value_or(""),
-                                      .code = world->second.worldName.value_or("")}) {
-        return std::nullopt;
-      }
+      if (world->second.isLesson.value_or(false) && !isOfTheLesson) return std::nullopt;
       Copy* copy = FindCopy(nid, world->second);
       if (!copy) return Select(server, worldKey, world->second.threadName);
-      if (!copy->isMerging) return Reserve(*copy, holder);
+      // So too where the room has been sent to another's copy, which its first login is yet to
+      // make the lesson's: a place held there by the key would keep one of the room out of it.
+      if (IsLesson(*copy) && !isOfTheLesson) return std::nullopt;
+      if (!copy->isMerging) return Reserve(*copy, holder, 1, isOfTheLesson);
       // Its players are leaving it for the copy that stays.
       return SelectWorldServerByWorldIdAndName(
           world->second.worldId, world->second.worldName.value_or(""), true, holder, claim);
