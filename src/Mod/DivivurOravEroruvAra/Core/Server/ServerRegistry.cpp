@@ -369,10 +369,19 @@ std::int64_t ServerRegistry::Kept(const Copy& copy) const {
   return expected == 0 ? 0 : std::max<std::int64_t>(0, expected - Load(copy));
 }
 
+bool ServerRegistry::IsToBeTakenOver(const Copy& copy) const {
+  if (!copy.isForLesson) return false;
+  const ServerRecord& server = servers_.at(copy.server);
+  const auto world = server.worlds.find(copy.worldKey);
+  return world != server.worlds.end() && !world->second.isLesson.value_or(false);
+}
+
 std::int64_t ServerRegistry::Load(const Copy& copy) const {
   const ServerRecord& server = servers_.at(copy.server);
   const auto world = server.worlds.find(copy.worldKey);
-  const std::int64_t reported = world == server.worlds.end() ? 0 : world->second.clientCount;
+  // Those whom others let in there go at the room's first login.
+  const std::int64_t reported =
+      world == server.worlds.end() || IsToBeTakenOver(copy) ? 0 : world->second.clientCount;
   return reported + std::ssize(copy.reservations);
 }
 
@@ -381,9 +390,7 @@ std::int64_t ServerRegistry::MaxClientCount(const Copy& copy) const {
   const auto world = server.worlds.find(copy.worldKey);
   // A copy of another kind that the room is sent to is made anew as a lesson's at its first login:
   // until its worker says so, it holds what a lesson's world holds, not what it held before.
-  const bool isRemade =
-      copy.isForLesson && world != server.worlds.end() && !world->second.isLesson.value_or(false);
-  if (world != server.worlds.end() && world->second.maxClientCount > 0 && !isRemade) {
+  if (world != server.worlds.end() && world->second.maxClientCount > 0 && !IsToBeTakenOver(copy)) {
     return world->second.maxClientCount;
   }
   return config_.World().maxClientCount;

@@ -226,6 +226,10 @@ class ServerRegistry {
   /// The places held on the server, or on that state of it, whose time has not run out, whether
   /// or not they have been expired yet, and those kept for the players awaited there.
   std::int64_t Reserved(const std::string& nid, std::optional<std::string_view> thread = {}) const;
+  /// Whether one of a lesson's room has been sent to the copy while it holds others' world, which
+  /// his first login there is to make the lesson's: anew as a world of the lesson's kind, and
+  /// without the players who were in it.
+  bool IsToBeTakenOver(const Copy& copy) const;
   std::int64_t Load(const Copy& copy) const;
   std::int64_t MaxClientCount(const Copy& copy) const;
   /// Whether the copy takes that many more players: within its world's and its server's counts,
