@@ -639,6 +639,56 @@ TEST_F(LumikoHomeSocial, EachChildOnADeviceCountsHerOwnBuildingTime) {
   Shots(app, "lumiko-home-reward-own-time");
 }
 
+// A home found by the ranking's search shows its own place among the outstanding homes, not its
+// place among the homes found, which is another home's rank; a home without a place shows none.
+TEST_F(LumikoHomeSocial, AHomeFoundByTheRankingsSearchShowsItsOwnPlace) {
+  App& app = PassAgeQuestion(Start(lumiko_.Settings()));
+  lumiko_.SignUp(kMobileA, kPassword);
+  SignIn(app, kMobileA);
+  EnterOwnHome(app);
+  // Three saved homes of other pupils: 小一 liked most, 小二 next, 小三 not open.
+  const Value file = lumiko_->Sql(
+      "INSERT INTO houseFiles(userId, kind, path, md5, size, createdAt) "
+      "VALUES (0, 'world', '/none.zip', '', 0, '') RETURNING id")[0]["id"];
+  for (const auto& [no, nickname, open, likes] :
+       {std::tuple("247001", "小一", 1, 2), std::tuple("247002", "小二", 1, 1),
+        std::tuple("247003", "小三", 0, 0)}) {
+    const Value user = lumiko_->Sql(
+        "INSERT INTO users(no, nickname, createdAt) VALUES (?, ?, 'now') RETURNING id",
+        {no, nickname})[0]["id"];
+    const Value house = lumiko_->Sql(
+        "INSERT INTO houses(userId, isOpen, fileId, createdAt) VALUES (?, ?, ?, 'now') "
+        "RETURNING id",
+        {user, open, file})[0]["id"];
+    for (int i = 0; i < likes; ++i) {
+      lumiko_->Sql("INSERT INTO houseLikes(houseId, userId, at) VALUES (?, ?, 0)",
+                   {house, 9000 + i});
+    }
+  }
+  auto& rank = Use<lumiko::HomeRank>();
+  rank.ShowPage();
+  app.UntilPage("HomeRank");
+  app.Until([&] { return rank.HomeRankList.size() == 2; });
+  struct Case {
+    const char* keyword;
+    const char* place;
+  };
+  for (const Case& each : {Case{"小二", "2"}, Case{"小一", "1"}, Case{"小三", "——"}}) {
+    SCOPED_TRACE(each.keyword);
+    app.Type("search", each.keyword);
+    app.Click("rank_search");
+    app.Until([&] {
+      return rank.condition == 2 && rank.HomeRankList.size() == 1 &&
+             rank.HomeRankList[0]["nickname"] == Value(each.keyword);
+    });
+    app.Advance(50ms);
+    const Value rows = host::FindPage("HomeRank")->GetValue("rankRows");
+    ASSERT_EQ(rows.Items().size(), 1U);
+    EXPECT_EQ(rows.Items()[0]["rank"], Value(each.place));
+  }
+  Shots(app, "lumiko-home-rank-search-place");
+}
+
 TEST_F(LumikoHomeSocial, AtFourToThreeTheEditBarLeavesTheRewardTipAndTheSaveDialogReachable) {
   App& app = PassAgeQuestion(Start(lumiko_.Settings()));
   lumiko_.SignUp(kMobileA, kPassword);
