@@ -388,6 +388,70 @@ TEST_F(LumikoHomeSocial, TheSaveDialogOffersTheContestOnlyOnceTheFestivalTasksAr
   }
 }
 
+// A home entered in the festival contest stays entered: a later save that does not tick the entry
+// again, or the building kept on leaving the home, does not take it off the festival's ranking.
+TEST_F(LumikoHomeSocial, AHomeEnteredInTheFestivalStaysThereWhenSavedAgainOrLeft) {
+  App& app = StartInTheHall(kMobileA);
+  ASSERT_FALSE(HasFatalFailure());
+  const std::string owner = UserId();
+  lumiko_->Sql("INSERT OR REPLACE INTO newYearTasks(userId, taskIndex) VALUES (?, 11)", {owner});
+  auto& homes = Use<lumiko::HomeManage>();
+  auto& social = Use<lumiko::HomeSocial>();
+  const auto uploads = [&app] {
+    return std::ranges::count(app.notices, std::string("家园世界上传成功"));
+  };
+  const auto save = [&](bool join) {
+    social.ShowSaveHomePage();
+    app.UntilPage("Homesocial_save");
+    if (join) app.Click("save_join");
+    const auto before = uploads();
+    app.Click("save_confirm");
+    app.Until([&] { return uploads() > before; });
+  };
+  // On the festival's tab of the ranking, as the child would look for it.
+  const auto onTheFestivalsRanking = [&] {
+    Use<lumiko::HomeRank>().ShowPage();
+    app.UntilPage("HomeRank");
+    app.Click("rank_tab_2");
+    // The tab is marked once its list has come.
+    app.Until([] { return host::FindPage("HomeRank")->GetValue("rank_type") == Value("2"); });
+    const bool listed = host::FindPage("HomeRank")->GetValue("rankRows").Items().size() == 1;
+    app.Click("rank_close");
+    app.UntilClosed("HomeRank");
+    return listed;
+  };
+  EnterOwnHome(app);
+  app.Until([&] { return homes.MayJoinContest(); });
+  homes.ChangeGameMode();
+  save(true);
+  ASSERT_TRUE(onTheFestivalsRanking());
+
+  // Saved again, the entry not ticked this time.
+  homes.ChangeGameMode();
+  app.Command("/setblock 4 5 4 56");
+  save(false);
+  EXPECT_TRUE(onTheFestivalsRanking()) << "saved again";
+
+  // Entered once more; on another day the child builds on and leaves for the hall: the work is
+  // kept and sent.
+  homes.ChangeGameMode();
+  save(true);
+  ASSERT_TRUE(onTheFestivalsRanking());
+  app.Restart();
+  SignIn(app, kMobileA);
+  EnterOwnHome(app);
+  Use<lumiko::HomeManage>().ChangeGameMode();
+  app.Command("/setblock 5 5 4 56");
+  const auto before = uploads();
+  app.Key("escape");
+  app.UntilPage("EscFramePage");
+  app.Click("exitWorld");
+  app.Until([&] { return !Use<lumiko::SystemLumiko>().isHome && Use<host::Game>().IsStarted(); });
+  app.Until([&] { return uploads() > before; });
+  DismissServerNotice(app);
+  EXPECT_TRUE(onTheFestivalsRanking()) << "left after building";
+}
+
 // An answer about the home that a visitor has left lands on no other: a like answered, or the
 // first home's own record come late, after he went on to the next home leaves the next one's bar
 // as its own record gives it.
