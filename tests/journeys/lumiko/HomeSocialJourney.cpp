@@ -717,9 +717,9 @@ TEST_F(LumikoHomeSocial, AHomeFoundByTheRankingsSearchShowsItsOwnPlace) {
   for (const auto& [no, nickname, open, likes] :
        {std::tuple("247001", "小一", 1, 2), std::tuple("247002", "小二", 1, 1),
         std::tuple("247003", "小三", 0, 0)}) {
-    const Value user = lumiko_->Sql(
-        "INSERT INTO users(no, nickname, createdAt) VALUES (?, ?, 'now') RETURNING id",
-        {no, nickname})[0]["id"];
+    const Value user =
+        lumiko_->Sql("INSERT INTO users(no, nickname, createdAt) VALUES (?, ?, 'now') RETURNING id",
+                     {no, nickname})[0]["id"];
     const Value house = lumiko_->Sql(
         "INSERT INTO houses(userId, isOpen, fileId, createdAt) VALUES (?, ?, ?, 'now') "
         "RETURNING id",
