@@ -620,6 +620,59 @@ TEST_P(LumikoFamilyRoads, APageFollowsWhatAnotherAccountChangedMeanwhile) {
   Shot(app, "family-left-meanwhile");
 }
 
+// A list asked for just before the child signs out comes while no one is signed in, and is no
+// one's: when she signs in again, the same tab lists her group all the same.
+TEST_P(LumikoFamilyRoads, AListAskedForBeforeSigningOutComesWhenTheChildSignsInAgain) {
+  constexpr char kMobile[] = "13900002236";
+  App& app = Pupil(kMobile, "小雨");
+  struct Case {
+    const char* page;
+    const char* open;  // the filter that opens it
+    int category;      // of the group that she is in
+    const char* tab;
+    const char* path;
+    const char* listed;  // what the tab lists
+  };
+  for (const Case& each :
+       {Case{"Guild", "Mod.Lumiko.Guild.ShowPage", 0, "group_tab_2", "/schools/members", "等级:1"},
+        Case{"Schoolyard", "Mod.Lumiko.HUD.ClickSchoolyard", 1, "group_tab_3", "/schools/dynamics",
+             "来过彩虹"}}) {
+    SCOPED_TRACE(each.page);
+    lumiko_->Sql("DELETE FROM schoolMembers");
+    lumiko_->Sql("DELETE FROM schools");
+    lumiko_->Sql(
+        "INSERT INTO schools(name, category, creatorId, level, weekColourLevel, createdAt) "
+        "SELECT '彩虹', ?, id, 1, 1, 'now' FROM users WHERE mobile = ?",
+        {each.category, kMobile});
+    lumiko_->Sql(
+        "INSERT INTO schoolMembers(schoolId, userId, joinedAt) SELECT id, creatorId, 'now' "
+        "FROM schools");
+    lumiko_->Sql(
+        "INSERT INTO schoolDynamics(schoolId, userId, actionText, happenedAt) SELECT id, "
+        "creatorId, '来过彩虹', '2026-12-30 10:00:00' FROM schools");
+    host::ApplyFilters(each.open);
+    app.UntilPage(each.page);
+    app.Until("彩虹");
+    const local::RequestFilter list{"GET", each.path};
+    lumiko_->ClearRequests();
+    lumiko_->AddFault({.on = list, .kind = local::Fault::Kind::Hold});
+    app.Click(each.tab);
+    app.Until([&] { return !lumiko_->Requests(list).empty(); });
+    Use<lumiko::LumikoServiceSession>().Logout();
+    lumiko_->ReleaseHeld();
+    app.Advance(1s);
+
+    ASSERT_TRUE(LogIn(app, kMobile, "family-31"));
+    host::ApplyFilters(each.open);
+    app.UntilPage(each.page);
+    app.Until("彩虹");
+    app.Click(each.tab);
+    app.Until(each.listed);
+    Shot(app, fmt::format("{}-list-after-signing-in-again", each.page));
+    host::FindPage(each.page)->CloseWindow();
+  }
+}
+
 INSTANTIATE_TEST_SUITE_P(Profiles, LumikoFamilyRoads, kEveryProfile, ProfileName);
 
 class LumikoSchoolyardPages : public Journey, public testing::WithParamInterface<Profile> {

@@ -14,6 +14,7 @@
 #include "Mod/Lumiko/chat/newchat/NewLumikoChatChannel.h"
 #include "Mod/Lumiko/config/Config.h"
 #include "Mod/Lumiko/helper/Utils.h"
+#include "Mod/Lumiko/store/Store.h"
 #include "engine/core/Log.h"
 #include "engine/core/Text.h"
 #include "engine/data/Url.h"
@@ -153,6 +154,12 @@ const SchoolGroup::Pages& SchoolGroup::Files() const {
 }
 
 void SchoolGroup::FollowUser() {
+  if (const std::string session = Store::LumikoToken(); session != session_) {
+    session_ = session;
+    // A request of the sign-in before whose answer came to no one, once its child had signed
+    // out, would hold its mark for good: her list, join or registration would never go again.
+    membersLoading_ = trendsLoading_ = joining_ = registering_ = false;
+  }
   const auto user = Use<host::UserRecord>().id;
   if (user == owner_) return;
   owner_ = user;
