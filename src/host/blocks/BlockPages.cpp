@@ -81,9 +81,8 @@ void BuilderPage::Toggle() {
     params.name = kPageName;
   }
   std::shared_ptr<Page> page;
-  Use<PageManager>().OpenAbove(floor, [&page, &params] {
-    page = Use<Game>().ShowWorldPage(std::move(params));
-  });
+  Use<PageManager>().OpenAbove(
+      floor, [&page, &params] { page = Use<Game>().ShowWorldPage(std::move(params)); });
   BlockTypes& types = Use<BlockTypes>();
   List blocks;
   for (const auto& category : types.GetBuilderList()) {
