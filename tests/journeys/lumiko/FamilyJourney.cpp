@@ -12,6 +12,7 @@
 #include "Mod/Lumiko/store/Keys.h"
 #include "Mod/Lumiko/store/Store.h"
 #include "engine/gui/Screen.h"
+#include "engine/runtime/Runtime.h"
 #include "host/core/Filters.h"
 #include "host/core/LocalData.h"
 #include "host/entities/EntityManager.h"
@@ -670,6 +671,64 @@ TEST_P(LumikoFamilyRoads, AListAskedForBeforeSigningOutComesWhenTheChildSignsInA
     app.Until(each.listed);
     Shot(app, fmt::format("{}-list-after-signing-in-again", each.page));
     host::FindPage(each.page)->CloseWindow();
+  }
+}
+
+// A join whose answer was lost waits for the service to look the group up. When the look-up is
+// refused (the child has signed out meanwhile, and it would go under no one's name, or her
+// account was deleted on another device), that refusal tells that the service is there: it is
+// not asked again at once, and again, without end.
+TEST_P(LumikoFamilyRoads, ALostJoinIsNotLookedUpAgainAndAgainOnceTheLookUpIsRefused) {
+  constexpr char kMobile[] = "13900002237";
+  App& app = Pupil(kMobile, "小溪");
+  lumiko_->Sql(
+      "INSERT INTO schools(name, category, level, createdAt) VALUES ('东城实验小学', 1, 3, 'now')");
+  const std::string school =
+      lumiko_->Sql("SELECT id FROM schools WHERE name = '东城实验小学'")[0]["id"].ToString();
+  const auto lookUps = [&] { return lumiko_->Requests({"GET", "/schools/mime"}).size(); };
+  struct Case {
+    const char* road;
+    std::function<void()> meanwhile;
+  };
+  const Case cases[] = {
+      {"signed out", [] { Use<lumiko::LumikoServiceSession>().Logout(); }},
+      {"account deleted",
+       [&] {
+         lumiko_->Sql("DELETE FROM tokens WHERE userId = (SELECT id FROM users WHERE mobile = ?)",
+                      {kMobile});
+       }},
+  };
+  for (const Case& each : cases) {
+    SCOPED_TRACE(each.road);
+    if (!Use<host::UserRecord>().id) {
+      ASSERT_TRUE(LogIn(app, kMobile, "family-31"));
+    }
+    host::ApplyFilters("Mod.Lumiko.HUD.ClickSchoolyard");
+    app.UntilPage("Schoolyard");
+    app.Click("show_join");
+    app.UntilPage("JoinSchoolyard");
+    app.Type("search_content", "东城");
+    app.Click("group_search");
+    app.Until("东城实验小学");
+    app.Advance(200ms);
+    app.notices.clear();
+    lumiko_->AddFault({.on = {"POST", "/schools/join"}, .kind = local::Fault::Kind::Drop});
+    app.Click("join_" + school);
+    app.Until([&] {
+      return std::ranges::count(app.notices, std::string(lumiko::api::kUnreachableNotice)) > 0;
+    });
+    each.meanwhile();
+    lumiko_->ClearRequests();
+    app.Advance(31s);
+    for (int step = 0; step < 20; ++step) {
+      app.Advance(100ms);
+      Runtime::Current().RunUntil([] { return false; }, 50ms);
+    }
+    EXPECT_LE(lookUps(), 2U) << "the look-up is asked again and again";
+    app.Click("join_close");
+    app.UntilClosed("JoinSchoolyard");
+    app.Click("group_close");
+    app.UntilClosed("Schoolyard");
   }
 }
 

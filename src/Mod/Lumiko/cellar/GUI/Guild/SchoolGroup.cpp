@@ -686,26 +686,34 @@ void SchoolGroup::OnLeft() {
 }
 
 void SchoolGroup::LookUpAgain(std::function<void()> answered) {
-  Ask(alive_, {.url = "/schools/mime"}, [this, answered](const Value& body) {
-    lookupFailed_ = false;
-    TakeSchool(body["data"], main_ui);
-    if (!IsFamily()) FollowSchoolName(body["data"]["school"]);
-    if (!joined_schoolyard) {
-      members_table.clear();
-      trends_table.clear();
-    } else {
-      // A join or a registration that was made after all has done its pop-up's work.
-      CloseRegisterPage();
-      JoinPageSpecialClose();
-    }
-    if (joined_schoolyard && tabs_select_index == 2) {
-      members_table.clear();
-      GetMembers(1, main_ui);
-    }
-    // Also when the group has gone, which the lookup alone leaves unshown.
-    RefreshNow(main_ui);
-    if (answered) answered();
-  });
+  // A refused look-up is an answer too: one that waits for the service to come back would
+  // otherwise ask again at each answer, its own refusal among them.
+  const auto refused = [answered](const Failure& failure) {
+    if (!failure.Lost() && answered) answered();
+  };
+  Ask(
+      alive_, {.url = "/schools/mime"},
+      [this, answered](const Value& body) {
+        lookupFailed_ = false;
+        TakeSchool(body["data"], main_ui);
+        if (!IsFamily()) FollowSchoolName(body["data"]["school"]);
+        if (!joined_schoolyard) {
+          members_table.clear();
+          trends_table.clear();
+        } else {
+          // A join or a registration that was made after all has done its pop-up's work.
+          CloseRegisterPage();
+          JoinPageSpecialClose();
+        }
+        if (joined_schoolyard && tabs_select_index == 2) {
+          members_table.clear();
+          GetMembers(1, main_ui);
+        }
+        // Also when the group has gone, which the lookup alone leaves unshown.
+        RefreshNow(main_ui);
+        if (answered) answered();
+      },
+      refused);
 }
 
 void SchoolGroup::FollowSchoolName(const Value& school) {
@@ -722,7 +730,13 @@ void SchoolGroup::FollowSchoolName(const Value& school) {
 
 void SchoolGroup::LookUpWhenBack(bool wallet) {
   if (wallet) CommonFunc::GetServerMoneyWhenBack();
-  afterLost_.Start([this] { LookUpAgain([this] { afterLost_.Stop(); }); }, kLookUpEvery);
+  afterLost_.Start(
+      [this] {
+        // Its child has signed out since: her group is for her next look-up to show.
+        if (Use<host::UserRecord>().id != owner_) return afterLost_.Stop();
+        LookUpAgain([this] { afterLost_.Stop(); });
+      },
+      kLookUpEvery);
 }
 
 void SchoolGroup::ShowSelectPage(std::string_view name, std::optional<int> zorder) {
