@@ -158,6 +158,15 @@ TEST_P(LumikoPhoneSettings, APhoneKeepsThePadItChoseAcrossARestart) {
   EXPECT_FALSE(PadShown()) << "the joystick until the pad is chosen";
   Use<host::CameraController>().maxObjectDistance = lumiko::ChooseOperationMode::kThirdPerson;
 
+  // Esc leaves the page without a choice, rather than opening the menu behind it.
+  Menu(app, "changeMethod");
+  app.UntilPage("ChooseOperationMode");
+  app.Key("Escape");
+  app.UntilClosed("ChooseOperationMode");
+  app.Advance(500ms);
+  EXPECT_FALSE(host::FindPage("EscFramePage")) << "the menu opened behind the page";
+  EXPECT_FALSE(PadShown());
+
   Menu(app, "changeMethod");
   app.UntilPage("ChooseOperationMode");
   app.Click("mode_pad");
