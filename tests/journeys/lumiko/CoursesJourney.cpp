@@ -6,6 +6,7 @@
 #include "Mod/Lumiko/service/LumikoService/Session.h"
 #include "Mod/Lumiko/store/SystemLumiko.h"
 #include "engine/gui/Screen.h"
+#include "engine/runtime/Time.h"
 #include "host/blocks/BlockEngine.h"
 #include "host/blocks/BlockEntity.h"
 #include "host/blocks/BlockTypes.h"
@@ -490,6 +491,76 @@ TEST_P(LumikoCoursesAway, TheVideoTabsLessonsOpenTheirPagesOnEveryProfile) {
   EXPECT_EQ(app.opened[1].find("screenOrientation=portrait") != std::string::npos,
             GetParam().touch);
   Shot(app, "videos");
+}
+
+// A pupil who studied on three earlier days and once today: the video tab holds the lessons of
+// four days, and the next one waits; a pupil who signs in after her on the same device has only
+// the first. The levels that her awards raised show on the levels page, which a second press while
+// the first answer is on its way opens once: its X closes it.
+TEST_P(LumikoCoursesAway, TheLessonsAndLevelsShownAreThoseOfThePupilSignedIn) {
+  App& app = SignedInAtTheHall();
+  const auto day = [](int ago) {
+    return FormatTime("%Y-%m-%d 09:00:00", ToLocalTime(UnixTime() - ago * 24 * 3600));
+  };
+  for (const int ago : {0, 0, 1, 2, 5}) {
+    lumiko_->Sql(
+        "INSERT INTO learnLogs(userId, kind, subjectId, entryAt, leaveAt, createdAt) "
+        "SELECT id, 'courseware', 12, ?, ?, 'now' FROM users WHERE mobile = ?",
+        {day(ago), day(ago), kMobile});
+  }
+  for (const auto& [type, exp] : {std::pair(13, 75), std::pair(2, 40)}) {
+    lumiko_->Sql(
+        "INSERT INTO userLevels(userId, levelType, exp) SELECT id, ?, ? FROM users "
+        "WHERE mobile = ?",
+        {type, exp, kMobile});
+  }
+  // Signed in again, as on the next start, with what the service knows of her days.
+  ASSERT_TRUE(LogIn(app, kMobile, kPassword));
+  const auto locked = [] {
+    std::vector<bool> locks;
+    for (const Value& row : host::FindPage("VideoCourse")->GetValue("lessonRows").Items()) {
+      locks.push_back(row["lock"].IsTruthy());
+    }
+    return locks;
+  };
+  OpenTheVideoTab(app);
+  EXPECT_EQ(locked(), (std::vector<bool>{false, false, false, false, true, true, true, false}));
+  Shot(app, "videos-four-days");
+  app.opened.clear();
+  app.Click("lesson_4");
+  app.Until([&] { return app.opened.size() == 1; });
+  EXPECT_THAT(app.opened[0], testing::HasSubstr("4.mp4"));
+  app.Click("lesson_5");
+  app.Until("每天仅可解锁一节新课程哦，请第二天再来吧");
+  app.Click("video_close");
+  app.UntilClosed("VideoCourse");
+  app.Click("courseware_close");
+  app.Click("teach_close");
+
+  const local::RequestFilter levels{"GET", "/users/levels"};
+  lumiko_->ClearRequests();
+  lumiko_->AddFault({.on = levels, .kind = local::Fault::Kind::Hold, .times = 2});
+  app.Click("entrance_levels");
+  app.Click("entrance_levels");
+  app.Until([&] { return lumiko_->Requests(levels).size() == 2; });
+  lumiko_->ReleaseHeld();
+  lumiko_->ClearFaults();
+  app.UntilPage("Subject");
+  app.Until("45/60");
+  EXPECT_TRUE(app.Shows("10/60"));
+  Shot(app, "levels");
+  app.Advance(1s);
+  app.Click("subject_close");
+  app.UntilClosed("Subject");
+  app.Click("map_close");
+  app.UntilClosed("SmallMap");
+
+  const std::string other = "13900000122";
+  lumiko_.SignUp(other, kPassword);
+  ASSERT_TRUE(LogIn(app, other, kPassword));
+  OpenTheVideoTab(app);
+  EXPECT_EQ(locked(), (std::vector<bool>{false, true, true, true, true, true, true, false}));
+  Shot(app, "videos-first-day");
 }
 
 // A task's 前往 leads through the teleport popup into its area; the task list stays open there, so
