@@ -18,6 +18,7 @@
 #include "host/world/WorldCommon.h"
 #include "tests/journeys/lumiko/AgeQuestion.h"
 #include "tests/journeys/lumiko/Hall.h"
+#include "tests/journeys/lumiko/Shots.h"
 #include "tests/journeys/lumiko/SignedIn.h"
 #include "tests/journeys/lumiko/TouchProfile.h"
 #include "tests/support/app/Journey.h"
@@ -561,6 +562,41 @@ TEST_P(LumikoCoursesAway, TheLessonsAndLevelsShownAreThoseOfThePupilSignedIn) {
   OpenTheVideoTab(app);
   EXPECT_EQ(locked(), (std::vector<bool>{false, true, true, true, true, true, true, false}));
   Shot(app, "videos-first-day");
+}
+
+// The older entrances opened while the service is away say that their courses did not come,
+// rather than that there are none, and show them once the service is back.
+TEST_P(LumikoCoursesAway, TheOlderEntrancesSayWhatDidNotComeWhileTheServiceIsAway) {
+  App& app = SignedInAtTheHall();
+  app.Click("ClickSamllMap");
+  app.Click("entrance_older");
+  app.UntilPage("MainEntrence");
+  lumiko_.Stop();
+  app.Click("main_entrance_topic");
+  app.UntilPage("TopicEntrence");
+  app.Until("课程暂时获取不到，请稍后再试");
+  EXPECT_FALSE(app.Shows("这个学科还没有专题课"));
+  Shot(app, "older-topics-away");
+  app.Click("older_topic_close");
+  app.Click("main_entrance_system");
+  app.Click("school_primary");
+  app.UntilPage("SystemEntranceChoose");
+  app.Until("课程数量暂时获取不到，请稍后再试");
+  EXPECT_FALSE(ShownControl(app, "older_grade_2_1")->enabled);
+  Shot(app, "older-grades-away");
+  app.Click("choose_close");
+
+  lumiko_.Restart();
+  app.Click("school_primary");
+  app.UntilPage("SystemEntranceChoose");
+  app.Until([&] { return ShownControl(app, "older_grade_2_1")->enabled; });
+  EXPECT_FALSE(app.Shows("课程数量暂时获取不到，请稍后再试"));
+  app.Click("choose_close");
+  app.Click("system_entrance_close");
+  app.Click("main_entrance_topic");
+  app.UntilPage("TopicEntrence");
+  app.Until("拙政园");
+  EXPECT_FALSE(app.Shows("课程暂时获取不到，请稍后再试"));
 }
 
 // A task's 前往 leads through the teleport popup into its area; the task list stays open there, so
