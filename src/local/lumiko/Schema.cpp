@@ -9,7 +9,7 @@
 namespace tovimar::local::lumiko {
 namespace {
 
-constexpr int kVersion = 26;
+constexpr int kVersion = 27;
 
 // Times are ISO 8601 text in UTC; `value` holds JSON.
 constexpr std::string_view kTables = R"(
@@ -478,6 +478,23 @@ INSERT OR IGNORE INTO skins(id, itemPath, itemName, itemDesc, series, unlockType
   (10, 'character/v3/Avatar/newyear.x', '新春福娃', '新春签到奖励', 3, 4);
 )";
 
+// A calendar's outfit that was signed for before its day gave the skin is given now, once: every
+// festival and newcomer day that was signed, and the days of the circle's run that is kept (a run
+// that began again since keeps no trace of the one before).
+constexpr std::string_view kSignedOutfitTables = R"(
+INSERT OR IGNORE INTO userSkins(userId, skinId, createdAt)
+  SELECT n.userId, s.id, n.signedOn || ' 00:00:00' FROM newYearSigns n
+  JOIN newYearRewards r ON r.day = n.day JOIN skins s ON s.itemPath = r.itemPath;
+INSERT OR IGNORE INTO userSkins(userId, skinId, createdAt)
+  SELECT i.userId, s.id, i.signedOn || ' 00:00:00' FROM inviteSigns i
+  JOIN invitePresents p ON p.day = i.day JOIN skins s ON s.itemPath = p.itemPath;
+INSERT OR IGNORE INTO userSkins(userId, skinId, createdAt)
+  SELECT c.userId, s.id, c.lastSignDay || ' 00:00:00' FROM circleSigns c
+  JOIN circleRewards r ON r.day <= c.signCount
+  JOIN skins s ON s.itemPath = json_extract(r.reward, '$."1".item_path')
+  WHERE json_extract(r.reward, '$."1".type') = 2;
+)";
+
 }  // namespace
 
 Result<> PrepareSchema(sqlite::Database& database) {
@@ -489,7 +506,7 @@ Result<> PrepareSchema(sqlite::Database& database) {
       kTrackTables,      kActivityTables,     kHomeSocialTables,     kCatalogueTables,
       kRankTables,       kTitleTables,        kPersonalCentreTables, kSkinTables,
       kPetTables,        kStorageOwnerTables, kMemberTables,         kLessonAwardTables,
-      kRewardSkinTables, kCalendarSkinTables};
+      kRewardSkinTables, kCalendarSkinTables, kSignedOutfitTables};
   static_assert(kSteps.size() == kVersion);
   return PrepareVersioned(database, [&](std::int64_t version) -> Result<> {
     if (version == kVersion) return {};

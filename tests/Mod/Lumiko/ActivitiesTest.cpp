@@ -350,6 +350,70 @@ TEST_F(ActivitiesTest, TheTipStandsInFrontOfTheRootPagesAndTheDesktopNoticeInFro
 namespace tovimar::lumiko {
 namespace {
 
+/// A service whose database a build before the calendars' outfits kept.
+class OutfitsSignedBefore : public test::RuntimeTest {
+ protected:
+  std::int64_t Pupil(const std::string& mobile) {
+    lumiko_.SignUp(mobile, "secret-22c");
+    return lumiko_->Sql("SELECT id FROM users WHERE mobile = ?", {mobile})[0]["id"]
+        .ToInteger()
+        .value_or(0);
+  }
+
+  /// Skin ids that the user holds, each as often as it is held.
+  std::vector<std::int64_t> Held(std::int64_t user) {
+    std::vector<std::int64_t> ids;
+    for (const Value& row :
+         lumiko_->Sql("SELECT skinId FROM userSkins WHERE userId = ? ORDER BY skinId", {user})) {
+      ids.push_back(row["skinId"].ToInteger().value_or(0));
+    }
+    return ids;
+  }
+
+  test::LumikoLocal lumiko_;
+};
+
+TEST_F(OutfitsSignedBefore, EachSeventhDaySignedGivesItsOutfitOnceWhenTheServiceStartsAgain) {
+  const std::int64_t festival = Pupil("13800002290");
+  const std::int64_t newcomer = Pupil("13800002291");
+  const std::int64_t circle = Pupil("13800002292");
+  const std::int64_t sixDays = Pupil("13800002293");
+  const std::int64_t owner = Pupil("13800002294");
+  for (int day = 1; day <= 7; ++day) {
+    lumiko_->Sql("INSERT INTO newYearSigns(userId, day, signedOn) VALUES (?, ?, ?)",
+                 {festival, day, fmt::format("2024-03-{:02}", day)});
+    lumiko_->Sql("INSERT INTO inviteSigns(userId, day, signedOn) VALUES (?, ?, ?)",
+                 {newcomer, day, fmt::format("2024-03-{:02}", day)});
+    if (day < 7) {
+      lumiko_->Sql("INSERT INTO newYearSigns(userId, day, signedOn) VALUES (?, ?, ?)",
+                   {sixDays, day, fmt::format("2024-03-{:02}", day)});
+    }
+  }
+  lumiko_->Sql(
+      "INSERT INTO circleSigns(userId, signCount, lastSignDay) VALUES (?, 7, '2024-03-07'), "
+      "(?, 6, '2024-03-06'), (?, 7, '2024-03-07')",
+      {circle, sixDays, owner});
+  // The database as the build before kept it: no such skins, and so none given.
+  lumiko_->Sql("DELETE FROM userSkins");
+  lumiko_->Sql("DELETE FROM skins WHERE id IN (9, 10)");
+  lumiko_->Sql("PRAGMA user_version = 25");
+
+  lumiko_.Restart();
+  EXPECT_EQ(Held(festival), (std::vector<std::int64_t>{10}));
+  EXPECT_EQ(Held(newcomer), (std::vector<std::int64_t>{9}));
+  EXPECT_EQ(Held(circle), (std::vector<std::int64_t>{9}));
+  EXPECT_TRUE(Held(sixDays).empty());
+  EXPECT_EQ(lumiko_->Sql("SELECT COUNT(*) AS n FROM newYearSigns")[0]["n"], Value(13));
+
+  // A database of the build that gave the outfit at the sign-in: one held is not given twice.
+  lumiko_->Sql("PRAGMA user_version = 26");
+  lumiko_.Restart();
+  EXPECT_EQ(Held(owner), (std::vector<std::int64_t>{9}));
+  EXPECT_EQ(Held(festival), (std::vector<std::int64_t>{10}));
+  lumiko_.Restart();
+  EXPECT_EQ(Held(circle), (std::vector<std::int64_t>{9}));
+}
+
 /// The festival's clock, from February 2021 on, in local time.
 class FestivalDays : public test::RuntimeTest {
  protected:

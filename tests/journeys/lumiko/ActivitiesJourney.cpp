@@ -23,6 +23,8 @@
 namespace tovimar::test {
 namespace {
 
+using namespace std::chrono_literals;
+
 constexpr char kPassword[] = "activity-22c";
 
 class LumikoActivities : public Journey, public testing::WithParamInterface<Screen> {
@@ -362,6 +364,118 @@ TEST_P(LumikoActivities, TheCircleCalendarOpenedOnTheNextDayOffersThatDay) {
   app.UntilPage("EduMallPresent");
   app.Until("x5");
   Shot(app, "signin-past-midnight");
+}
+
+/// A calendar left open while the day it offers goes stale (a night that breaks the circle's run,
+/// a festival day signed on another device) shows, when pressed, the day that the service signed
+/// and its reward, not the one the page offered.
+TEST_P(LumikoActivities, ADayPressedOnACalendarLeftOpenShowsTheDayTheServiceSigned) {
+  struct Case {
+    const char* mobile;
+    int calendarType;
+    const char* page;
+    const char* day;
+    const char* stale;
+    const char* present;
+    const char* reward;
+    const char* counted;
+  };
+  const Case cases[] = {
+      // Six days signed, the last yesterday; the night after today breaks the run.
+      {"13900002218", 0, "SignInActivity_day", "sign_7", "", "EduMallPresent", "x50", "已签到1天"},
+      // Five festival days signed; the sixth is signed today on another device.
+      {"13900002219", 1, "SignInActivity_new_year", "festival_sign_6",
+       "INSERT INTO newYearSigns(userId, day, signedOn) SELECT id, 6, '2024-03-15' FROM users "
+       "WHERE mobile = ?",
+       "ShareSkin", "新春福娃", "已签到7天"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.page);
+    lumiko_.Restart();
+    App& app = PassAgeQuestion(Start(lumiko_.Settings()));
+    Use<gui::Screen>().Resize({GetParam().width, GetParam().height});
+    if (&c == cases) PublishHall(lumiko_);
+    ASSERT_FALSE(lumiko_.SignUp(c.mobile, kPassword).empty());
+    lumiko_->Sql("UPDATE users SET nickname = '小夜' WHERE mobile = ?", {c.mobile});
+    lumiko_->Sql("UPDATE circleCalendar SET type = ?", {c.calendarType});
+    lumiko_->Sql(
+        "INSERT INTO circleSigns(userId, signCount, lastSignDay) SELECT id, 6, '2024-03-14' FROM "
+        "users WHERE mobile = ?",
+        {c.mobile});
+    for (int day = 1; day <= 5; ++day) {
+      lumiko_->Sql(
+          "INSERT INTO newYearSigns(userId, day, signedOn) SELECT id, ?, ? FROM users WHERE "
+          "mobile = ?",
+          {day, fmt::format("2024-03-{:02}", 9 + day), c.mobile});
+    }
+    EnterHallWithPassword(app, c.mobile, kPassword);
+    CloseServerNotice(app);
+    app.Until([&] {
+      return host::ApplyFilters("SignInActivity.GetDataModel")["type"] == Value(c.calendarType);
+    });
+    app.Click("ClickNewYearSignin");
+    app.UntilPage(c.page);
+    app.Until([&] { return app.GetDriver().Find(c.day).has_value(); });
+
+    if (*c.stale) lumiko_->Sql(c.stale, {c.mobile});
+    lumiko_.Restart(std::chrono::sys_days(std::chrono::year(2024) / 3 / 16) +
+                    std::chrono::minutes(30));
+    app.Click(c.day);
+    app.UntilPage(c.present);
+    app.Until(c.reward);
+    app.Until(c.counted);
+    EXPECT_FALSE(host::FindPage(c.calendarType == 0 ? "ShareSkin" : "EduMallPresent"))
+        << "the reward of a day that the service did not sign was shown";
+    Shot(app, fmt::format("signin-stale-{}", c.calendarType));
+  }
+}
+
+/// A festival day pressed by one pupil, whose answer comes after another signed in on the device,
+/// is his: her calendar still offers her first day, and she is shown no reward of his.
+TEST_P(LumikoActivities, AFestivalDayAnsweredAfterAnotherSignedInStaysOffHerCalendar) {
+  App& app = PassAgeQuestion(Start(lumiko_.Settings()));
+  Use<gui::Screen>().Resize({GetParam().width, GetParam().height});
+  ASSERT_FALSE(lumiko_.SignUp("13900002220", kPassword).empty());
+  ASSERT_FALSE(lumiko_.SignUp("13900002221", kPassword).empty());
+  lumiko_->Sql("UPDATE users SET nickname = '小哥' WHERE mobile = '13900002220'");
+  lumiko_->Sql("UPDATE users SET nickname = '小妹' WHERE mobile = '13900002221'");
+  lumiko_->Sql("UPDATE circleCalendar SET type = 1");
+  PublishHall(lumiko_);
+  EnterHallWithPassword(app, "13900002220", kPassword);
+  CloseServerNotice(app);
+  app.Until([] { return host::ApplyFilters("SignInActivity.GetDataModel")["type"] == Value(1); });
+  app.Click("ClickNewYearSignin");
+  app.UntilPage("SignInActivity_new_year");
+  app.Until([&] { return app.GetDriver().Find("festival_sign_1").has_value(); });
+  lumiko_->AddFault(
+      {.on = {"POST", "/new-year-activities/sign-in"}, .kind = local::Fault::Kind::Hold});
+  app.Click("festival_sign_1");
+  app.Until([&] { return !lumiko_->Requests({"POST", "/new-year-activities/sign-in"}).empty(); });
+  app.Click("close_signin");
+  app.UntilClosed("SignInActivity_new_year");
+
+  // His sister signs in on the device and opens her festival calendar.
+  ChangeAccountTo(app, "13900002221", kPassword);
+  CloseServerNotice(app);
+  app.Until([] { return host::ApplyFilters("SignInActivity.GetDataModel")["type"] == Value(1); });
+  app.Click("ClickNewYearSignin");
+  app.UntilPage("SignInActivity_new_year");
+  app.Until([&] { return app.GetDriver().Find("festival_sign_1").has_value(); });
+  app.Until("已签到0天");
+
+  lumiko_->ReleaseHeld();
+  lumiko_->ClearFaults();
+  app.Until([&] {
+    return lumiko_
+               ->Sql(
+                   "SELECT 1 FROM newYearSigns WHERE userId = (SELECT id FROM users WHERE "
+                   "mobile = '13900002220')")
+               .size() == 1;
+  });
+  for (int i = 0; i < 20; ++i) app.Advance(100ms);
+  EXPECT_FALSE(host::FindPage("EduMallPresent")) << "she was shown his reward";
+  EXPECT_TRUE(app.Shows("已签到0天"));
+  EXPECT_TRUE(app.GetDriver().Find("festival_sign_1").has_value());
+  Shot(app, "festival-after-another-signed-in");
 }
 
 /// The outfit that the seventh day of either calendar brings is the pupil's: the skins page lets

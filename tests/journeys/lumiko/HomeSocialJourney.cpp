@@ -20,6 +20,7 @@
 #include "host/world/Game.h"
 #include "tests/journeys/lumiko/AgeQuestion.h"
 #include "tests/journeys/lumiko/Homes.h"
+#include "tests/journeys/lumiko/Shots.h"
 #include "tests/support/app/Journey.h"
 #include "tests/support/lumiko/LumikoLocal.h"
 
@@ -346,6 +347,28 @@ TEST_F(LumikoHomeSocial, AListOfTheHomePanelThatDidNotComeSaysSoAndTheTabBringsI
   EXPECT_FALSE(app.Shows("记录暂时获取不到，请稍后再试"));
 }
 
+// A pupil who visited before she ever entered a home of her own is on the owner's visitors, with
+// no button that would lead nowhere.
+TEST_F(LumikoHomeSocial, AVisitorWhoHasNoHomeIsListedWithoutAWayIntoOne) {
+  App& app = PassAgeQuestion(Start(lumiko_.Settings()));
+  lumiko_.SignUp(kMobileA, kPassword);
+  lumiko_.SignUp(kMobileB, kPassword);
+  lumiko_->Sql("UPDATE users SET nickname = '小访' WHERE mobile = ?", {kMobileB});
+  SignIn(app, kMobileA);
+  EnterOwnHome(app);
+  app.Until([] { return !Use<lumiko::HomeSocial>().my_homesocial_info.IsNil(); });
+  lumiko_->Sql(
+      "INSERT INTO houseVisits(houseId, userId, at) SELECT h.id, u.id, 0 FROM houses h, users u "
+      "WHERE u.mobile = ?",
+      {kMobileB});
+  Use<lumiko::MainUIButtons>().show_homesocial_open_window(2);
+  app.Until([] { return !Use<lumiko::HomeSocial>().ResultList.empty(); });
+  app.Advance(100ms);
+  EXPECT_TRUE(app.Shows("小访的家园"));
+  EXPECT_EQ(TimesShown(app, "拜访"), 0) << "a visit of a home that is not there";
+  Shots(app, "lumiko-home-visitor-without-home");
+}
+
 // The save dialog offers the festival contest only to a child who has done the festival tasks,
 // who is entered by it; no other child ticks an entry that the save then leaves out.
 TEST_F(LumikoHomeSocial, TheSaveDialogOffersTheContestOnlyOnceTheFestivalTasksAreDone) {
@@ -386,6 +409,70 @@ TEST_F(LumikoHomeSocial, TheSaveDialogOffersTheContestOnlyOnceTheFestivalTasksAr
         lumiko_->Sql("SELECT activityId FROM houses WHERE userId = ?", {owner})[0]["activityId"];
     EXPECT_EQ(entered.ToInteger(), each.offered ? std::optional<std::int64_t>(1) : std::nullopt);
   }
+}
+
+// A home entered in the festival contest stays entered: a later save that does not tick the entry
+// again, or the building kept on leaving the home, does not take it off the festival's ranking.
+TEST_F(LumikoHomeSocial, AHomeEnteredInTheFestivalStaysThereWhenSavedAgainOrLeft) {
+  App& app = StartInTheHall(kMobileA);
+  ASSERT_FALSE(HasFatalFailure());
+  const std::string owner = UserId();
+  lumiko_->Sql("INSERT OR REPLACE INTO newYearTasks(userId, taskIndex) VALUES (?, 11)", {owner});
+  auto& homes = Use<lumiko::HomeManage>();
+  auto& social = Use<lumiko::HomeSocial>();
+  const auto uploads = [&app] {
+    return std::ranges::count(app.notices, std::string("家园世界上传成功"));
+  };
+  const auto save = [&](bool join) {
+    social.ShowSaveHomePage();
+    app.UntilPage("Homesocial_save");
+    if (join) app.Click("save_join");
+    const auto before = uploads();
+    app.Click("save_confirm");
+    app.Until([&] { return uploads() > before; });
+  };
+  // On the festival's tab of the ranking, as the child would look for it.
+  const auto onTheFestivalsRanking = [&] {
+    Use<lumiko::HomeRank>().ShowPage();
+    app.UntilPage("HomeRank");
+    app.Click("rank_tab_2");
+    // The tab is marked once its list has come.
+    app.Until([] { return host::FindPage("HomeRank")->GetValue("rank_type") == Value("2"); });
+    const bool listed = host::FindPage("HomeRank")->GetValue("rankRows").Items().size() == 1;
+    app.Click("rank_close");
+    app.UntilClosed("HomeRank");
+    return listed;
+  };
+  EnterOwnHome(app);
+  app.Until([&] { return homes.MayJoinContest(); });
+  homes.ChangeGameMode();
+  save(true);
+  ASSERT_TRUE(onTheFestivalsRanking());
+
+  // Saved again, the entry not ticked this time.
+  homes.ChangeGameMode();
+  app.Command("/setblock 4 5 4 56");
+  save(false);
+  EXPECT_TRUE(onTheFestivalsRanking()) << "saved again";
+
+  // Entered once more; on another day the child builds on and leaves for the hall: the work is
+  // kept and sent.
+  homes.ChangeGameMode();
+  save(true);
+  ASSERT_TRUE(onTheFestivalsRanking());
+  app.Restart();
+  SignIn(app, kMobileA);
+  EnterOwnHome(app);
+  Use<lumiko::HomeManage>().ChangeGameMode();
+  app.Command("/setblock 5 5 4 56");
+  const auto before = uploads();
+  app.Key("escape");
+  app.UntilPage("EscFramePage");
+  app.Click("exitWorld");
+  app.Until([&] { return !Use<lumiko::SystemLumiko>().isHome && Use<host::Game>().IsStarted(); });
+  app.Until([&] { return uploads() > before; });
+  DismissServerNotice(app);
+  EXPECT_TRUE(onTheFestivalsRanking()) << "left after building";
 }
 
 // An answer about the home that a visitor has left lands on no other: a like answered, or the
@@ -637,6 +724,56 @@ TEST_F(LumikoHomeSocial, EachChildOnADeviceCountsHerOwnBuildingTime) {
   app.UntilPage("HomeRewardsMain");
   EXPECT_GE(rewards.OnlineTime, his);
   Shots(app, "lumiko-home-reward-own-time");
+}
+
+// A home found by the ranking's search shows its own place among the outstanding homes, not its
+// place among the homes found, which is another home's rank; a home without a place shows none.
+TEST_F(LumikoHomeSocial, AHomeFoundByTheRankingsSearchShowsItsOwnPlace) {
+  App& app = PassAgeQuestion(Start(lumiko_.Settings()));
+  lumiko_.SignUp(kMobileA, kPassword);
+  SignIn(app, kMobileA);
+  EnterOwnHome(app);
+  // Three saved homes of other pupils: 小一 liked most, 小二 next, 小三 not open.
+  const Value file = lumiko_->Sql(
+      "INSERT INTO houseFiles(userId, kind, path, md5, size, createdAt) "
+      "VALUES (0, 'world', '/none.zip', '', 0, '') RETURNING id")[0]["id"];
+  for (const auto& [no, nickname, open, likes] :
+       {std::tuple("247001", "小一", 1, 2), std::tuple("247002", "小二", 1, 1),
+        std::tuple("247003", "小三", 0, 0)}) {
+    const Value user =
+        lumiko_->Sql("INSERT INTO users(no, nickname, createdAt) VALUES (?, ?, 'now') RETURNING id",
+                     {no, nickname})[0]["id"];
+    const Value house = lumiko_->Sql(
+        "INSERT INTO houses(userId, isOpen, fileId, createdAt) VALUES (?, ?, ?, 'now') "
+        "RETURNING id",
+        {user, open, file})[0]["id"];
+    for (int i = 0; i < likes; ++i) {
+      lumiko_->Sql("INSERT INTO houseLikes(houseId, userId, at) VALUES (?, ?, 0)",
+                   {house, 9000 + i});
+    }
+  }
+  auto& rank = Use<lumiko::HomeRank>();
+  rank.ShowPage();
+  app.UntilPage("HomeRank");
+  app.Until([&] { return rank.HomeRankList.size() == 2; });
+  struct Case {
+    const char* keyword;
+    const char* place;
+  };
+  for (const Case& each : {Case{"小二", "2"}, Case{"小一", "1"}, Case{"小三", "——"}}) {
+    SCOPED_TRACE(each.keyword);
+    app.Type("search", each.keyword);
+    app.Click("rank_search");
+    app.Until([&] {
+      return rank.condition == 2 && rank.HomeRankList.size() == 1 &&
+             rank.HomeRankList[0]["nickname"] == Value(each.keyword);
+    });
+    app.Advance(50ms);
+    const Value rows = host::FindPage("HomeRank")->GetValue("rankRows");
+    ASSERT_EQ(rows.Items().size(), 1U);
+    EXPECT_EQ(rows.Items()[0]["rank"], Value(each.place));
+  }
+  Shots(app, "lumiko-home-rank-search-place");
 }
 
 TEST_F(LumikoHomeSocial, AtFourToThreeTheEditBarLeavesTheRewardTipAndTheSaveDialogReachable) {

@@ -188,6 +188,115 @@ TEST_P(LumikoParent, TheCodeClosedAfterTheScanLeavesTheParentNamed) {
   Shot(app, "eldership-closed-after-scan");
 }
 
+// Her brother signs in on the same device after she has been shown her codes and her parent. A
+// code binds the parent who scans it to the child who asked for it, so his pages never show hers,
+// nor name her parent, while his own have not come or cannot come.
+TEST_P(LumikoParent, TheNextChildOnTheDeviceIsShownNeitherTheCodesNorTheParentOfTheFirst) {
+  App& app = PassAgeQuestion(Start(lumiko_.Settings()));
+  Use<gui::Screen>().Resize({GetParam().width, GetParam().height});
+  ASSERT_NO_FATAL_FAILURE(IntoTheHallAsTheChildToBind(app));
+  const auto readCode = [&] {
+    std::string code;
+    app.Until([&] { return !(code = ReadQrCode(app)).empty(); });
+    return std::string(text::Trim(code));
+  };
+  app.Click("ClickEldership");
+  app.Until("我的家长：未绑定微信");
+  app.Click("bind");
+  app.UntilPage("EldershipBind");
+  const std::string hers = readCode();
+  ASSERT_EQ(net::FetchAndWait({.url = hers + "&nickname=%E5%A6%88%E5%A6%88"}).status, 200);
+  app.Click("scanned");
+  app.UntilClosed("EldershipBind");
+  app.Until("我的家长：妈妈");
+  app.Click("change");
+  app.UntilPage("EldershipChange");
+  const std::string herChange = readCode();
+
+  constexpr char kBrother[] = "13900000405";
+  ASSERT_FALSE(lumiko_.SignUp(kBrother, kPassword).empty());
+  lumiko_->Sql("UPDATE users SET nickname = '小弟' WHERE mobile = ?", {kBrother});
+  lumiko_->Sql(
+      "INSERT INTO parentBindings(userId, wechatId, nickname, boundAt) SELECT id, 'wx-405', "
+      "'爸爸', 0 FROM users WHERE mobile = ?",
+      {kBrother});
+  const Value brother = lumiko_->Sql("SELECT id FROM users WHERE mobile = ?", {kBrother})[0]["id"];
+  ChangeAccountTo(app, kBrother, kPassword);
+  app.Until([&] { return app.GetDriver().Find("ClickEldership").has_value(); });
+  CloseServerNotice(app);
+
+  // His status is on its way: neither the parent page nor the settings name her parent.
+  lumiko_->AddFault({.on = {"GET", "/users/bind-status"},
+                     .kind = local::Fault::Kind::Hold,
+                     .times = local::Fault::kAlways});
+  app.Click("ClickEldership");
+  app.UntilPage("Eldership");
+  app.Advance(1s);
+  EXPECT_FALSE(app.Shows("妈妈")) << "the parent page names his sister's parent";
+  host::ApplyFilters("Mod.Lumiko.UserInfoPage.ShowSettingPopup");
+  app.UntilPage("UserSetting");
+  app.Advance(1s);
+  EXPECT_FALSE(app.Shows("妈妈")) << "the settings name his sister's parent";
+  host::FindPage("UserSetting")->CloseWindow();
+  lumiko_->ClearFaults();
+  lumiko_->ReleaseHeld();
+  app.Until("我的家长：爸爸");
+
+  // His codes cannot come: the pages say so, and show none of hers.
+  for (const char* path : {"/users/replace-bind-qr-code", "/users/bind-qr-code"}) {
+    lumiko_->AddFault(
+        {.on = {"GET", path}, .kind = local::Fault::Kind::Drop, .times = local::Fault::kAlways});
+  }
+  app.Click("change");
+  app.UntilPage("EldershipChange");
+  app.Until("二维码暂时获取不到，请稍后点“我已扫码”再试");
+  app.Advance(4s);
+  EXPECT_NE(std::string(text::Trim(ReadQrCode(app))), herChange) << "his sister's change code";
+  Shot(app, "eldership-next-child-change");
+  app.Click("change_close");
+  app.UntilClosed("EldershipChange");
+  app.Click("unbind");
+  app.UntilPage("EldershipUnbind");
+  app.Click("confirm_unbind");
+  app.Until("我的家长：未绑定微信");
+  app.Click("bind");
+  app.UntilPage("EldershipBind");
+  app.Until("二维码暂时获取不到，请稍后点“我已扫码”再试");
+  app.Advance(4s);
+  EXPECT_NE(std::string(text::Trim(ReadQrCode(app))), hers) << "his sister's code";
+  Shot(app, "eldership-next-child-bind");
+
+  // Back, the service gives him a code of his own, which binds his parent to him.
+  lumiko_->ClearFaults();
+  app.Click("scanned");
+  const std::string his = std::string(text::Trim(CodeBroughtByThePress(app)));
+  ASSERT_NE(his, hers);
+  const std::string ticket = his.substr(his.rfind('=') + 1);
+  const List owner = lumiko_->Sql("SELECT userId FROM bindTickets WHERE ticket = ?", {ticket});
+  ASSERT_EQ(owner.size(), 1U);
+  EXPECT_EQ(owner[0]["userId"], brother);
+
+  // His parent scans it. Then each signs in again while no status can come: neither page says
+  // that no parent is bound, for neither knows.
+  ASSERT_EQ(net::FetchAndWait({.url = his + "&nickname=%E5%8F%94%E5%8F%94"}).status, 200);
+  app.Click("scanned");
+  app.UntilClosed("EldershipBind");
+  app.Until("我的家长：叔叔");
+  lumiko_->AddFault({.on = {"GET", "/users/bind-status"},
+                     .kind = local::Fault::Kind::Drop,
+                     .times = local::Fault::kAlways});
+  for (const char* mobile : {kMobile, kBrother}) {
+    SCOPED_TRACE(mobile);
+    ChangeAccountTo(app, mobile, kPassword);
+    app.Until([&] { return app.GetDriver().Find("ClickEldership").has_value(); });
+    CloseServerNotice(app);
+    app.Click("ClickEldership");
+    app.UntilPage("Eldership");
+    app.Until("暂时获取不到，请稍后再试");
+    EXPECT_FALSE(app.Shows("未绑定微信"));
+  }
+}
+
 INSTANTIATE_TEST_SUITE_P(Screens, LumikoParent, kLumikoScreens, ScreenName);
 
 // The parent's side, at a desk and on a phone, while the education service stops under the child

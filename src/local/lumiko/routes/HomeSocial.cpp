@@ -1,3 +1,5 @@
+#include <map>
+
 #include "engine/core/Text.h"
 #include "engine/runtime/Time.h"
 #include "local/lumiko/Answers.h"
@@ -200,25 +202,37 @@ constexpr char kRankSelect[] =
     "FROM houses h JOIN users u ON u.id = h.userId WHERE h.fileId IS NOT NULL ";
 constexpr char kRankOrder[] = " ORDER BY likes DESC, follows DESC, visits DESC, h.id LIMIT ?";
 
-List RankRows(const std::string& where, List parameters) {
+/// A house's place among the outstanding houses, by its id.
+using Places = std::map<std::int64_t, std::int64_t>;
+
+/// The rows in order, each ranked by its place among them, or, with `places`, by its place there
+/// and not at all when it has none.
+List RankRows(const std::string& where, List parameters, const Places* places = nullptr) {
   List rows;
-  int rank = 0;
+  std::int64_t rank = 0;
   for (const Value& row : Db().Rows(std::string(kRankSelect) + where + kRankOrder, parameters)) {
     std::string name = row["name"].TextOr();
     if (name.empty()) name = row["nickname"].TextOr() + "的家园";
-    rows.emplace_back(Record{{"id", row["id"]},
-                             {"user_id", row["userId"]},
-                             {"rank", ++rank},
-                             {"name", name},
-                             {"nickname", row["nickname"]},
-                             {"is_open", row["isOpen"]},
-                             {"description", row["description"]},
-                             {"user_houses_like", row["likes"]},
-                             {"user_houses_concern", row["follows"]},
-                             {"user_houses_visit", row["visits"]}});
+    Record entry{{"id", row["id"]}, {"user_id", row["userId"]}};
+    ++rank;
+    if (!places) {
+      entry.Set("rank", rank);
+    } else if (const auto place = places->find(*row["id"].AsInteger()); place != places->end()) {
+      entry.Set("rank", place->second);
+    }
+    entry.Set("name", name);
+    entry.Set("nickname", row["nickname"]);
+    entry.Set("is_open", row["isOpen"]);
+    entry.Set("description", row["description"]);
+    entry.Set("user_houses_like", row["likes"]);
+    entry.Set("user_houses_concern", row["follows"]);
+    entry.Set("user_houses_visit", row["visits"]);
+    rows.emplace_back(std::move(entry));
   }
   return rows;
 }
+
+constexpr char kOutstanding[] = "AND h.isOpen = 1";
 
 std::int64_t Limit(const Call& call) {
   const std::int64_t asked = call.Has("top_n") ? call.Integer("top_n") : kRankLimit;
@@ -228,15 +242,21 @@ std::int64_t Limit(const Call& call) {
 /// The best open houses, or the houses whose name or owner holds the keyword.
 Reply Excellents(const Call& call) {
   users::Caller(call);
-  if (call["keyword"].IsNil()) return Answer(RankRows("AND h.isOpen = 1", {Limit(call)}));
+  if (call["keyword"].IsNil()) return Answer(RankRows(kOutstanding, {Limit(call)}));
   std::string keyword = call.Text("keyword");
   for (const char* special : {"\\", "%", "_"}) {
     keyword = text::ReplaceAll(keyword, special, std::string("\\") + special);
   }
+  // A house found keeps its place among the outstanding houses: its place among those found
+  // would be another house's rank.
+  Places places;
+  for (const Value& row : RankRows(kOutstanding, {kRankLimit})) {
+    places[*row["id"].AsInteger()] = *row["rank"].AsInteger();
+  }
   const std::string like = "%" + keyword + "%";
   return Answer(
       RankRows("AND (COALESCE(h.name, '') LIKE ? ESCAPE '\\' OR u.nickname LIKE ? ESCAPE '\\')",
-               {like, like, kRankLimit}));
+               {like, like, kRankLimit}, &places));
 }
 
 Reply Activities(const Call& call) {

@@ -124,9 +124,11 @@ Reply RegisterWorld(const Call& call) {
                                     "kind = 'cover'",
                                     {cover, user}),
           Reason::BadArguments, "封面不存在");
+  // A house entered in an activity stays entered: a version registered without one, as the
+  // building kept on leaving the house is, does not take it out.
   Db().Run(
       "UPDATE houses SET fileId = ?, description = ?, isOpen = ?, "
-      "coverFileId = COALESCE(?, coverFileId), activityId = ? WHERE id = ?",
+      "coverFileId = COALESCE(?, coverFileId), activityId = COALESCE(?, activityId) WHERE id = ?",
       {file, call.Text("description"), call.Integer("is_open") == 1 ? 1 : 0, cover,
        call.Has("activity_id") ? Value(call.Integer("activity_id")) : Value(), house});
   return Answer(HouseRecord(call, Db().Row("SELECT * FROM houses WHERE id = ?", {house}), user));

@@ -345,6 +345,8 @@ std::string UserInfoPage::GetIcon(const Value& type, std::string_view name) {
 }
 
 void UserInfoPage::ShowSettingPopup(int zorder) {
+  // The parent of a child who was signed in before is not this one's.
+  Use<Eldership>().FollowUser();
   ShowRecord record = ShowRecord::FullCanvas(kSettingPage, zorder, "UserSetting");
   record.rootParent = true;
   ShowSettingPopupUI = AdaptWindow::QuickWindow(record);

@@ -97,7 +97,26 @@ std::string Eldership::GetEldershipIconHTMLStr(const Value& id) const {
                      icon.rect->height);
 }
 
+void Eldership::FollowUser() {
+  const auto user = Use<host::UserRecord>().id;
+  if (user == heldFor_) return;
+  heldFor_ = user;
+  UserInfoPage& info = Use<UserInfoPage>();
+  info.is_bind = 0;
+  info.eldership = L(kUnbound);
+  info.wechat_bind_reward = Value();
+  iconData[kQrSlot - 1] = iconData[kBlankSlot - 1];
+  ChangeQR.clear();
+  qrFailed_ = changeQrFailed_ = false;
+  // The status read for him before is forgotten with it: until one comes, his binding is not
+  // known, whoever was signed in between.
+  statusMissing_ = false;
+  readFor_.reset();
+  Fill();
+}
+
 void Eldership::GetBindStatus(bool scanned) {
+  FollowUser();
   api::Send({.url = "/users/bind-status"},
             lifetime_.Bind([this, scanned](const api::Response& answer) {
               // The parent of a child who has signed out since is not the next child's.
@@ -151,6 +170,7 @@ void Eldership::GetBindStatus(bool scanned) {
 }
 
 void Eldership::FetchQr(const std::string& path, bool withScene, bool intoSlot) {
+  FollowUser();
   SystemLumiko& runtime = Use<SystemLumiko>();
   std::string address = path;
   if (withScene && !runtime.WechatSceneId.IsNil()) {
@@ -273,6 +293,7 @@ void Eldership::Fill(const AdaptWindow& window) {
 }
 
 void Eldership::ShowPage(std::optional<int> order) {
+  FollowUser();
   if (order) zorder = order;
   ClickStatistics::Track({.track_id = 195, .track_scene = 1, .track_type = 0});
   Open(kPage, zorder.value_or(30), "Eldership");
@@ -280,19 +301,25 @@ void Eldership::ShowPage(std::optional<int> order) {
 }
 
 void Eldership::ShowBindPage() {
+  FollowUser();
   Open(kBindPage, 31, "EldershipBind");
   GetQR();
 }
 
-void Eldership::ShowUnbindPage() { Open(kUnbindPage, 31, "EldershipUnbind"); }
+void Eldership::ShowUnbindPage() {
+  FollowUser();
+  Open(kUnbindPage, 31, "EldershipUnbind");
+}
 
 void Eldership::ShowAwardPage() {
+  FollowUser();
   Open(kAwardPage, 31, "EldershipAward", {-308, -230, 616, 460});
   // The reward comes with the status: one that did not come is asked for again.
   if (statusMissing_) GetBindStatus();
 }
 
 void Eldership::ShowChangePage() {
+  FollowUser();
   Open(kChangePage, 31, "EldershipChange");
   GetChangeQR();
 }

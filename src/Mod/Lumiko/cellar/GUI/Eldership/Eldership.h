@@ -22,6 +22,8 @@ class Eldership {
   static constexpr char kChangePage[] = "Mod/Lumiko/cellar/GUI/Eldership/EldershipChange.html";
   static constexpr char kIconPng[] = "lumiko/image/textures/eldership/eldership.png";
   static constexpr int kQrSlot = 8;
+  /// The plain white square that the code's slot shows until a code comes.
+  static constexpr int kBlankSlot = 4;
 
   struct Icon {
     std::string url;
@@ -52,6 +54,10 @@ class Eldership {
 
   /// No binding status has come for this user, so whether a parent is bound is not known.
   bool StatusMissing() const { return statusMissing_; }
+  /// Forgets the codes and the parent of the child before when another has signed in: a code
+  /// binds whoever scans it to the child who asked for it. The pages then tell what they tell
+  /// before any answer, until this child's come.
+  void FollowUser();
 
   std::vector<Icon> iconData;
   std::string ChangeQR;
@@ -73,6 +79,8 @@ class Eldership {
   bool statusMissing_ = false;
   /// The user whose binding status was last read.
   std::optional<std::int64_t> readFor_;
+  /// The user whose codes and parent the pages hold.
+  std::optional<std::int64_t> heldFor_;
   /// Whether the last request for the binding code, or for the code that changes the parent,
   /// came back without one.
   bool qrFailed_ = false;

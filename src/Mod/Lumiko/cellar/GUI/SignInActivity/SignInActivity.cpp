@@ -55,6 +55,13 @@ bool Accepted(const api::Response& response) {
 
 std::string Text(const Value& value) { return value.ToText().value_or(""); }
 
+/// The count of days signed that a sign-in's answer gives, the day just signed among them.
+std::optional<std::int64_t> SignedDay(const api::Response& response) {
+  const auto day = response.data["data"]["sign_count"].ToInteger();
+  if (day && *day > 0) return day;
+  return std::nullopt;
+}
+
 std::string StateName(SignInActivity::SignType state) {
   switch (state) {
     case SignInActivity::SignType::Signed:
@@ -309,7 +316,9 @@ void SignInActivity::SignInDay() {
             refreshFlag_ = true;
             FollowUser();
             if (!DataModel || asked != owner_) return;
-            DataModel->sign_count += 1;
+            // The day that the service signed, which is not the next of the page's when a night
+            // has passed since the page came and broke the cycle.
+            DataModel->sign_count = SignedDay(response).value_or(DataModel->sign_count + 1);
             DataModel->today_signed = true;
             ShowPresentsDay(DataModel->sign_count);
             UpdateSignList();
@@ -371,21 +380,29 @@ void SignInActivity::ShowSkin(const std::string& itemPath, const std::string& it
 }
 
 void SignInActivity::SignIn() {
+  FollowUser();
   std::weak_ptr<int> alive = alive_;
   const std::int64_t before = festivalSignCount_;
+  const auto asked = owner_;
   Use<api::BaseRequest>()
       .Post("/new-year-activities/sign-in", Record{})
       .Done(
-          [this, alive, before](const api::Response& response) {
+          [this, alive, before, asked](const api::Response& response) {
             if (alive.expired()) return;
             if (!Accepted(response)) {
               Red({.response = response});
               return NotSigned(response);
             }
             refreshFlag_ = true;
-            festivalSignCount_ = before + 1;
+            FollowUser();
+            // The day and its reward are of the one who pressed, not of who signed in since.
+            if (asked != owner_) return;
+            // The day that the service signed: another device may have signed one since the
+            // page's days came.
+            const std::int64_t day = SignedDay(response).value_or(before + 1);
+            festivalSignCount_ = day;
             festivalTodaySigned_ = true;
-            ShowPresents(before);
+            ShowPresents(day - 1);
             Use<MainUIButtons>().show_common_left_ui();
             if (windowMain_) windowMain_->Refresh();
           },
