@@ -1,5 +1,6 @@
 #include "engine/data/Json.h"
 #include "local/lumiko/Answers.h"
+#include "local/lumiko/Skins.h"
 #include "local/lumiko/Users.h"
 #include "local/lumiko/Wallets.h"
 #include "local/lumiko/routes/Routes.h"
@@ -59,7 +60,8 @@ Reply DeleteAll(const Call& call) {
 }
 
 /// Credits the rewards of the caller's mail rows that still had them, marking them claimed in
-/// the same step of the route, so that each is credited once. A skin is not the wallet's.
+/// the same step of the route, so that each is credited once. A skin is not the wallet's: it is
+/// the user's to wear.
 void Claim(std::int64_t user, const tovimar::List& rows) {
   for (const Value& row : rows) {
     if (Db().Run("UPDATE mails SET status = 1, annexStatus = 1 WHERE id = ? AND annexStatus = 0",
@@ -70,7 +72,11 @@ void Claim(std::int64_t user, const tovimar::List& rows) {
     for (const Value& annex : annexes.Items()) {
       const auto prop = annex["prop_id"].ToInteger();
       const auto count = annex["prop_num"].ToInteger();
-      if (!prop || !count || annex["prop_category_id"] == Value("skin")) continue;
+      if (annex["prop_category_id"] == Value("skin")) {
+        skins::Grant(user, annex["item_path"]);
+        continue;
+      }
+      if (!prop || !count) continue;
       wallets::Credit(user, *prop, *count);
     }
   }
