@@ -157,9 +157,10 @@ TEST_P(LumikoMail, ClaimsAllOnceTheServiceIsBackAndDeletesOnlyWhatIsDone) {
   EXPECT_EQ(served(1), Value(460));
 }
 
-// A skin that a mail gives is the child's once the mail is claimed, alone or with the others: the
-// skins page has it to wear, as the reward's pop-up said.
-TEST_P(LumikoMail, ASkinThatAMailGivesIsTheChildsOnceClaimed) {
+// A skin or a prop that a mail gives is the child's once the mail is claimed, alone or with the
+// others: the skins page has the skin to wear, as the reward's pop-up said, and the cards are
+// where the month's calendar counts them.
+TEST_P(LumikoMail, ASkinOrAPropThatAMailGivesIsTheChildsOnceClaimed) {
   App& app = PassAgeQuestion(Start(lumiko_.Settings()));
   Use<gui::Screen>().Resize({GetParam().width, GetParam().height});
   SignUp();
@@ -172,8 +173,10 @@ TEST_P(LumikoMail, ASkinThatAMailGivesIsTheChildsOnceClaimed) {
   };
   Send("运动会奖励", 0, 0, skin(8, "character/CC/02human/actor/actor_athlete.x", "运动健将"),
        "2026-12-28 09:00:00");
-  Send("魔法课奖励", 1, 0, skin(5, "character/CC/artwar/movie/wizard.x", "魔法师"),
-       "2026-12-27 09:00:00");
+  // With the skin, two re-sign cards, a prop that the month's calendar counts.
+  std::string magic = skin(5, "character/CC/artwar/movie/wizard.x", "魔法师");
+  magic.insert(magic.size() - 1, R"(, {"prop_id": 7, "prop_num": 2})");
+  Send("魔法课奖励", 1, 0, magic, "2026-12-27 09:00:00");
   EnterHall(app);
   host::ApplyFilters("Mod.Lumiko.HUD.ClickEmail");
   app.UntilPage("Mail");
@@ -206,6 +209,9 @@ TEST_P(LumikoMail, ASkinThatAMailGivesIsTheChildsOnceClaimed) {
 
   EXPECT_TRUE(owned.contains("运动健将")) << "the skin of the mail claimed alone";
   EXPECT_TRUE(owned.contains("魔法师")) << "the skin of the mails claimed together";
+  EXPECT_EQ(lumiko_->Sql("SELECT num FROM userProps WHERE propId = 7"),
+            (List{Value(Record{{"num", 2}})}))
+      << "the cards are props, not a currency of the wallet";
 }
 
 INSTANTIATE_TEST_SUITE_P(Screens, LumikoMail, kLumikoScreens, ScreenName);

@@ -7,11 +7,14 @@
 #include "local/state/Store.h"
 
 // A user's mail: read, deleted, and with its rewards (`annexes`, JSON) claimed one by one or all
-// at once, into the wallet. `status` 0 unread, 1 read; `annexStatus` 0 to claim, 1 claimed, 2 no
-// reward.
+// at once, into the wallet, the props and the skins. `status` 0 unread, 1 read; `annexStatus` 0 to
+// claim, 1 claimed, 2 no reward.
 
 namespace tovimar::local::lumiko::routes {
 namespace {
+
+/// Coins, vouchers, stars and course vouchers; a higher id is a prop.
+constexpr std::int64_t kLastCurrency = 4;
 
 Record MailRecord(const Value& row) {
   return {{"user_mail_id", row["id"]},
@@ -60,8 +63,9 @@ Reply DeleteAll(const Call& call) {
 }
 
 /// Credits the rewards of the caller's mail rows that still had them, marking them claimed in
-/// the same step of the route, so that each is credited once. A skin is not the wallet's: it is
-/// the user's to wear.
+/// the same step of the route, so that each is credited once. The currencies go to the wallets,
+/// other props to the user's props (where the re-sign cards are counted), and a skin to the user's
+/// skins, to wear.
 void Claim(std::int64_t user, const tovimar::List& rows) {
   for (const Value& row : rows) {
     if (Db().Run("UPDATE mails SET status = 1, annexStatus = 1 WHERE id = ? AND annexStatus = 0",
@@ -76,8 +80,15 @@ void Claim(std::int64_t user, const tovimar::List& rows) {
         skins::Grant(user, annex["item_path"]);
         continue;
       }
-      if (!prop || !count) continue;
-      wallets::Credit(user, *prop, *count);
+      if (!prop || !count || *prop <= 0) continue;
+      if (*prop <= kLastCurrency) {
+        wallets::Credit(user, *prop, *count);
+        continue;
+      }
+      Db().Run(
+          "INSERT INTO userProps(userId, propId, num) VALUES (?, ?, ?) "
+          "ON CONFLICT(userId, propId) DO UPDATE SET num = num + excluded.num",
+          {user, *prop, *count});
     }
   }
 }
