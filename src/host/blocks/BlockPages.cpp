@@ -9,6 +9,7 @@
 #include "host/blocks/BlockTypes.h"
 #include "host/core/Filters.h"
 #include "host/items/Inventory.h"
+#include "host/ui/HostPages.h"
 #include "host/ui/PageManager.h"
 #include "host/world/Game.h"
 
@@ -72,11 +73,16 @@ void BuilderPage::Toggle() {
     const int z = open->Params().zOrder;
     if (open->IsOpen() && z >= 0 && z < kDialogLayer) floor = std::max(floor, z + 1);
   }
+  // A mod may give the chooser its own window record, such as a shade over what it covers.
+  PageParams params = PageParams::Centered("host/Builder.html", kPageName, 640, 480);
+  if (const Value record = ApplyFilters("BuilderPage.PageParams");
+      record.IsRecord() && record["url"].IsString()) {
+    params = ParamsOfWindowRecord(record, std::move(params));
+    params.name = kPageName;
+  }
   std::shared_ptr<Page> page;
-  Use<PageManager>().OpenAbove(floor, [&page] {
-    page =
-        Use<Game>().ShowWorldPage(PageParams::Centered("host/Builder.html", kPageName, 640, 480));
-  });
+  Use<PageManager>().OpenAbove(
+      floor, [&page, &params] { page = Use<Game>().ShowWorldPage(std::move(params)); });
   BlockTypes& types = Use<BlockTypes>();
   List blocks;
   for (const auto& category : types.GetBuilderList()) {

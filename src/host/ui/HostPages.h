@@ -22,8 +22,8 @@ inline constexpr char kAppKey[] = "Tovimar.Desktop";
 inline constexpr char kContainerStyle[] = "container";
 
 /// A window record as mods write it: `url`, `name`, `align` ("_ct", "_ctt", "_fi"...), `x`, `y`,
-/// `width`, `height`, `zorder`, `allowDrag`, `click_through`, `isTopLevel`, `enable_esc_key` and
-/// `bToggleShowHide`; what it lacks is taken from `defaults`.
+/// `width`, `height`, `zorder`, `allowDrag`, `click_through`, `isTopLevel`, `enable_esc_key`,
+/// `shade` (a colour) and `bToggleShowHide`; what it lacks is taken from `defaults`.
 PageParams ParamsOfWindowRecord(const Value& record, PageParams defaults);
 
 /// The window-frame command (kWindowFrameCommand): a record without `align` is placed from the

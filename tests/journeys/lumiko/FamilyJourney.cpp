@@ -12,6 +12,7 @@
 #include "Mod/Lumiko/store/Keys.h"
 #include "Mod/Lumiko/store/Store.h"
 #include "engine/gui/Screen.h"
+#include "engine/runtime/Runtime.h"
 #include "host/core/Filters.h"
 #include "host/core/LocalData.h"
 #include "host/entities/EntityManager.h"
@@ -618,6 +619,117 @@ TEST_P(LumikoFamilyRoads, APageFollowsWhatAnotherAccountChangedMeanwhile) {
   app.Advance(1s);
   EXPECT_FALSE(app.Shows("小鹿"));
   Shot(app, "family-left-meanwhile");
+}
+
+// A list asked for just before the child signs out comes while no one is signed in, and is no
+// one's: when she signs in again, the same tab lists her group all the same.
+TEST_P(LumikoFamilyRoads, AListAskedForBeforeSigningOutComesWhenTheChildSignsInAgain) {
+  constexpr char kMobile[] = "13900002236";
+  App& app = Pupil(kMobile, "小雨");
+  struct Case {
+    const char* page;
+    const char* open;  // the filter that opens it
+    int category;      // of the group that she is in
+    const char* tab;
+    const char* path;
+    const char* listed;  // what the tab lists
+  };
+  for (const Case& each :
+       {Case{"Guild", "Mod.Lumiko.Guild.ShowPage", 0, "group_tab_2", "/schools/members", "等级:1"},
+        Case{"Schoolyard", "Mod.Lumiko.HUD.ClickSchoolyard", 1, "group_tab_3", "/schools/dynamics",
+             "来过彩虹"}}) {
+    SCOPED_TRACE(each.page);
+    lumiko_->Sql("DELETE FROM schoolMembers");
+    lumiko_->Sql("DELETE FROM schools");
+    lumiko_->Sql(
+        "INSERT INTO schools(name, category, creatorId, level, weekColourLevel, createdAt) "
+        "SELECT '彩虹', ?, id, 1, 1, 'now' FROM users WHERE mobile = ?",
+        {each.category, kMobile});
+    lumiko_->Sql(
+        "INSERT INTO schoolMembers(schoolId, userId, joinedAt) SELECT id, creatorId, 'now' "
+        "FROM schools");
+    lumiko_->Sql(
+        "INSERT INTO schoolDynamics(schoolId, userId, actionText, happenedAt) SELECT id, "
+        "creatorId, '来过彩虹', '2026-12-30 10:00:00' FROM schools");
+    host::ApplyFilters(each.open);
+    app.UntilPage(each.page);
+    app.Until("彩虹");
+    const local::RequestFilter list{"GET", each.path};
+    lumiko_->ClearRequests();
+    lumiko_->AddFault({.on = list, .kind = local::Fault::Kind::Hold});
+    app.Click(each.tab);
+    app.Until([&] { return !lumiko_->Requests(list).empty(); });
+    Use<lumiko::LumikoServiceSession>().Logout();
+    lumiko_->ReleaseHeld();
+    app.Advance(1s);
+
+    ASSERT_TRUE(LogIn(app, kMobile, "family-31"));
+    host::ApplyFilters(each.open);
+    app.UntilPage(each.page);
+    app.Until("彩虹");
+    app.Click(each.tab);
+    app.Until(each.listed);
+    Shot(app, fmt::format("{}-list-after-signing-in-again", each.page));
+    host::FindPage(each.page)->CloseWindow();
+  }
+}
+
+// A join whose answer was lost waits for the service to look the group up. When the look-up is
+// refused (the child has signed out meanwhile, and it would go under no one's name, or her
+// account was deleted on another device), that refusal tells that the service is there: it is
+// not asked again at once, and again, without end.
+TEST_P(LumikoFamilyRoads, ALostJoinIsNotLookedUpAgainAndAgainOnceTheLookUpIsRefused) {
+  constexpr char kMobile[] = "13900002237";
+  App& app = Pupil(kMobile, "小溪");
+  lumiko_->Sql(
+      "INSERT INTO schools(name, category, level, createdAt) VALUES ('东城实验小学', 1, 3, 'now')");
+  const std::string school =
+      lumiko_->Sql("SELECT id FROM schools WHERE name = '东城实验小学'")[0]["id"].ToString();
+  const auto lookUps = [&] { return lumiko_->Requests({"GET", "/schools/mime"}).size(); };
+  struct Case {
+    const char* road;
+    std::function<void()> meanwhile;
+  };
+  const Case cases[] = {
+      {"signed out", [] { Use<lumiko::LumikoServiceSession>().Logout(); }},
+      {"account deleted",
+       [&] {
+         lumiko_->Sql("DELETE FROM tokens WHERE userId = (SELECT id FROM users WHERE mobile = ?)",
+                      {kMobile});
+       }},
+  };
+  for (const Case& each : cases) {
+    SCOPED_TRACE(each.road);
+    if (!Use<host::UserRecord>().id) {
+      ASSERT_TRUE(LogIn(app, kMobile, "family-31"));
+    }
+    host::ApplyFilters("Mod.Lumiko.HUD.ClickSchoolyard");
+    app.UntilPage("Schoolyard");
+    app.Click("show_join");
+    app.UntilPage("JoinSchoolyard");
+    app.Type("search_content", "东城");
+    app.Click("group_search");
+    app.Until("东城实验小学");
+    app.Advance(200ms);
+    app.notices.clear();
+    lumiko_->AddFault({.on = {"POST", "/schools/join"}, .kind = local::Fault::Kind::Drop});
+    app.Click("join_" + school);
+    app.Until([&] {
+      return std::ranges::count(app.notices, std::string(lumiko::api::kUnreachableNotice)) > 0;
+    });
+    each.meanwhile();
+    lumiko_->ClearRequests();
+    app.Advance(31s);
+    for (int step = 0; step < 20; ++step) {
+      app.Advance(100ms);
+      Runtime::Current().RunUntil([] { return false; }, 50ms);
+    }
+    EXPECT_LE(lookUps(), 2U) << "the look-up is asked again and again";
+    app.Click("join_close");
+    app.UntilClosed("JoinSchoolyard");
+    app.Click("group_close");
+    app.UntilClosed("Schoolyard");
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(Profiles, LumikoFamilyRoads, kEveryProfile, ProfileName);

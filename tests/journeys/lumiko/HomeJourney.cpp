@@ -526,8 +526,8 @@ TEST_F(LumikoHome, ASaveThatTheServiceRefusesIsKeptAndNotSentAgainAtEachEntry) {
 
 // The building bar of the own home chooses what the hand holds, by a press of its slot on a
 // desktop and on a phone, which has no number keys, and marks the slot in the hand however it
-// was chosen; the block chooser that E opens has every colour within reach, at the small screen
-// too, where the building rewards' panel lies beside it.
+// was chosen; the block chooser that E or the bar's bag button opens has every colour within
+// reach, at the small screen too, where the building rewards' panel lies beside it.
 TEST_F(LumikoHome, TheBuildingBarsSlotsChooseWhatTheHandHolds) {
   for (const bool touch : {false, true}) {
     SCOPED_TRACE(touch ? "touch" : "desktop");
@@ -571,6 +571,14 @@ TEST_F(LumikoHome, TheBuildingBarsSlotsChooseWhatTheHandHolds) {
       EXPECT_EQ(Use<host::Inventory>().RightHand().blockData, 0xFAC);
       Use<gui::Screen>().Resize({1920, 1080});
     }
+    // The bar's bag button opens the same chooser, a phone's way to it without a keyboard.
+    app.Click("bagbtn");
+    app.UntilPage("Builder");
+    app.Advance(100ms);
+    Shots(app, touch ? "lumiko-home-bag-touch" : "lumiko-home-bag");
+    app.Click(fmt::format("color_{}", 0x4B4));
+    app.UntilClosed("Builder");
+    EXPECT_EQ(Use<host::Inventory>().RightHand().blockData, 0x4B4);
     app.Stop();
   }
 }

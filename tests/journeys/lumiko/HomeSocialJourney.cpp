@@ -20,6 +20,7 @@
 #include "host/world/Game.h"
 #include "tests/journeys/lumiko/AgeQuestion.h"
 #include "tests/journeys/lumiko/Homes.h"
+#include "tests/journeys/lumiko/Shots.h"
 #include "tests/support/app/Journey.h"
 #include "tests/support/lumiko/LumikoLocal.h"
 
@@ -344,6 +345,28 @@ TEST_F(LumikoHomeSocial, AListOfTheHomePanelThatDidNotComeSaysSoAndTheTabBringsI
   app.Click("homesocial_tab_2");
   app.Until("还没有记录");
   EXPECT_FALSE(app.Shows("记录暂时获取不到，请稍后再试"));
+}
+
+// A pupil who visited before she ever entered a home of her own is on the owner's visitors, with
+// no button that would lead nowhere.
+TEST_F(LumikoHomeSocial, AVisitorWhoHasNoHomeIsListedWithoutAWayIntoOne) {
+  App& app = PassAgeQuestion(Start(lumiko_.Settings()));
+  lumiko_.SignUp(kMobileA, kPassword);
+  lumiko_.SignUp(kMobileB, kPassword);
+  lumiko_->Sql("UPDATE users SET nickname = '小访' WHERE mobile = ?", {kMobileB});
+  SignIn(app, kMobileA);
+  EnterOwnHome(app);
+  app.Until([] { return !Use<lumiko::HomeSocial>().my_homesocial_info.IsNil(); });
+  lumiko_->Sql(
+      "INSERT INTO houseVisits(houseId, userId, at) SELECT h.id, u.id, 0 FROM houses h, users u "
+      "WHERE u.mobile = ?",
+      {kMobileB});
+  Use<lumiko::MainUIButtons>().show_homesocial_open_window(2);
+  app.Until([] { return !Use<lumiko::HomeSocial>().ResultList.empty(); });
+  app.Advance(100ms);
+  EXPECT_TRUE(app.Shows("小访的家园"));
+  EXPECT_EQ(TimesShown(app, "拜访"), 0) << "a visit of a home that is not there";
+  Shots(app, "lumiko-home-visitor-without-home");
 }
 
 // The save dialog offers the festival contest only to a child who has done the festival tasks,

@@ -288,6 +288,7 @@ std::vector<Hook> Hooks() {
       AskRow("InventoryPage.PageParams", "LumikoInventoryPage.PageParams"),
       AskRow("ChestPage.PageParams", "LumikoChestPage.PageParams"),
       AskRow("SkinPage.PageParams", "LumikoSkinPage.PageParams"),
+      AskRow("BuilderPage.PageParams", "LumikoBuilderPage.PageParams"),
       Row("ShowExitDialog", ShowExitDialog),
       Row("AntiStuckPage:AntiStuck",
           [](Args arguments) {

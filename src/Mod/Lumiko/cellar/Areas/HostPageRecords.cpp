@@ -1,5 +1,6 @@
 #include "Mod/Lumiko/cellar/Areas/HostPageRecords.h"
 
+#include "Mod/Lumiko/cellar/GUI/Window/AdaptWindow.h"
 #include "engine/runtime/State.h"
 #include "host/core/AppCommands.h"
 #include "host/core/Filters.h"
@@ -107,6 +108,20 @@ Record LumikoEnterTextDialog::PageParams(const Value& /*showParams*/) {
       .ToRecord();
 }
 
+Record LumikoBuilderPage::PageParams() {
+  Record record = HostPageRecord{.url = "host/Builder.html",
+                                 .name = "Builder",
+                                 .allowDrag = true,
+                                 .enable_esc_key = true,
+                                 .x = -320,
+                                 .y = -240,
+                                 .width = 640,
+                                 .height = 480}
+                      .ToRecord();
+  record.Set("shade", kDialogShade.ToString());
+  return record;
+}
+
 void LumikoSystemSettingsPage::CheckBoxBackground(const Value& page, const Value& name,
                                                   bool bChecked) {
   const auto open = page.AsObject<host::Page>();
@@ -141,6 +156,8 @@ void RegisterHostPageRecords(Lifetime& owner) {
                                [] { return LumikoSystemSettingsPage::PageParams(); }));
   owner.Keep(filters.AddFilter("LumikoChestPage.PageParams",
                                [] { return LumikoChestPage::PageParams(); }));
+  owner.Keep(filters.AddFilter("LumikoBuilderPage.PageParams",
+                               [] { return LumikoBuilderPage::PageParams(); }));
   owner.Keep(filters.AddFilter("LumikoEnterTextDialog.PageParams", [](Args arguments) {
     return LumikoEnterTextDialog::PageParams(arguments[0]);
   }));

@@ -58,6 +58,11 @@ Record PageParams();
 void CheckBoxBackground(const Value& page, const Value& name, bool bChecked);
 }  // namespace LumikoSystemSettingsPage
 
+namespace LumikoBuilderPage {
+/// The host's block chooser, over a shade: a press beside it changes nothing that it covers.
+Record PageParams();
+}  // namespace LumikoBuilderPage
+
 namespace LumikoMovieText {
 Record PageParams();
 /// Opens the movie text window; its close tells the host's movie text.

@@ -14,6 +14,7 @@
 #include "Mod/Lumiko/chat/newchat/NewLumikoChatChannel.h"
 #include "Mod/Lumiko/config/Config.h"
 #include "Mod/Lumiko/helper/Utils.h"
+#include "Mod/Lumiko/store/Store.h"
 #include "engine/core/Log.h"
 #include "engine/core/Text.h"
 #include "engine/data/Url.h"
@@ -153,6 +154,12 @@ const SchoolGroup::Pages& SchoolGroup::Files() const {
 }
 
 void SchoolGroup::FollowUser() {
+  if (const std::string session = Store::LumikoToken(); session != session_) {
+    session_ = session;
+    // A request of the sign-in before whose answer came to no one, once its child had signed
+    // out, would hold its mark for good: her list, join or registration would never go again.
+    membersLoading_ = trendsLoading_ = joining_ = registering_ = false;
+  }
   const auto user = Use<host::UserRecord>().id;
   if (user == owner_) return;
   owner_ = user;
@@ -679,26 +686,34 @@ void SchoolGroup::OnLeft() {
 }
 
 void SchoolGroup::LookUpAgain(std::function<void()> answered) {
-  Ask(alive_, {.url = "/schools/mime"}, [this, answered](const Value& body) {
-    lookupFailed_ = false;
-    TakeSchool(body["data"], main_ui);
-    if (!IsFamily()) FollowSchoolName(body["data"]["school"]);
-    if (!joined_schoolyard) {
-      members_table.clear();
-      trends_table.clear();
-    } else {
-      // A join or a registration that was made after all has done its pop-up's work.
-      CloseRegisterPage();
-      JoinPageSpecialClose();
-    }
-    if (joined_schoolyard && tabs_select_index == 2) {
-      members_table.clear();
-      GetMembers(1, main_ui);
-    }
-    // Also when the group has gone, which the lookup alone leaves unshown.
-    RefreshNow(main_ui);
-    if (answered) answered();
-  });
+  // A refused look-up is an answer too: one that waits for the service to come back would
+  // otherwise ask again at each answer, its own refusal among them.
+  const auto refused = [answered](const Failure& failure) {
+    if (!failure.Lost() && answered) answered();
+  };
+  Ask(
+      alive_, {.url = "/schools/mime"},
+      [this, answered](const Value& body) {
+        lookupFailed_ = false;
+        TakeSchool(body["data"], main_ui);
+        if (!IsFamily()) FollowSchoolName(body["data"]["school"]);
+        if (!joined_schoolyard) {
+          members_table.clear();
+          trends_table.clear();
+        } else {
+          // A join or a registration that was made after all has done its pop-up's work.
+          CloseRegisterPage();
+          JoinPageSpecialClose();
+        }
+        if (joined_schoolyard && tabs_select_index == 2) {
+          members_table.clear();
+          GetMembers(1, main_ui);
+        }
+        // Also when the group has gone, which the lookup alone leaves unshown.
+        RefreshNow(main_ui);
+        if (answered) answered();
+      },
+      refused);
 }
 
 void SchoolGroup::FollowSchoolName(const Value& school) {
@@ -715,7 +730,13 @@ void SchoolGroup::FollowSchoolName(const Value& school) {
 
 void SchoolGroup::LookUpWhenBack(bool wallet) {
   if (wallet) CommonFunc::GetServerMoneyWhenBack();
-  afterLost_.Start([this] { LookUpAgain([this] { afterLost_.Stop(); }); }, kLookUpEvery);
+  afterLost_.Start(
+      [this] {
+        // Its child has signed out since: her group is for her next look-up to show.
+        if (Use<host::UserRecord>().id != owner_) return afterLost_.Stop();
+        LookUpAgain([this] { afterLost_.Stop(); });
+      },
+      kLookUpEvery);
 }
 
 void SchoolGroup::ShowSelectPage(std::string_view name, std::optional<int> zorder) {

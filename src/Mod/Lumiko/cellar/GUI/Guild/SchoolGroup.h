@@ -125,7 +125,8 @@ class SchoolGroup {
   BoxMsg box_msg;
   Value select_member;
 
-  /// Forgets the group, the lists and the choices when another user has signed in.
+  /// Forgets the group, the lists and the choices when another user has signed in, and the
+  /// requests on their way when anyone has signed in since they went.
   void FollowUser();
 
  protected:
@@ -179,6 +180,8 @@ class SchoolGroup {
   bool membersMissing_ = false;
   bool trendsMissing_ = false;
   std::optional<std::int64_t> owner_;
+  /// The token of the sign-in that the busy marks belong to.
+  std::string session_;
   /// The hint colour of edit boxes before the registration set its own.
   std::optional<gui::Color> placeholderBefore_;
   std::optional<AdaptWindow> main_ui;

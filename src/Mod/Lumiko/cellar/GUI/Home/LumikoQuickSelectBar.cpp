@@ -12,6 +12,7 @@
 #include "engine/core/Text.h"
 #include "engine/gui/Color.h"
 #include "engine/gui/Screen.h"
+#include "host/blocks/BlockPages.h"
 #include "host/blocks/BlockTypes.h"
 #include "host/core/GameMode.h"
 #include "host/items/Inventory.h"
@@ -201,6 +202,9 @@ void LumikoQuickSelectBar::ShowPage(bool bShow) {
     page->SetValue("customBtnNodes", SlotRows(placement_.scale));
     page->On("choose_slot",
              [this](Args arguments) { ChooseSlot(arguments.empty() ? Value() : arguments[0]); });
+    // The building bag is the host's block chooser, which E opens too: on a phone without a
+    // keyboard the only way to any block beyond the nine slots.
+    page->On("open_bag", [] { host::BuilderPage::Toggle(); });
   }
   markedHand_ = Use<host::Inventory>().handIndex;
   handWatch_ = Timer::Every(kHandWatch, [this] { FollowHand(); });
