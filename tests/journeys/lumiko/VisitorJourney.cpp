@@ -1,18 +1,18 @@
 #include <fmt/format.h>
 
+#include "Mod/Lumiko/cellar/Common/TouchMiniKeyboard/TouchControl.h"
+#include "Mod/Lumiko/cellar/GUI/Home/HomeSocial.h"
+#include "Mod/Lumiko/store/SystemLumiko.h"
 #include "engine/fs/Files.h"
 #include "engine/fs/Zip.h"
 #include "engine/gui/Screen.h"
 #include "host/core/Filters.h"
+#include "host/core/GameMode.h"
 #include "host/core/LocalData.h"
 #include "host/online/UserRecord.h"
 #include "host/ui/PageManager.h"
 #include "host/world/CreateNewWorld.h"
 #include "host/world/Game.h"
-#include "Mod/Lumiko/cellar/Common/TouchMiniKeyboard/TouchControl.h"
-#include "Mod/Lumiko/cellar/GUI/Home/HomeSocial.h"
-#include "Mod/Lumiko/store/SystemLumiko.h"
-#include "host/core/GameMode.h"
 #include "tests/journeys/lumiko/AgeQuestion.h"
 #include "tests/journeys/lumiko/Hall.h"
 #include "tests/journeys/lumiko/TouchProfile.h"
@@ -216,8 +216,8 @@ TEST_P(LumikoVisitorHome, AVisitorWhoUpgradesWhileBuildingHasTheHomesBarsBackOnc
   app.UntilPage(GetParam().touch ? "Homesocial_save_app" : "Homesocial_save");
   app.Click("save_confirm");
   app.Until([] { return !Use<host::GameMode>().IsEditor(); });
-  for (const char* control : {"ClickHome", "visitor", "attention", "like", "help", "share",
-                              "open_homesocial"}) {
+  for (const char* control :
+       {"ClickHome", "visitor", "attention", "like", "help", "share", "open_homesocial"}) {
     SCOPED_TRACE(control);
     app.Until([&] { return app.GetDriver().Find(control).has_value(); });
   }
