@@ -188,6 +188,32 @@ TEST_F(LayoutFaultsTest, AButtonInTheBandsBesideAShadedCanvasTakesNoPressThrough
       ElementsAre(HasSubstr("pad \"pad\" (10,700 100x40) takes presses through the shade")));
 }
 
+TEST_F(LayoutFaultsTest, APanelAtTheEdgeOverAShadeCutsNoButtonBelowIt) {
+  // A column of buttons down the left edge, a shade over the screen, and over the shade a panel
+  // along the same edge, as a chat window beside the HUD; or a dialog in the middle.
+  struct Case {
+    gui::Point panel;
+    bool cut;
+  };
+  for (const Case& shown : {Case{{0, 320}, true}, Case{{0, 350}, false}, Case{{60, 320}, false},
+                            Case{{5, 280}, false}}) {
+    SCOPED_TRACE(fmt::format("{},{}", shown.panel.x, shown.panel.y));
+    Show(ButtonAt("parent", 10, 300) + ButtonAt("task", 10, 400),
+         {.align = gui::Anchor::LeftTop, .rect = {0, 0, 200, 600}});
+    Show(R"(<div style="width: 100%; height: 100%; background-color: #00000080"/>)", {});
+    PageParams panel = Panel(shown.panel);
+    panel.markup = R"(<template style="background-color: #1f3243"><p>chat</p></template>)";
+    host::ShowPage(std::move(panel));
+    const auto faults = Faults();
+    if (shown.cut) {
+      EXPECT_THAT(faults, ElementsAre(HasSubstr("parent \"parent\" (10,300 100x40) lies in part")));
+    } else {
+      EXPECT_THAT(faults, IsEmpty());
+    }
+    Use<host::PageManager>().CloseAll();
+  }
+}
+
 TEST_F(LayoutFaultsTest, WhileADialogWaitsForItsAnswerNothingAboveItTakesInput) {
   PageParams dialog = PageParams::Centered("", "dialog", 300, 200);
   dialog.isTopLevel = true;

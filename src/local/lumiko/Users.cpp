@@ -61,6 +61,18 @@ std::int64_t Career(std::int64_t userId) {
       .value_or(0);
 }
 
+/// The days before today on which the user learnt: today is the next one, so that a new user
+/// starts on day 1 and each day of learning brings the next.
+std::int64_t StudyDays(std::int64_t userId) {
+  return Db()
+      .Cell(
+          "SELECT COUNT(DISTINCT substr(entryAt, 1, 10)) FROM learnLogs WHERE userId = ? AND "
+          "substr(entryAt, 1, 10) < ?",
+          {userId, FormatTime("%Y-%m-%d", ToLocalTime(UnixTime()))})
+      .AsInteger()
+      .value_or(0);
+}
+
 /// What the client keeps in the profile's `ext_data`, such as the worn avatar; {} when nothing.
 Value ExtData(const Value& row) {
   const Value& text = row["extData"];
@@ -180,6 +192,7 @@ Record Profile(std::int64_t userId) {
           {"created_at", row["createdAt"]},
           {"avatar_url", ""},
           {"career", Career(userId)},
+          {"study_days", StudyDays(userId)},
           {"ext_data", ExtData(row)}};
 }
 

@@ -6,6 +6,7 @@
 #include "Mod/Lumiko/service/LumikoService/Session.h"
 #include "Mod/Lumiko/store/SystemLumiko.h"
 #include "engine/gui/Screen.h"
+#include "engine/runtime/Time.h"
 #include "host/blocks/BlockEngine.h"
 #include "host/blocks/BlockEntity.h"
 #include "host/blocks/BlockTypes.h"
@@ -17,6 +18,7 @@
 #include "host/world/WorldCommon.h"
 #include "tests/journeys/lumiko/AgeQuestion.h"
 #include "tests/journeys/lumiko/Hall.h"
+#include "tests/journeys/lumiko/Shots.h"
 #include "tests/journeys/lumiko/SignedIn.h"
 #include "tests/journeys/lumiko/TouchProfile.h"
 #include "tests/support/app/Journey.h"
@@ -490,6 +492,111 @@ TEST_P(LumikoCoursesAway, TheVideoTabsLessonsOpenTheirPagesOnEveryProfile) {
   EXPECT_EQ(app.opened[1].find("screenOrientation=portrait") != std::string::npos,
             GetParam().touch);
   Shot(app, "videos");
+}
+
+// A pupil who studied on three earlier days and once today: the video tab holds the lessons of
+// four days, and the next one waits; a pupil who signs in after her on the same device has only
+// the first. The levels that her awards raised show on the levels page, which a second press while
+// the first answer is on its way opens once: its X closes it.
+TEST_P(LumikoCoursesAway, TheLessonsAndLevelsShownAreThoseOfThePupilSignedIn) {
+  App& app = SignedInAtTheHall();
+  const auto day = [](int ago) {
+    return FormatTime("%Y-%m-%d 09:00:00", ToLocalTime(UnixTime() - ago * 24 * 3600));
+  };
+  for (const int ago : {0, 0, 1, 2, 5}) {
+    lumiko_->Sql(
+        "INSERT INTO learnLogs(userId, kind, subjectId, entryAt, leaveAt, createdAt) "
+        "SELECT id, 'courseware', 12, ?, ?, 'now' FROM users WHERE mobile = ?",
+        {day(ago), day(ago), kMobile});
+  }
+  for (const auto& [type, exp] : {std::pair(13, 75), std::pair(2, 40)}) {
+    lumiko_->Sql(
+        "INSERT INTO userLevels(userId, levelType, exp) SELECT id, ?, ? FROM users "
+        "WHERE mobile = ?",
+        {type, exp, kMobile});
+  }
+  // Signed in again, as on the next start, with what the service knows of her days.
+  ASSERT_TRUE(LogIn(app, kMobile, kPassword));
+  const auto locked = [] {
+    std::vector<bool> locks;
+    for (const Value& row : host::FindPage("VideoCourse")->GetValue("lessonRows").Items()) {
+      locks.push_back(row["lock"].IsTruthy());
+    }
+    return locks;
+  };
+  OpenTheVideoTab(app);
+  EXPECT_EQ(locked(), (std::vector<bool>{false, false, false, false, true, true, true, false}));
+  Shot(app, "videos-four-days");
+  app.opened.clear();
+  app.Click("lesson_4");
+  app.Until([&] { return app.opened.size() == 1; });
+  EXPECT_THAT(app.opened[0], testing::HasSubstr("4.mp4"));
+  app.Click("lesson_5");
+  app.Until("每天仅可解锁一节新课程哦，请第二天再来吧");
+  app.Click("video_close");
+  app.UntilClosed("VideoCourse");
+  app.Click("courseware_close");
+  app.Click("teach_close");
+
+  const local::RequestFilter levels{"GET", "/users/levels"};
+  lumiko_->ClearRequests();
+  lumiko_->AddFault({.on = levels, .kind = local::Fault::Kind::Hold, .times = 2});
+  app.Click("entrance_levels");
+  app.Click("entrance_levels");
+  app.Until([&] { return lumiko_->Requests(levels).size() == 2; });
+  lumiko_->ReleaseHeld();
+  lumiko_->ClearFaults();
+  app.UntilPage("Subject");
+  app.Until("45/60");
+  EXPECT_TRUE(app.Shows("10/60"));
+  Shot(app, "levels");
+  app.Advance(1s);
+  app.Click("subject_close");
+  app.UntilClosed("Subject");
+  app.Click("map_close");
+  app.UntilClosed("SmallMap");
+
+  const std::string other = "13900000122";
+  lumiko_.SignUp(other, kPassword);
+  ASSERT_TRUE(LogIn(app, other, kPassword));
+  OpenTheVideoTab(app);
+  EXPECT_EQ(locked(), (std::vector<bool>{false, true, true, true, true, true, true, false}));
+  Shot(app, "videos-first-day");
+}
+
+// The older entrances opened while the service is away say that their courses did not come,
+// rather than that there are none, and show them once the service is back.
+TEST_P(LumikoCoursesAway, TheOlderEntrancesSayWhatDidNotComeWhileTheServiceIsAway) {
+  App& app = SignedInAtTheHall();
+  app.Click("ClickSamllMap");
+  app.Click("entrance_older");
+  app.UntilPage("MainEntrence");
+  lumiko_.Stop();
+  app.Click("main_entrance_topic");
+  app.UntilPage("TopicEntrence");
+  app.Until("课程暂时获取不到，请稍后再试");
+  EXPECT_FALSE(app.Shows("这个学科还没有专题课"));
+  Shot(app, "older-topics-away");
+  app.Click("older_topic_close");
+  app.Click("main_entrance_system");
+  app.Click("school_primary");
+  app.UntilPage("SystemEntranceChoose");
+  app.Until("课程数量暂时获取不到，请稍后再试");
+  EXPECT_FALSE(ShownControl(app, "older_grade_2_1")->enabled);
+  Shot(app, "older-grades-away");
+  app.Click("choose_close");
+
+  lumiko_.Restart();
+  app.Click("school_primary");
+  app.UntilPage("SystemEntranceChoose");
+  app.Until([&] { return ShownControl(app, "older_grade_2_1")->enabled; });
+  EXPECT_FALSE(app.Shows("课程数量暂时获取不到，请稍后再试"));
+  app.Click("choose_close");
+  app.Click("system_entrance_close");
+  app.Click("main_entrance_topic");
+  app.UntilPage("TopicEntrence");
+  app.Until("拙政园");
+  EXPECT_FALSE(app.Shows("课程暂时获取不到，请稍后再试"));
 }
 
 // A task's 前往 leads through the teleport popup into its area; the task list stays open there, so

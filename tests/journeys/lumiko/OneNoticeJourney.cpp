@@ -226,6 +226,33 @@ TEST_F(LumikoOneNotice, APressThatFindsNoServiceIsOneNotice) {
        .press = "props",
        .told = "获取道具失败",
        .pages = {"AccountSettingPage"}},
+      {.shot = "password-code",
+       .ready =
+           [&](App& on) {
+             accountPage(on);
+             on.Click("setpassword");
+             on.UntilPage("PasswordMode");
+             on.Click("by_code");
+             on.UntilPage("PasswordSettingPage");
+           },
+       .press = "get_code",
+       .told = "获取验证码失败",
+       .pages = {"PasswordSettingPage", "AccountSettingPage"}},
+      {.shot = "password-change",
+       .ready =
+           [&](App& on) {
+             accountPage(on);
+             on.Click("setpassword");
+             on.UntilPage("PasswordMode");
+             on.Click("by_old");
+             on.UntilPage("PasswordSettingPage");
+             on.Type("password_old", kPassword);
+             on.Type("password", "notice-52");
+             on.Type("password_confirm", "notice-52");
+           },
+       .press = "update_password",
+       .told = "设置失败",
+       .pages = {"PasswordSettingPage", "AccountSettingPage"}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.shot);

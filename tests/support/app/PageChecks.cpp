@@ -359,6 +359,76 @@ void AddTipsCovered(gui::Screen& screen,
   }
 }
 
+/// A control below the highest shade that a panel along an edge of the screen, standing over the
+/// shade, hides in part: the panel's inner edge runs across it, and the piece that shows looks
+/// like a button still, where a press reaches the shade (which closes the panel) or the panel
+/// instead. Such a panel, as the chat's beside the HUD, covers the buttons that it meets whole or
+/// leaves them whole. A dialog in the middle of the screen cuts what lies under its shade as any
+/// dialog does.
+void AddCutUnderTheShade(gui::Screen& screen,
+                         const std::vector<std::shared_ptr<app::PageWindow>>& windows,
+                         std::vector<std::string>& faults) {
+  const auto& natives = screen.Root().Children();
+  const auto shade = std::find_if(natives.rbegin(), natives.rend(), [&](const auto& native) {
+    return native->IsShown() && Shades(*native, windows) && PageWindowOf(*native, windows);
+  });
+  if (shade == natives.rend()) return;
+  const auto top = std::prev(shade.base());
+  const auto nameOf = [&](const gui::Container& native) {
+    const app::PageWindow* page = PageWindowOf(native, windows);
+    return page ? page->GetPage().TemplatePath() : native.Name();
+  };
+  // A window that meets one edge of the screen without spanning it from edge to edge.
+  const gui::Rect whole = screen.Root().ScreenRect();
+  const auto isPanel = [&](const gui::Container& native) {
+    constexpr double kEdge = 8;
+    const gui::Rect box = native.ScreenRect();
+    const bool left = box.x <= whole.x + kEdge;
+    const bool right = box.Right() >= whole.Right() - kEdge;
+    const bool up = box.y <= whole.y + kEdge;
+    const bool down = box.Bottom() >= whole.Bottom() - kEdge;
+    return (left != right) || (up != down);
+  };
+  // Of the panels over the shade, the first that paints at that point; the host's own windows,
+  // such as the board of notices, come and go on their own.
+  const auto coverAt = [&](gui::Point at) -> const gui::Container* {
+    for (auto above = std::next(top); above != natives.end(); ++above) {
+      if ((*above)->IsShown() && ruz::ui::Window::OfNative(**above) && isPanel(**above) &&
+          PaintsAt(**above, at)) {
+        return above->get();
+      }
+    }
+    return nullptr;
+  };
+  constexpr int kSteps = 4;
+  constexpr double kInset = 3;
+  for (auto below = natives.begin(); below != top; ++below) {
+    if (!(*below)->IsShown()) continue;
+    for (const Control& control : (*below)->ListControls()) {
+      if (!TakesClicks(control) || control.rect.width <= 2 * kInset ||
+          control.rect.height <= 2 * kInset) {
+        continue;
+      }
+      const gui::Container* cover = nullptr;
+      bool shows = false;
+      for (int column = 0; column <= kSteps; ++column) {
+        for (int row = 0; row <= kSteps; ++row) {
+          const gui::Point at{
+              control.rect.x + kInset + (control.rect.width - 2 * kInset) * column / kSteps,
+              control.rect.y + kInset + (control.rect.height - 2 * kInset) * row / kSteps};
+          const gui::Container* over = coverAt(at);
+          if (!over) shows = true;
+          if (!cover) cover = over;
+        }
+      }
+      if (!cover || !shows) continue;
+      faults.push_back(fmt::format("{} {} lies in part under {}, over the shade of {}",
+                                   Called(control), Where(control.rect), nameOf(*cover),
+                                   nameOf(**top)));
+    }
+  }
+}
+
 /// A page that shades the screen and shows nothing of its own, such as an empty backdrop under a
 /// dialog, while a page above it shades the screen as well: what lies below is dimmed twice.
 void AddDoubledShades(gui::Screen& screen,
@@ -769,6 +839,7 @@ std::vector<std::string> LayoutFaults(
   AddBeyondScreen(screen, faults);
   AddTipsCovered(screen, windows, faults);
   AddDoubledShades(screen, windows, faults);
+  AddCutUnderTheShade(screen, windows, faults);
   AddTextsOverTexts(screen, faults);
   AddCutTexts(screen.Root(), faults);
   AddLostClicks(screen, screen.Root(), faults);

@@ -35,7 +35,8 @@ void ExpectControlsInside(const app::PageWindow& window);
 /// beyond the screen; a text of any window, sub-pages included, that is cut, by its box or by
 /// something that clips it, without its ellipsis; two texts that lie over each other, a notice's
 /// over a page's too; a label broken into lines in a control that has room for one line only; the
-/// world's key help under a window, or over one below its layer; and a control drawn on top whose
+/// world's key help under a window, or over one below its layer; a control below a shade that a
+/// window over the shade hides in part; and a control drawn on top whose
 /// press goes elsewhere (see LostClicks).
 std::vector<std::string> LayoutFaults(const std::vector<std::shared_ptr<app::PageWindow>>& windows);
 

@@ -94,6 +94,9 @@ void SubjectPage::GetLevels() {
 }
 
 void SubjectPage::InitWindow() {
+  // One page at a time: a second press while the first answer was on its way would stack a
+  // second page under the first, and its X would seem to do nothing.
+  page.CloseWindow();
   const AdaptWindow window = AdaptWindow::QuickWindow(ShowRecord::FullCanvas(kPage, 21, "Subject"));
   OnInit(window);
 }

@@ -101,6 +101,8 @@ void SystemEntranceChoosePage::ShowPage(const Value&, const std::string& given,
   last_ctrl = caller;
   hasLastCtrl = true;
   const api::Response answer = api::SendAndWait({.url = "/coursewares/by-grade"});
+  counted_ = counted_ || answer.Succeeded();
+  countsMissing_ = !counted_;
   if (answer.data["code"].ToInteger() == 200) {
     for (std::vector<GradeRecord>& records : found->second) {
       for (GradeRecord& record : records) {
@@ -145,7 +147,10 @@ void SystemEntranceChoosePage::Fill(host::Page& shown) const {
   shown.SetValues({{"gradeRows", std::move(rows)},
                    {"shown_page", static_cast<std::int64_t>(index) + 1},
                    {"page_count", static_cast<std::int64_t>(pages.size())},
-                   {"several_pages", pages.size() > 1}});
+                   {"several_pages", pages.size() > 1},
+                   // Grades shut for want of their counts say so, rather than that none has
+                   // courses.
+                   {"counts_missing", countsMissing_}});
 }
 
 SystemLevelPage::SystemLevelPage() : subjects(catalogue::Tabs(kTabs)) {}

@@ -69,6 +69,11 @@ class SystemEntranceChoosePage {
 
  private:
   void Fill(host::Page& shown) const;
+
+  /// The counts came once in this run: the open grades are known.
+  bool counted_ = false;
+  /// The counts did not come and never had: every grade is shut for want of them.
+  bool countsMissing_ = false;
 };
 
 class SystemLevelPage {

@@ -32,6 +32,10 @@ constexpr std::array<catalogue::SubjectTab, 12> kTabs = {{{"国学", "chinese", 
 TopicEntrencePage::TopicEntrencePage() : subjects(catalogue::Tabs(kTabs)) {}
 
 std::optional<List> TopicEntrencePage::GetCourse(std::int64_t subject_id) {
+  return Fetch(subject_id).items;
+}
+
+TopicEntrencePage::Fetched TopicEntrencePage::Fetch(std::int64_t subject_id) {
   const api::Response answer =
       api::SendAndWait({.url = fmt::format("/coursewares/entrance/topic?subject={}", subject_id)});
   log::Info("TopicEntrencePage", "subject {}: {}", subject_id, answer.data.ToString());
@@ -46,8 +50,8 @@ std::optional<List> TopicEntrencePage::GetCourse(std::int64_t subject_id) {
                                 {"index", position++ % kCardLooks}});
     }
   }
-  if (answer.data["code"].ToInteger() != 200) return std::nullopt;
-  return items;
+  if (answer.data["code"].ToInteger() != 200) return {.missing = !answer.Succeeded()};
+  return {.items = std::move(items)};
 }
 
 void TopicEntrencePage::ShowPage(const Value&) {
@@ -55,8 +59,11 @@ void TopicEntrencePage::ShowPage(const Value&) {
   sortMethod = "默认排序";
   subjects = catalogue::Tabs(kTabs);
   shownTab_ = 0;
+  probesMissing_ = false;
   for (Value& tab : subjects) {
-    const bool has = !GetCourse(tab["subject_id"].ToInteger().value_or(0)).value_or(List{}).empty();
+    const Fetched fetched = Fetch(tab["subject_id"].ToInteger().value_or(0));
+    probesMissing_ = probesMissing_ || fetched.missing;
+    const bool has = !fetched.items.value_or(List{}).empty();
     Record shown = tab.Fields();
     shown.Set("show", has);
     if (has && shownTab_ == 0) shownTab_ = tab["index"].ToInteger().value_or(1);
@@ -88,15 +95,20 @@ void TopicEntrencePage::Fill(host::Page& shown) {
     tabs.emplace_back(std::move(row));
   }
   List items;
+  // Without a tab, the subjects whose answers did not come may have courses all the same.
+  bool missing = probesMissing_;
   if (shownTab_ >= 1 && shownTab_ <= static_cast<std::int64_t>(subjects.size())) {
-    items =
-        GetCourse(subjects[shownTab_ - 1]["subject_id"].ToInteger().value_or(0)).value_or(List{});
+    const Fetched fetched = Fetch(subjects[shownTab_ - 1]["subject_id"].ToInteger().value_or(0));
+    items = fetched.items.value_or(List{});
+    missing = fetched.missing;
   }
   List tiles;
   for (const Value& item : items) {
     tiles.emplace_back(catalogue::Tile(item["id"], item["name"], item["img"], item["id"]));
   }
-  shown.SetValues({{"tabRows", std::move(tabs)}, {"courseRows", std::move(tiles)}});
+  shown.SetValues({{"tabRows", std::move(tabs)},
+                   {"courseRows", std::move(tiles)},
+                   {"coursesMissing", missing}});
 }
 
 }  // namespace tovimar::lumiko

@@ -28,9 +28,17 @@ class TopicEntrencePage {
   AdaptWindow nowPage;
 
  private:
+  /// The items, and whether the answer did not come at all.
+  struct Fetched {
+    std::optional<List> items;
+    bool missing = false;
+  };
+  static Fetched Fetch(std::int64_t subject_id);
   void Fill(host::Page& shown);
 
   std::int64_t shownTab_ = 1;
+  /// A subject's answer did not come while the tabs were found: its tab is hidden for want of it.
+  bool probesMissing_ = false;
 };
 
 }  // namespace tovimar::lumiko

@@ -35,12 +35,18 @@ constexpr std::size_t kMaxBubble = 792;
 constexpr std::size_t kPrivateBubble = 550;
 const gui::Font kBubbleFont{.family = "System", .size = 22};
 
+// In the bottom-left corner, where the HUD's left column reaches down: the top lies in the gap
+// below the column's first button (the parent's, which ends 412 down the canvas; the next begins
+// at 432), so that each of the column's buttons is whole beside the window or under it, and none
+// shows a piece that looks pressable over the shade.
+constexpr double kLogTop = 420;
+constexpr double kLogBottom = 5;
 const ShowRecord kLogWindow{.url = NewChatWindowV2::kUrl,
                             .alignment = "_lb",
                             .left = 2,
-                            .top = -705,
+                            .top = -(kDesignSize.height - kLogTop),
                             .width = kLogWidth,
-                            .height = 700,
+                            .height = kDesignSize.height - kLogTop - kLogBottom,
                             .zorder = 20,
                             .name = NewChatWindowV2::kPageName};
 ShowRecord ClosedByEsc(ShowRecord record) {

@@ -78,9 +78,11 @@ void VideoCourse::ShowPage(const Value& callbackTable) {
 void VideoCourse::GetList() {
   const Value user = Use<Store>().Get(keys::kUserInfo);
   const std::int64_t days = user["study_days"].ToInteger().value_or(0) + 1;
+  // Each showing follows the user signed in now: another who signed in on this device since may
+  // have studied fewer days.
   for (Lesson& lesson : List) {
     if (lesson.id == kLiveClass) continue;
-    if (days > 6 || lesson.id <= days) lesson.lock = false;
+    lesson.lock = days <= 6 && lesson.id > days;
   }
 }
 
