@@ -1,6 +1,7 @@
 #include <algorithm>
 #include <chrono>
 #include <functional>
+#include <thread>
 #include <vector>
 
 #include <fmt/format.h>
@@ -806,6 +807,61 @@ TEST_P(LumikoServiceAway, AFestivalCalendarWhoseDaysDidNotComeSaysSoAndShowsThem
   });
   EXPECT_TRUE(app.Shows("已签到0天"));
   EXPECT_FALSE(app.Shows("签到记录暂时获取不到，请稍后再试"));
+}
+
+// What the service refuses is not asked for again and again while its page is open: the festival's
+// days refused as the page opens, the circle's calendar refused after a day pressed while the
+// service was away, and the invitation campaign's rewards.
+TEST_P(LumikoServiceAway, WhatTheServiceRefusesIsNotAskedForOverAndOver) {
+  lumiko_->Sql("UPDATE circleCalendar SET type = 1");
+  App& app = InTheHall();
+  app.Until([] { return host::ApplyFilters("SignInActivity.GetDataModel")["type"] == Value(1); });
+  const auto refuse = [&](const char* path, int status) {
+    lumiko_->AddFault({.on = {"GET", path},
+                       .status = status,
+                       .body = R"({"code":403,"message":"活动未开始","data":null})",
+                       .times = local::Fault::kAlways});
+  };
+  const auto askedOnce = [&](const char* path) {
+    app.Until([&] {
+      app.Advance(1s);
+      return !lumiko_->Requests({"GET", path}).empty();
+    });
+    // The client's frames run on while the service answers each request at once.
+    for (int i = 0; i < 50; ++i) {
+      app.Advance(100ms);
+      std::this_thread::sleep_for(20ms);
+    }
+    EXPECT_LE(lumiko_->Requests({"GET", path}).size(), 2U) << path << " asked for over and over";
+    lumiko_->ClearFaults();
+    lumiko_->ClearRequests();
+  };
+
+  refuse("/new-year-activities/sign-in", 200);
+  app.Click("ClickNewYearSignin");
+  app.UntilPage("SignInActivity_new_year");
+  app.Until("活动未开始");
+  askedOnce("/new-year-activities/sign-in");
+  app.Click("close_signin");
+  app.UntilClosed("SignInActivity_new_year");
+
+  Use<lumiko::SignInActivity>().Showpage(std::string(lumiko::SignInActivity::kDayPage));
+  app.UntilPage("SignInActivity_day");
+  app.Until([&] { return app.GetDriver().Find("sign_1").has_value(); });
+  lumiko_->AddFault({.on = {"POST", "/circle-sign/sign"}, .kind = local::Fault::Kind::LoseAnswer});
+  PressAndHearTheNotice(app, "sign_1");
+  lumiko_->ClearRequests();
+  refuse("/circle-sign/list", 403);
+  askedOnce("/circle-sign/list");
+  app.Click("close_signin");
+  app.UntilClosed("SignInActivity_day");
+
+  refuse("/invite-reward/list", 403);
+  app.Click("ClickNewInviteCode");
+  app.UntilPage("InviteCode");
+  app.Until("活动未开始");
+  askedOnce("/invite-reward/list");
+  EXPECT_TRUE(app.Shows("邀请奖励和邀请的好友暂时获取不到，请稍后再试"));
 }
 
 // The HUD's sign-in button, whose calendar did not come as the hall opened, appears once the
