@@ -1043,13 +1043,6 @@ TEST_P(LumikoLayoutInLesson, TheHudYieldsToTheClassroomsPanels) {
   teacher.Advance(1s);
   notes_.Look(teacher, "lesson", GetParam());
 
-  // In a room the full chat window, which stands in the corner where the classroom's tools reach
-  // down, cuts the teacher's column of switches over its shade: a piece of a switch shows above
-  // the window. Beside the tools it would cut the bottom tools and the keyboard icon instead; it
-  // is left for now.
-  for (const char* tool : {"copy_code ", "change_mode ", "change_voice ", "camera "}) {
-    notes_.Know(tool, "NewChat/ChatWindow.html, over the shade");
-  }
   // A pupil comes in; what each of the classroom's panels opens, and what that opens, over the
   // HUD, on the pupil's screen and on the teacher's, whose room board leads to the settlement and
   // that to a pupil's grade.
