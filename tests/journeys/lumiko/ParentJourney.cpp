@@ -213,10 +213,10 @@ TEST_P(LumikoParent, ScannedPressedTwiceAfterTheScanSaysNothingFalse) {
     app.UntilPage(each.page);
     std::string code;
     app.Until([&] { return !(code = ReadQrCode(app)).empty(); });
-    ASSERT_EQ(net::FetchAndWait(
-                  {.url = std::string(text::Trim(code)) + "&nickname=" + each.nickname})
-                  .status,
-              200);
+    ASSERT_EQ(
+        net::FetchAndWait({.url = std::string(text::Trim(code)) + "&nickname=" + each.nickname})
+            .status,
+        200);
     const local::RequestFilter status{"GET", "/users/bind-status"};
     lumiko_->ClearRequests();
     lumiko_->AddFault({.on = status, .kind = local::Fault::Kind::Hold, .times = 2});
