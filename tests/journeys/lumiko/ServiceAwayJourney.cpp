@@ -62,6 +62,29 @@ class LumikoServiceAway : public Journey, public testing::WithParamInterface<Pro
     return std::ranges::count(app.notices, std::string(lumiko::api::kUnreachableNotice));
   }
 
+  /// From then on, no feedback that the pupil sends reaches the service until the faults are
+  /// cleared.
+  void LoseEveryFeedback() {
+    lumiko_->AddFault({.on = {"POST", "/feedback"},
+                       .kind = local::Fault::Kind::Drop,
+                       .times = local::Fault::kAlways});
+  }
+
+  /// Writes that feedback on the HUD's page and sends it, which does not reach the service: the
+  /// page says that it waits.
+  static void WriteAFeedbackThatWaits(App& app, std::string_view text) {
+    app.Click("ClickFeedback");
+    app.UntilPage("SubmitFeedback");
+    app.Type("feedback_content", text);
+    host::FindPage("SubmitFeedback")->Invoke("feedback_send");
+    app.Until("网络恢复后会自动提交这条反馈");
+  }
+
+  static void CloseTheFeedbackPage(App& app) {
+    host::FindPage("SubmitFeedback")->Invoke("feedback_close");
+    app.UntilClosed("SubmitFeedback");
+  }
+
   /// A page that asks again by itself while the service stays away tells nothing more than
   /// it told at first.
   static void QuietMeanwhile(App& app) {
@@ -1460,19 +1483,9 @@ TEST_P(LumikoServiceAway, AFeedbackIsSentOnceWhileItIsOnItsWayAndAfterItsAnswerW
 // he is told only of his own.
 TEST_P(LumikoServiceAway, AFeedbackWaitingForTheServiceIsItsWritersWhenAnotherSignsIn) {
   App& app = InTheHall();
-  lumiko_->AddFault({.on = {"POST", "/feedback"},
-                     .kind = local::Fault::Kind::Drop,
-                     .times = local::Fault::kAlways});
-  const auto write = [&](const char* text) {
-    app.Click("ClickFeedback");
-    app.UntilPage("SubmitFeedback");
-    app.Type("feedback_content", text);
-    host::FindPage("SubmitFeedback")->Invoke("feedback_send");
-  };
-  write("地图上的字有点小");
-  app.Until("网络恢复后会自动提交这条反馈");
-  host::FindPage("SubmitFeedback")->Invoke("feedback_close");
-  app.UntilClosed("SubmitFeedback");
+  LoseEveryFeedback();
+  WriteAFeedbackThatWaits(app, "地图上的字有点小");
+  CloseTheFeedbackPage(app);
 
   constexpr char kBrother[] = "13900005104";
   SignInBySession(app, lumiko_, kBrother, kPassword, "小弟");
@@ -1487,11 +1500,9 @@ TEST_P(LumikoServiceAway, AFeedbackWaitingForTheServiceIsItsWritersWhenAnotherSi
     speaksOfHers = app.Shows("网络恢复后会自动提交这条反馈") || app.Shows("正在提交...");
   }
   EXPECT_FALSE(speaksOfHers) << "his page speaks of her feedback";
-  host::FindPage("SubmitFeedback")->Invoke("feedback_close");
-  app.UntilClosed("SubmitFeedback");
+  CloseTheFeedbackPage(app);
   app.notices.clear();
-  write("希望多一些编程课");
-  app.Until("网络恢复后会自动提交这条反馈");
+  WriteAFeedbackThatWaits(app, "希望多一些编程课");
 
   lumiko_->ClearFaults();
   const auto keptFor = [&](const char* mobile) {
@@ -1519,16 +1530,9 @@ TEST_P(LumikoServiceAway, AFeedbackWaitingForTheServiceIsItsWritersWhenAnotherSi
 // is told once it is kept.
 TEST_P(LumikoServiceAway, AFeedbackWaitingForTheServiceStaysHersWhenSheSignsInAgain) {
   App& app = InTheHall();
-  lumiko_->AddFault({.on = {"POST", "/feedback"},
-                     .kind = local::Fault::Kind::Drop,
-                     .times = local::Fault::kAlways});
-  app.Click("ClickFeedback");
-  app.UntilPage("SubmitFeedback");
-  app.Type("feedback_content", "地图上的字有点小");
-  host::FindPage("SubmitFeedback")->Invoke("feedback_send");
-  app.Until("网络恢复后会自动提交这条反馈");
-  host::FindPage("SubmitFeedback")->Invoke("feedback_close");
-  app.UntilClosed("SubmitFeedback");
+  LoseEveryFeedback();
+  WriteAFeedbackThatWaits(app, "地图上的字有点小");
+  CloseTheFeedbackPage(app);
 
   ASSERT_TRUE(LogIn(app, kMobile, kPassword));
   app.Click("ClickFeedback");
