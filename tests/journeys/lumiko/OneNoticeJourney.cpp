@@ -183,6 +183,36 @@ TEST_F(LumikoOneNotice, AFailureThatAPageExplainsIsOneNoticeOnEachRoad) {
   }
 }
 
+// A sign-in that finds no service is told once, in the sign-in's own words.
+TEST_F(LumikoOneNotice, ASignInThatFindsNoServiceIsOneNotice) {
+  App& app = PassAgeQuestion(Start(ClientSettings(lumiko_, false)));
+  Use<gui::Screen>().Resize({1024, 768});
+  EXPECT_FALSE(lumiko_.SignUp(kMobile, kPassword).empty());
+  lumiko_->Sql("UPDATE users SET nickname = '小通' WHERE mobile = ?", {kMobile});
+  lumiko_.Stop();
+  app.UntilPage("MainLogin");
+  app.Click("password_page");
+  app.UntilPage("MainLogin");
+  app.Type("account", kMobile);
+  app.Type("password", kPassword);
+  app.Click("agree");
+  app.notices.clear();
+  app.Click("login_password");
+  app.Until([&] {
+    app.Advance(std::chrono::milliseconds(200));
+    return std::ranges::count(app.notices, std::string("服务器连接失败")) > 0;
+  });
+  app.Advance(std::chrono::milliseconds(500));
+  std::string shown;
+  for (const host::Notice& notice : Use<host::Notices>().Shown()) shown += notice.text + "; ";
+  EXPECT_EQ(Use<host::Notices>().Shown().size(), 1U) << "one failure, one notice: " << shown;
+  // Once the service is back, the same press signs in.
+  lumiko_.Restart();
+  app.Advance(std::chrono::seconds(4));
+  app.Click("login_password");
+  app.UntilPage("StartLearning");
+}
+
 // A press whose request finds no service, on a page that explains the failure in its own words,
 // is told once: those words stand in the place of the general notice.
 TEST_F(LumikoOneNotice, APressThatFindsNoServiceIsOneNotice) {
