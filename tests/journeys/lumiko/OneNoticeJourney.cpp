@@ -183,32 +183,55 @@ TEST_F(LumikoOneNotice, AFailureThatAPageExplainsIsOneNoticeOnEachRoad) {
   }
 }
 
-// A sign-in that finds no service is told once, in the sign-in's own words.
+// A sign-in, or its code, that finds no service is told once, in the sign-in's own words.
 TEST_F(LumikoOneNotice, ASignInThatFindsNoServiceIsOneNotice) {
   App& app = PassAgeQuestion(Start(ClientSettings(lumiko_, false)));
   Use<gui::Screen>().Resize({1024, 768});
   EXPECT_FALSE(lumiko_.SignUp(kMobile, kPassword).empty());
   lumiko_->Sql("UPDATE users SET nickname = '小通' WHERE mobile = ?", {kMobile});
-  lumiko_.Stop();
   app.UntilPage("MainLogin");
-  app.Click("password_page");
-  app.UntilPage("MainLogin");
-  app.Type("account", kMobile);
-  app.Type("password", kPassword);
-  app.Click("agree");
-  app.notices.clear();
-  app.Click("login_password");
-  app.Until([&] {
-    app.Advance(std::chrono::milliseconds(200));
-    return std::ranges::count(app.notices, std::string("服务器连接失败")) > 0;
-  });
-  app.Advance(std::chrono::milliseconds(500));
-  std::string shown;
-  for (const host::Notice& notice : Use<host::Notices>().Shown()) shown += notice.text + "; ";
-  EXPECT_EQ(Use<host::Notices>().Shown().size(), 1U) << "one failure, one notice: " << shown;
+  struct Case {
+    const char* shot;
+    std::function<void(App&)> ready;
+    const char* press;
+    const char* told;
+  };
+  const Case cases[] = {
+      {.shot = "code",
+       .ready = [](App& on) { on.Type("account", kMobile); },
+       .press = "get_code",
+       .told = "获取验证码失败"},
+      {.shot = "password",
+       .ready =
+           [](App& on) {
+             on.Click("password_page");
+             on.UntilPage("MainLogin");
+             on.Type("account", kMobile);
+             on.Type("password", kPassword);
+             on.Click("agree");
+           },
+       .press = "login_password",
+       .told = "服务器连接失败"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.shot);
+    c.ready(app);
+    lumiko_.Stop();
+    app.notices.clear();
+    app.Click(c.press);
+    app.Until([&] {
+      app.Advance(std::chrono::milliseconds(200));
+      return std::ranges::count(app.notices, std::string(c.told)) > 0;
+    });
+    app.Advance(std::chrono::milliseconds(500));
+    std::string shown;
+    for (const host::Notice& notice : Use<host::Notices>().Shown()) shown += notice.text + "; ";
+    EXPECT_EQ(Use<host::Notices>().Shown().size(), 1U) << "one failure, one notice: " << shown;
+    app.Shot(std::string("lumiko-one-notice-sign-in-") + c.shot);
+    lumiko_.Restart();
+    app.Advance(std::chrono::seconds(4));
+  }
   // Once the service is back, the same press signs in.
-  lumiko_.Restart();
-  app.Advance(std::chrono::seconds(4));
   app.Click("login_password");
   app.UntilPage("StartLearning");
 }
