@@ -777,15 +777,7 @@ TEST_P(LumikoLayout, AVisitorsUpgradeOverTheHudIsLaidOutWhole) {
   app.UntilPage("AlertWindow");
   app.Click("confirm");
   app.UntilClosed("AlertWindow");
-  PublishHall(lumiko_);
-  app.UntilPage("MainLogin");
-  app.Click("agree");
-  app.Click("login_visitor");
-  app.UntilPage("GenAndName");
-  app.Click("create_role");
-  app.UntilPage("StartLearning");
-  app.Click("start_learning");
-  app.Until([] { return Use<host::Game>().IsStarted(); });
+  EnterHallAsAVisitor(app, lumiko_);
   // The HUD's upgrade button, which only a visitor has, and what its dialog opens.
   app.Until([&] { return app.GetDriver().Find("ClickUpBtn").has_value(); });
   const auto before = OpenPages();
