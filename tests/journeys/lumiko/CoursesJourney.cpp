@@ -329,6 +329,34 @@ TEST_P(LumikoCourses, NoPageOfTheMapsRoadsStaysOverTheWorldTheyLeadInto) {
   }
 }
 
+// A list asked for one grade that comes after the pupil has gone on to another grade is not shown
+// under the other grade's name.
+TEST_P(LumikoCourses, ACoursesListThatComesLateStaysWithItsOwnGrade) {
+  App& app = SignedInAtTheHall();
+  app.Click("ClickSamllMap");
+  app.Click("entrance_teach");
+  app.UntilPage("TeachMain");
+  app.Click("grade_card_1");
+  app.UntilPage("TeachCourseware");
+  app.Advance(1s);
+  const local::RequestFilter courses{"GET", "/courses/entrance/system"};
+  lumiko_->ClearRequests();
+  lumiko_->AddFault({.on = courses, .kind = local::Fault::Kind::Hold});
+  app.Click("tab_math");
+  app.Until([&] { return lumiko_->Requests(courses).size() == 1; });
+  app.Click("courseware_close");
+  app.UntilClosed("TeachCourseware");
+  app.Click("grade_card_2");
+  app.UntilPage("TeachCourseware");
+  app.Until("二年级(上)·空间想象");
+  lumiko_->ReleaseHeld();
+  app.Until([&] { return lumiko_->Requests(courses)[0].status == 200; });
+  app.Advance(1s);
+  EXPECT_TRUE(app.Shows("二年级(上)·空间想象"));
+  EXPECT_FALSE(app.Shows("一年级(上)·巧算速算"));
+  Shot(app, "courseware-late");
+}
+
 INSTANTIATE_TEST_SUITE_P(Screens, LumikoCourses, kLumikoScreens, ScreenName);
 
 class LumikoCoursesAway : public CourseSteps, public testing::WithParamInterface<Profile> {
