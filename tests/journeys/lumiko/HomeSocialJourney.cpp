@@ -550,6 +550,69 @@ TEST_F(LumikoHomeSocial, AnAnswerAboutAHomeLeftMeanwhileLeavesTheNextHomesBarAlo
   EXPECT_EQ(social.homesocial_zoon[2].counts, 1);
 }
 
+// A like pressed as the visitor arrives, before the home's own record has come, is counted once
+// on the bar, as the service counts it, whichever answer comes first: the record made before the
+// like, or the like of a home that she had liked already.
+TEST_F(LumikoHomeSocial, ALikePressedBeforeTheHomesRecordCameIsCountedOnce) {
+  App& app = PassAgeQuestion(Start(lumiko_.Settings()));
+  Use<gui::Screen>().Resize({1920, 1080});
+  lumiko_.SignUp(kMobileA, kPassword);
+  lumiko_.SignUp(kMobileB, kPassword);
+  lumiko_->Sql("UPDATE users SET nickname = '阿满' WHERE mobile = ?", {kMobileA});
+  SignIn(app, kMobileA);
+  EnterOwnHome(app);
+  const std::int64_t house = *Use<lumiko::HomeManage>().getCurrHouseId();
+  Value open = Record{{"is_open", 1}, {"lastshotcut", true}};
+  Use<lumiko::HomeManage>().SaveHome(&open);
+  app.Until("家园世界上传成功");
+  Use<host::Game>().Exit();
+  app.Until([] { return net::PendingRequestCount() == 0; });
+  Use<lumiko::LumikoServiceSession>().Logout();
+  SignIn(app, kMobileB);
+  const Value visitor = lumiko_->Sql("SELECT id FROM users WHERE mobile = ?", {kMobileB})[0]["id"];
+  auto& social = Use<lumiko::HomeSocial>();
+  const local::RequestFilter record{"GET", "/house-info/other"};
+  const local::RequestFilter like{"POST", "/house-like/like"};
+
+  struct Case {
+    const char* what;
+    bool likedBefore;
+    // The like's answer waits behind the record's; else it comes first.
+    bool likeAnsweredLast;
+  };
+  for (const Case& each : {Case{"liked before, the record answered first", true, true},
+                           Case{"not liked, the like answered first", false, false}}) {
+    SCOPED_TRACE(each.what);
+    lumiko_->Sql("DELETE FROM houseLikes");
+    if (each.likedBefore) {
+      lumiko_->Sql("INSERT INTO houseLikes(houseId, userId, at) VALUES (?, ?, 0)",
+                   {house, visitor});
+    }
+    lumiko_->ClearRequests();
+    // The home's own record comes after the lookup of its world, by the same route.
+    lumiko_->AddFault({.on = record, .kind = local::Fault::Kind::Hold, .skip = 1});
+    app.Command(fmt::format("/loadBrindleHouse {}", house));
+    app.Until([&] { return lumiko_->Requests(record).size() == 2; });
+    app.Until([&] { return social.in_whos_house == house; });
+    if (each.likeAnsweredLast) lumiko_->AddFault({.on = like, .kind = local::Fault::Kind::Hold});
+    app.Until([&] { return app.GetDriver().Find("like").has_value(); });
+    app.Click("like");
+    app.Until([&] { return lumiko_->Requests(like).size() == 1; });
+    if (!each.likeAnsweredLast) app.Until([&] { return social.homesocial_zoon[2].is_like; });
+    lumiko_->ReleaseHeld();
+    app.Until([] { return net::PendingRequestCount() == 0; });
+    app.Until([&] { return !social.homesocial_info.IsNil(); });
+    app.Advance(300ms);
+    lumiko_->ClearFaults();
+    EXPECT_EQ(lumiko_->Sql("SELECT COUNT(*) AS n FROM houseLikes")[0]["n"], Value(1));
+    EXPECT_TRUE(social.homesocial_zoon[2].is_like);
+    EXPECT_EQ(social.homesocial_zoon[2].counts, 1);
+    EXPECT_TRUE(app.Shows("已赞 1"));
+    Use<host::Game>().Exit();
+    app.Until([] { return net::PendingRequestCount() == 0; });
+  }
+}
+
 TEST_F(LumikoHomeSocial, ASignOutInTheOwnHomeRecordsNoLeaveForTheNextUser) {
   App& app = PassAgeQuestion(Start(lumiko_.Settings()));
   lumiko_.SignUp(kMobileA, kPassword);

@@ -21,6 +21,7 @@
 #include "Mod/Lumiko/cellar/GUI/Tips/Tips.h"
 #include "Mod/Lumiko/chat/newchat/NewChatWindow.h"
 #include "Mod/Lumiko/chat/newchat/NewLumikoChatChannel.h"
+#include "Mod/Lumiko/service/LumikoService/Session.h"
 #include "Mod/Lumiko/store/SystemLumiko.h"
 #include "app/renderer/PageWindow.h"
 #include "engine/core/Text.h"
@@ -698,6 +699,55 @@ TEST_P(LumikoLayout, TheOwnHomeIsLaidOutWholeInPlayAndWhileBuilding) {
   notes_.ExpectNone();
 }
 
+// Another pupil's home as its visitor finds it: its bars with the report button, and what each of
+// them opens, the report dialog among them.
+TEST_P(LumikoLayout, AnotherPupilsHomeIsLaidOutWholeForItsVisitor) {
+  App& app = StartClient();
+  app.UntilPage("AlertWindow");
+  app.Click("confirm");
+  app.UntilClosed("AlertWindow");
+  constexpr char kOwner[] = "13900000246";
+  lumiko_.SignUp(kOwner, kPassword);
+  lumiko_->Sql("UPDATE users SET nickname = ? WHERE mobile = ?", {kLongName, kOwner});
+  ASSERT_TRUE(LogIn(app, kOwner, kPassword));
+  ASSERT_TRUE(Use<lumiko::HomeManage>().GetHomeWorld());
+  app.Until([] { return Use<lumiko::SystemLumiko>().isHome && Use<host::Game>().IsStarted(); });
+  const std::int64_t house = *Use<lumiko::HomeManage>().getCurrHouseId();
+  Value open = Record{{"is_open", 1}, {"lastshotcut", true}};
+  Use<lumiko::HomeManage>().SaveHome(&open);
+  app.Until("家园世界上传成功");
+  Use<host::Game>().Exit();
+  app.Until([] { return net::PendingRequestCount() == 0; });
+  Use<lumiko::LumikoServiceSession>().Logout();
+
+  SignInLong(app);
+  app.Command(fmt::format("/loadBrindleHouse {}", house));
+  app.Until([] { return Use<lumiko::SystemLumiko>().isUserHome && Use<host::Game>().IsStarted(); });
+  app.Until([] { return !Use<lumiko::HomeSocial>().homesocial_info.IsNil(); });
+  app.Advance(1s);
+  // The home's news unfold over the left of the screen, as in the own home.
+  for (const char* hidden : {"visitor ", "attention ", "like ", "inform "}) {
+    notes_.Know(hidden, "Homesocial_open.html without its shade");
+  }
+  Look(app, "others-home");
+  // The home button leads away, into the own home.
+  EXPECT_FALSE(VisitHud(app, "others-home-", {"ClickHome"}).empty());
+  // The unfolded news are the HUD's own window, which the walk of its buttons leaves: their tabs
+  // and the question of a random visit.
+  app.Click("open_homesocial");
+  app.Click("homesocial_tab_2");
+  app.Advance(1s);
+  Look(app, "others-home-news-visitors");
+  app.Click("homesocial_random");
+  app.UntilPage("Homesocial_pay_visit");
+  app.Advance(1s);
+  Look(app, "others-home-random-visit");
+  app.Click("pay_visit_cancel");
+  app.UntilClosed("Homesocial_pay_visit");
+  app.Click("close_homesocial");
+  notes_.ExpectNone();
+}
+
 TEST_P(LumikoLayout, TheStaffsNewClassroomOverTheHudIsLaidOutWhole) {
   App& app = StartClient();
   app.UntilPage("AlertWindow");
@@ -727,15 +777,7 @@ TEST_P(LumikoLayout, AVisitorsUpgradeOverTheHudIsLaidOutWhole) {
   app.UntilPage("AlertWindow");
   app.Click("confirm");
   app.UntilClosed("AlertWindow");
-  PublishHall(lumiko_);
-  app.UntilPage("MainLogin");
-  app.Click("agree");
-  app.Click("login_visitor");
-  app.UntilPage("GenAndName");
-  app.Click("create_role");
-  app.UntilPage("StartLearning");
-  app.Click("start_learning");
-  app.Until([] { return Use<host::Game>().IsStarted(); });
+  EnterHallAsAVisitor(app, lumiko_);
   // The HUD's upgrade button, which only a visitor has, and what its dialog opens.
   app.Until([&] { return app.GetDriver().Find("ClickUpBtn").has_value(); });
   const auto before = OpenPages();

@@ -1,3 +1,6 @@
+#include <set>
+#include <string>
+
 #include <fmt/format.h>
 
 #include "Mod/Lumiko/api/BaseRequest.h"
@@ -152,6 +155,63 @@ TEST_P(LumikoMail, ClaimsAllOnceTheServiceIsBackAndDeletesOnlyWhatIsDone) {
   app.UntilPage("StartLearning");
   EXPECT_EQ(Wallet(1), 460);
   EXPECT_EQ(served(1), Value(460));
+}
+
+// A skin or a prop that a mail gives is the child's once the mail is claimed, alone or with the
+// others: the skins page has the skin to wear, as the reward's pop-up said, and the cards are
+// where the month's calendar counts them.
+TEST_P(LumikoMail, ASkinOrAPropThatAMailGivesIsTheChildsOnceClaimed) {
+  App& app = PassAgeQuestion(Start(lumiko_.Settings()));
+  Use<gui::Screen>().Resize({GetParam().width, GetParam().height});
+  SignUp();
+  PublishHall(lumiko_);
+  const auto skin = [](int id, std::string_view path, std::string_view name) {
+    return fmt::format(
+        R"([{{"prop_id": {}, "prop_num": 1, "prop_category_id": "skin", "item_path": "{}", )"
+        R"("item_name": "{}"}}])",
+        id, path, name);
+  };
+  Send("运动会奖励", 0, 0, skin(8, "character/CC/02human/actor/actor_athlete.x", "运动健将"),
+       "2026-12-28 09:00:00");
+  // With the skin, two re-sign cards, a prop that the month's calendar counts.
+  std::string magic = skin(5, "character/CC/artwar/movie/wizard.x", "魔法师");
+  magic.insert(magic.size() - 1, R"(, {"prop_id": 7, "prop_num": 2})");
+  Send("魔法课奖励", 1, 0, magic, "2026-12-27 09:00:00");
+  EnterHall(app);
+  host::ApplyFilters("Mod.Lumiko.HUD.ClickEmail");
+  app.UntilPage("Mail");
+  app.Click("mail_1");
+  app.Click("receive_one");
+  app.UntilPage("MailReward");
+  app.Until("运动健将");
+  app.Click("close_mail_reward");
+  app.UntilClosed("MailReward");
+  app.Click("receive_all");
+  app.UntilPage("MailReward");
+  app.Until("魔法师");
+  app.Click("close_mail_reward");
+  app.UntilClosed("MailReward");
+  app.Click("mail_close");
+  app.UntilClosed("Mail");
+
+  OpenSkinsFromTheMenu(app);
+  std::set<std::string> owned;
+  for (int shown = 0; shown < 3; ++shown) {
+    app.Until([] { return !host::FindPage("SkinPage")->GetValue("skinRows").Items().empty(); });
+    for (const Value& row : host::FindPage("SkinPage")->GetValue("skinRows").Items()) {
+      if (row["owned"].IsTruthy()) owned.insert(row["name"].TextOr());
+    }
+    if (!app.GetDriver().Find("page_next")) break;
+    app.Click("page_next");
+    app.Advance(1s);
+  }
+  Shot(app, "mail-skins");
+
+  EXPECT_TRUE(owned.contains("运动健将")) << "the skin of the mail claimed alone";
+  EXPECT_TRUE(owned.contains("魔法师")) << "the skin of the mails claimed together";
+  EXPECT_EQ(lumiko_->Sql("SELECT num FROM userProps WHERE propId = 7"),
+            (List{Value(Record{{"num", 2}})}))
+      << "the cards are props, not a currency of the wallet";
 }
 
 INSTANTIATE_TEST_SUITE_P(Screens, LumikoMail, kLumikoScreens, ScreenName);

@@ -54,6 +54,25 @@ class LumikoOneNotice : public Journey {
     return app;
   }
 
+  /// With the service stopped, a press of that control is told once, in those words; then the
+  /// service starts again.
+  void PressWhileAwayIsToldOnce(App& app, const char* press, const char* told,
+                                const std::string& shot) {
+    lumiko_.Stop();
+    app.notices.clear();
+    app.Click(press);
+    app.Until([&] {
+      app.Advance(std::chrono::milliseconds(200));
+      return std::ranges::count(app.notices, std::string(told)) > 0;
+    });
+    app.Advance(std::chrono::milliseconds(500));
+    std::string shown;
+    for (const host::Notice& notice : Use<host::Notices>().Shown()) shown += notice.text + "; ";
+    EXPECT_EQ(Use<host::Notices>().Shown().size(), 1U) << "one failure, one notice: " << shown;
+    app.Shot(shot);
+    lumiko_.Restart();
+  }
+
   LumikoLocal lumiko_;
 };
 
@@ -183,6 +202,48 @@ TEST_F(LumikoOneNotice, AFailureThatAPageExplainsIsOneNoticeOnEachRoad) {
   }
 }
 
+// A sign-in, or its code, that finds no service is told once, in the sign-in's own words.
+TEST_F(LumikoOneNotice, ASignInThatFindsNoServiceIsOneNotice) {
+  App& app = PassAgeQuestion(Start(ClientSettings(lumiko_, false)));
+  Use<gui::Screen>().Resize({1024, 768});
+  EXPECT_FALSE(lumiko_.SignUp(kMobile, kPassword).empty());
+  lumiko_->Sql("UPDATE users SET nickname = '小通' WHERE mobile = ?", {kMobile});
+  app.UntilPage("MainLogin");
+  struct Case {
+    const char* shot;
+    std::function<void(App&)> ready;
+    const char* press;
+    const char* told;
+  };
+  const Case cases[] = {
+      {.shot = "code",
+       .ready = [](App& on) { on.Type("account", kMobile); },
+       .press = "get_code",
+       .told = "获取验证码失败"},
+      {.shot = "password",
+       .ready =
+           [](App& on) {
+             on.Click("password_page");
+             on.UntilPage("MainLogin");
+             on.Type("account", kMobile);
+             on.Type("password", kPassword);
+             on.Click("agree");
+           },
+       .press = "login_password",
+       .told = "服务器连接失败"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.shot);
+    c.ready(app);
+    PressWhileAwayIsToldOnce(app, c.press, c.told,
+                             std::string("lumiko-one-notice-sign-in-") + c.shot);
+    app.Advance(std::chrono::seconds(4));
+  }
+  // Once the service is back, the same press signs in.
+  app.Click("login_password");
+  app.UntilPage("StartLearning");
+}
+
 // A press whose request finds no service, on a page that explains the failure in its own words,
 // is told once: those words stand in the place of the general notice.
 TEST_F(LumikoOneNotice, APressThatFindsNoServiceIsOneNotice) {
@@ -226,24 +287,40 @@ TEST_F(LumikoOneNotice, APressThatFindsNoServiceIsOneNotice) {
        .press = "props",
        .told = "获取道具失败",
        .pages = {"AccountSettingPage"}},
+      {.shot = "password-code",
+       .ready =
+           [&](App& on) {
+             accountPage(on);
+             on.Click("setpassword");
+             on.UntilPage("PasswordMode");
+             on.Click("by_code");
+             on.UntilPage("PasswordSettingPage");
+           },
+       .press = "get_code",
+       .told = "获取验证码失败",
+       .pages = {"PasswordSettingPage", "AccountSettingPage"}},
+      {.shot = "password-change",
+       .ready =
+           [&](App& on) {
+             accountPage(on);
+             on.Click("setpassword");
+             on.UntilPage("PasswordMode");
+             on.Click("by_old");
+             on.UntilPage("PasswordSettingPage");
+             on.Type("password_old", kPassword);
+             on.Type("password", "notice-52");
+             on.Type("password_confirm", "notice-52");
+           },
+       .press = "update_password",
+       .told = "设置失败",
+       .pages = {"PasswordSettingPage", "AccountSettingPage"}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.shot);
     c.ready(app);
     app.Advance(std::chrono::seconds(4));
-    lumiko_.Stop();
-    app.notices.clear();
-    app.Click(c.press);
-    app.Until([&] {
-      app.Advance(std::chrono::milliseconds(200));
-      return std::ranges::count(app.notices, std::string(c.told)) > 0;
-    });
-    app.Advance(std::chrono::milliseconds(500));
-    std::string shown;
-    for (const host::Notice& notice : Use<host::Notices>().Shown()) shown += notice.text + "; ";
-    EXPECT_EQ(Use<host::Notices>().Shown().size(), 1U) << "one failure, one notice: " << shown;
-    app.Shot(std::string("lumiko-one-notice-press-") + c.shot);
-    lumiko_.Restart();
+    PressWhileAwayIsToldOnce(app, c.press, c.told,
+                             std::string("lumiko-one-notice-press-") + c.shot);
     for (const char* page : c.pages) host::ClosePage(page);
     app.Advance(std::chrono::seconds(4));
   }

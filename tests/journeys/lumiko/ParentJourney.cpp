@@ -275,6 +275,26 @@ TEST_P(LumikoParent, TheNextChildOnTheDeviceIsShownNeitherTheCodesNorTheParentOf
   const List owner = lumiko_->Sql("SELECT userId FROM bindTickets WHERE ticket = ?", {ticket});
   ASSERT_EQ(owner.size(), 1U);
   EXPECT_EQ(owner[0]["userId"], brother);
+
+  // His parent scans it. Then each signs in again while no status can come: neither page says
+  // that no parent is bound, for neither knows.
+  ASSERT_EQ(net::FetchAndWait({.url = his + "&nickname=%E5%8F%94%E5%8F%94"}).status, 200);
+  app.Click("scanned");
+  app.UntilClosed("EldershipBind");
+  app.Until("我的家长：叔叔");
+  lumiko_->AddFault({.on = {"GET", "/users/bind-status"},
+                     .kind = local::Fault::Kind::Drop,
+                     .times = local::Fault::kAlways});
+  for (const char* mobile : {kMobile, kBrother}) {
+    SCOPED_TRACE(mobile);
+    ChangeAccountTo(app, mobile, kPassword);
+    app.Until([&] { return app.GetDriver().Find("ClickEldership").has_value(); });
+    CloseServerNotice(app);
+    app.Click("ClickEldership");
+    app.UntilPage("Eldership");
+    app.Until("暂时获取不到，请稍后再试");
+    EXPECT_FALSE(app.Shows("未绑定微信"));
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(Screens, LumikoParent, kLumikoScreens, ScreenName);

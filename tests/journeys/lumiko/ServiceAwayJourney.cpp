@@ -1,6 +1,7 @@
 #include <algorithm>
 #include <chrono>
 #include <functional>
+#include <thread>
 #include <vector>
 
 #include <fmt/format.h>
@@ -59,6 +60,29 @@ class LumikoServiceAway : public Journey, public testing::WithParamInterface<Pro
   /// How many times the pupil has been told that the service could not be reached.
   static std::int64_t Told(App& app) {
     return std::ranges::count(app.notices, std::string(lumiko::api::kUnreachableNotice));
+  }
+
+  /// From then on, no feedback that the pupil sends reaches the service until the faults are
+  /// cleared.
+  void LoseEveryFeedback() {
+    lumiko_->AddFault({.on = {"POST", "/feedback"},
+                       .kind = local::Fault::Kind::Drop,
+                       .times = local::Fault::kAlways});
+  }
+
+  /// Writes that feedback on the HUD's page and sends it, which does not reach the service: the
+  /// page says that it waits.
+  static void WriteAFeedbackThatWaits(App& app, std::string_view text) {
+    app.Click("ClickFeedback");
+    app.UntilPage("SubmitFeedback");
+    app.Type("feedback_content", text);
+    host::FindPage("SubmitFeedback")->Invoke("feedback_send");
+    app.Until("网络恢复后会自动提交这条反馈");
+  }
+
+  static void CloseTheFeedbackPage(App& app) {
+    host::FindPage("SubmitFeedback")->Invoke("feedback_close");
+    app.UntilClosed("SubmitFeedback");
   }
 
   /// A page that asks again by itself while the service stays away tells nothing more than
@@ -808,6 +832,61 @@ TEST_P(LumikoServiceAway, AFestivalCalendarWhoseDaysDidNotComeSaysSoAndShowsThem
   EXPECT_FALSE(app.Shows("签到记录暂时获取不到，请稍后再试"));
 }
 
+// What the service refuses is not asked for again and again while its page is open: the festival's
+// days refused as the page opens, the circle's calendar refused after a day pressed while the
+// service was away, and the invitation campaign's rewards.
+TEST_P(LumikoServiceAway, WhatTheServiceRefusesIsNotAskedForOverAndOver) {
+  lumiko_->Sql("UPDATE circleCalendar SET type = 1");
+  App& app = InTheHall();
+  app.Until([] { return host::ApplyFilters("SignInActivity.GetDataModel")["type"] == Value(1); });
+  const auto refuse = [&](const char* path, int status) {
+    lumiko_->AddFault({.on = {"GET", path},
+                       .status = status,
+                       .body = R"({"code":403,"message":"活动未开始","data":null})",
+                       .times = local::Fault::kAlways});
+  };
+  const auto askedOnce = [&](const char* path) {
+    app.Until([&] {
+      app.Advance(1s);
+      return !lumiko_->Requests({"GET", path}).empty();
+    });
+    // The client's frames run on while the service answers each request at once.
+    for (int i = 0; i < 50; ++i) {
+      app.Advance(100ms);
+      std::this_thread::sleep_for(20ms);
+    }
+    EXPECT_LE(lumiko_->Requests({"GET", path}).size(), 2U) << path << " asked for over and over";
+    lumiko_->ClearFaults();
+    lumiko_->ClearRequests();
+  };
+
+  refuse("/new-year-activities/sign-in", 200);
+  app.Click("ClickNewYearSignin");
+  app.UntilPage("SignInActivity_new_year");
+  app.Until("活动未开始");
+  askedOnce("/new-year-activities/sign-in");
+  app.Click("close_signin");
+  app.UntilClosed("SignInActivity_new_year");
+
+  Use<lumiko::SignInActivity>().Showpage(std::string(lumiko::SignInActivity::kDayPage));
+  app.UntilPage("SignInActivity_day");
+  app.Until([&] { return app.GetDriver().Find("sign_1").has_value(); });
+  lumiko_->AddFault({.on = {"POST", "/circle-sign/sign"}, .kind = local::Fault::Kind::LoseAnswer});
+  PressAndHearTheNotice(app, "sign_1");
+  lumiko_->ClearRequests();
+  refuse("/circle-sign/list", 403);
+  askedOnce("/circle-sign/list");
+  app.Click("close_signin");
+  app.UntilClosed("SignInActivity_day");
+
+  refuse("/invite-reward/list", 403);
+  app.Click("ClickNewInviteCode");
+  app.UntilPage("InviteCode");
+  app.Until("活动未开始");
+  askedOnce("/invite-reward/list");
+  EXPECT_TRUE(app.Shows("邀请奖励和邀请的好友暂时获取不到，请稍后再试"));
+}
+
 // The HUD's sign-in button, whose calendar did not come as the hall opened, appears once the
 // service answers.
 TEST_P(LumikoServiceAway, TheSignInButtonWhoseCalendarDidNotComeAppearsOnceTheServiceAnswers) {
@@ -1404,19 +1483,9 @@ TEST_P(LumikoServiceAway, AFeedbackIsSentOnceWhileItIsOnItsWayAndAfterItsAnswerW
 // he is told only of his own.
 TEST_P(LumikoServiceAway, AFeedbackWaitingForTheServiceIsItsWritersWhenAnotherSignsIn) {
   App& app = InTheHall();
-  lumiko_->AddFault({.on = {"POST", "/feedback"},
-                     .kind = local::Fault::Kind::Drop,
-                     .times = local::Fault::kAlways});
-  const auto write = [&](const char* text) {
-    app.Click("ClickFeedback");
-    app.UntilPage("SubmitFeedback");
-    app.Type("feedback_content", text);
-    host::FindPage("SubmitFeedback")->Invoke("feedback_send");
-  };
-  write("地图上的字有点小");
-  app.Until("网络恢复后会自动提交这条反馈");
-  host::FindPage("SubmitFeedback")->Invoke("feedback_close");
-  app.UntilClosed("SubmitFeedback");
+  LoseEveryFeedback();
+  WriteAFeedbackThatWaits(app, "地图上的字有点小");
+  CloseTheFeedbackPage(app);
 
   constexpr char kBrother[] = "13900005104";
   SignInBySession(app, lumiko_, kBrother, kPassword, "小弟");
@@ -1431,11 +1500,9 @@ TEST_P(LumikoServiceAway, AFeedbackWaitingForTheServiceIsItsWritersWhenAnotherSi
     speaksOfHers = app.Shows("网络恢复后会自动提交这条反馈") || app.Shows("正在提交...");
   }
   EXPECT_FALSE(speaksOfHers) << "his page speaks of her feedback";
-  host::FindPage("SubmitFeedback")->Invoke("feedback_close");
-  app.UntilClosed("SubmitFeedback");
+  CloseTheFeedbackPage(app);
   app.notices.clear();
-  write("希望多一些编程课");
-  app.Until("网络恢复后会自动提交这条反馈");
+  WriteAFeedbackThatWaits(app, "希望多一些编程课");
 
   lumiko_->ClearFaults();
   const auto keptFor = [&](const char* mobile) {
@@ -1463,16 +1530,9 @@ TEST_P(LumikoServiceAway, AFeedbackWaitingForTheServiceIsItsWritersWhenAnotherSi
 // is told once it is kept.
 TEST_P(LumikoServiceAway, AFeedbackWaitingForTheServiceStaysHersWhenSheSignsInAgain) {
   App& app = InTheHall();
-  lumiko_->AddFault({.on = {"POST", "/feedback"},
-                     .kind = local::Fault::Kind::Drop,
-                     .times = local::Fault::kAlways});
-  app.Click("ClickFeedback");
-  app.UntilPage("SubmitFeedback");
-  app.Type("feedback_content", "地图上的字有点小");
-  host::FindPage("SubmitFeedback")->Invoke("feedback_send");
-  app.Until("网络恢复后会自动提交这条反馈");
-  host::FindPage("SubmitFeedback")->Invoke("feedback_close");
-  app.UntilClosed("SubmitFeedback");
+  LoseEveryFeedback();
+  WriteAFeedbackThatWaits(app, "地图上的字有点小");
+  CloseTheFeedbackPage(app);
 
   ASSERT_TRUE(LogIn(app, kMobile, kPassword));
   app.Click("ClickFeedback");

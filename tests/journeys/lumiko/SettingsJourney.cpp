@@ -132,6 +132,21 @@ TEST_P(LumikoSettings, TheMenuLeadsToHelpTheAccountTheOperationModeAndTheExit) {
   app.UntilClosed("ExitPage");
   EXPECT_FALSE(Use<host::Desktop>().isExiting);
   EXPECT_TRUE(Use<host::Game>().IsStarted());
+
+  // Esc answers the question as 再玩一会 does, rather than opening the menu behind it, and the way
+  // out asks it again.
+  Menu(app, "logout");
+  app.UntilPage("ExitPage");
+  app.Key("Escape");
+  app.UntilClosed("ExitPage");
+  app.Advance(500ms);
+  EXPECT_FALSE(host::FindPage("EscFramePage")) << "the menu opened behind the question";
+  EXPECT_FALSE(Use<host::Desktop>().isExiting);
+  Menu(app, "logout");
+  app.UntilPage("ExitPage");
+  app.Click("exit_cancel");
+  app.UntilClosed("ExitPage");
+  EXPECT_TRUE(Use<host::Game>().IsStarted());
 }
 
 // The operation mode is a phone's.
@@ -142,6 +157,15 @@ TEST_P(LumikoPhoneSettings, APhoneKeepsThePadItChoseAcrossARestart) {
   app.Until([] { return Use<lumiko::DirectionRocker>().getContainer()->IsVisible(); });
   EXPECT_FALSE(PadShown()) << "the joystick until the pad is chosen";
   Use<host::CameraController>().maxObjectDistance = lumiko::ChooseOperationMode::kThirdPerson;
+
+  // Esc leaves the page without a choice, rather than opening the menu behind it.
+  Menu(app, "changeMethod");
+  app.UntilPage("ChooseOperationMode");
+  app.Key("Escape");
+  app.UntilClosed("ChooseOperationMode");
+  app.Advance(500ms);
+  EXPECT_FALSE(host::FindPage("EscFramePage")) << "the menu opened behind the page";
+  EXPECT_FALSE(PadShown());
 
   Menu(app, "changeMethod");
   app.UntilPage("ChooseOperationMode");

@@ -1,9 +1,13 @@
 #include <fmt/format.h>
 
+#include "Mod/Lumiko/cellar/Common/TouchMiniKeyboard/TouchControl.h"
+#include "Mod/Lumiko/cellar/GUI/Home/HomeSocial.h"
+#include "Mod/Lumiko/store/SystemLumiko.h"
 #include "engine/fs/Files.h"
 #include "engine/fs/Zip.h"
 #include "engine/gui/Screen.h"
 #include "host/core/Filters.h"
+#include "host/core/GameMode.h"
 #include "host/core/LocalData.h"
 #include "host/online/UserRecord.h"
 #include "host/ui/PageManager.h"
@@ -11,6 +15,7 @@
 #include "host/world/Game.h"
 #include "tests/journeys/lumiko/AgeQuestion.h"
 #include "tests/journeys/lumiko/Hall.h"
+#include "tests/journeys/lumiko/TouchProfile.h"
 #include "tests/support/app/Journey.h"
 #include "tests/support/lumiko/LumikoLocal.h"
 
@@ -140,6 +145,82 @@ TEST_P(LumikoVisitor, AVisitorUpgradesSetsAPasswordAndSignsInWithIt) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Screens, LumikoVisitor, kLumikoScreens, ScreenName);
+
+class LumikoVisitorHome : public Journey, public testing::WithParamInterface<Profile> {
+ protected:
+  LumikoLocal lumiko_;
+};
+
+// A visitor who upgrades her account while she builds in her home has the home's bars again once
+// she stops building: the HUD that the upgrade builds anew while she builds leaves them out, and on
+// a phone all of it, her way out of building as well.
+TEST_P(LumikoVisitorHome, AVisitorWhoUpgradesWhileBuildingHasTheHomesBarsBackOnceSheStops) {
+  App& app = PassAgeQuestion(Start(ClientSettings(lumiko_, GetParam().touch)));
+  Use<gui::Screen>().Resize({GetParam().width, GetParam().height});
+  EnterHallAsAVisitor(app, lumiko_);
+  CloseServerNotice(app);
+  app.Click("ClickSamllMap");
+  app.UntilPage("SmallMap");
+  app.Click("area_building");
+  app.UntilPage("ToWhere");
+  app.Click("to_where_go");
+  app.Until([] {
+    const auto& lumiko = Use<lumiko::SystemLumiko>();
+    return lumiko.isHome && !lumiko.isLoadingHome && Use<host::Game>().IsStarted();
+  });
+  app.Until([] { return !Use<lumiko::HomeSocial>().my_homesocial_info.IsNil(); });
+  app.Click("ClickHome");
+  app.Until([] { return Use<host::GameMode>().IsEditor(); });
+
+  app.Key("Escape");
+  app.UntilPage("EscFramePage");
+  app.Click("accountSetting");
+  app.UntilPage("AccountSettingPage");
+  app.Click("setpassword");
+  app.UntilPage("SettingTips");
+  app.Click("tip_button_1");
+  app.UntilPage("AccountUp");
+  app.Type("account", kMobile);
+  app.Click("GetMobileCodeBtn");
+  app.Until("验证码获取成功");
+  app.Type("verify_code", lumiko_.LastCode(kMobile));
+  app.Click("upgrade");
+  app.Until("账号升级成功");
+  app.UntilClosed("AccountUp");
+  app.Click("account_close");
+  app.UntilClosed("AccountSettingPage");
+
+  // Done building: the save dialog that the home button, or on a phone the edit keys' way out,
+  // opens, and its save.
+  if (GetParam().touch) {
+    const auto keys = std::dynamic_pointer_cast<lumiko::touch::ControlContainer>(
+        Use<gui::Screen>().Root().Find("exitEditModecontainer"));
+    ASSERT_TRUE(keys);
+    const lumiko::touch::ButtonItem* out = keys->FindItem("exitEditModebutton");
+    ASSERT_TRUE(out);
+    const gui::Point at{keys->ScreenRect().x + out->left + out->width / 2,
+                        keys->ScreenRect().y + out->top + out->height / 2};
+    Use<gui::Screen>().Touch(gui::TouchEvent::Type::Down, 1, at);
+    Use<gui::Screen>().Touch(gui::TouchEvent::Type::Up, 1, at);
+  } else {
+    app.Click("ClickHome");
+  }
+  app.UntilPage(GetParam().touch ? "Homesocial_save_app" : "Homesocial_save");
+  app.Click("save_confirm");
+  app.Until([] { return !Use<host::GameMode>().IsEditor(); });
+  for (const char* control :
+       {"ClickHome", "visitor", "attention", "like", "help", "share", "open_homesocial"}) {
+    SCOPED_TRACE(control);
+    app.Until([&] { return app.GetDriver().Find(control).has_value(); });
+  }
+  app.Advance(4s);
+  app.Shot(fmt::format("lumiko-visitor-upgraded-home-{}", GetParam().name));
+}
+
+INSTANTIATE_TEST_SUITE_P(Profiles, LumikoVisitorHome,
+                         testing::Values(Profile{"desktop_1920x1080", false, 1920, 1080},
+                                         Profile{"touch_1024x768", true, 1024, 768}),
+                         ProfileName);
 
 }  // namespace
 }  // namespace tovimar::test

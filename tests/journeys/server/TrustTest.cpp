@@ -18,6 +18,7 @@
 #include "engine/data/PlayToken.h"
 #include "engine/net/HttpServer.h"
 #include "engine/net/Wire.h"
+#include "tests/journeys/server/Link.h"
 #include "tests/journeys/server/ServerProcess.h"
 #include "tests/support/TempFolder.h"
 #include "tests/support/net/RawSocket.h"
@@ -88,11 +89,21 @@ class FakeControl {
   std::vector<Value> received_;
 };
 
+/// Outsiders who know a lesson's code and fill a copy of its world before it begins: how many, the
+/// kind of world that they ask for (AutoRoom holds 12), and how many the worlds hold otherwise.
+struct Outsiders {
+  int count = 12;
+  std::string worldType = "AutoRoom";
+  int places = 30;
+};
+
 /// A control server and a worker of two states, both with the education service's key, on
 /// loopback addresses, as separate programs: what an outsider meets.
 class TrustTest : public RuntimeTest {
  protected:
-  TrustTest() : lumiko_(*play_token::Signer::OpenOrCreate(keys_.Path(), "lumiko")) {
+  TrustTest()
+      : lumiko_(*play_token::Signer::OpenOrCreate(keys_.Path(), "lumiko")),
+        annsToken_(Token("42", "Ann")) {
     WriteFile(keys_.Path() / "lumiko.pub", lumiko_.PublicKeyPem());
   }
 
@@ -124,6 +135,19 @@ class TrustTest : public RuntimeTest {
                                      Key(), kClusterSecret);
     if (!withKey) config = text::ReplaceAll(config, fmt::format(R"(lumikoKey="{}")", Key()), "");
     return config;
+  }
+
+  /// Waits until the control server has the worker's report of the copy under `key`, with that
+  /// many players.
+  bool AwaitTheReport(const std::string& key, std::int64_t players) {
+    TestPeer admin(control_.Text(), "501");
+    return RunUntil([&] {
+      admin.Send(Record{{"action", "Servers"}});
+      const Value servers = admin.AwaitAction("Servers");
+      return std::ranges::any_of(servers.Fields(), [&](const auto& server) {
+        return server.second["worlds"][key]["clientCount"] == players;
+      });
+    });
   }
 
   bool AwaitServers(std::size_t count) {
@@ -199,6 +223,13 @@ class TrustTest : public RuntimeTest {
     return player;
   }
 
+  /// The teacher, user 1, opens the lesson of a room of that many places (0 for no limit): he asks
+  /// the way with its claim, and logs in where it says. His copy's key.
+  std::string TeacherOpensTheLesson(std::int64_t places) {
+    const std::string claim = LessonClaim("1", kCode, /*employee=*/true, places);
+    return JoinAt(AskTheWay(kLesson, kCode, claim), "t1", kLesson, kCode, claim).WorldKey();
+  }
+
   /// The pupil of that number, in a room of that many places, asks the way with his lesson's claim
   /// and lands in the teacher's copy, where he sees the teacher.
   void PupilJoinsTheTeacher(int pupil, std::int64_t places, const std::string& teacher) {
@@ -232,24 +263,28 @@ class TrustTest : public RuntimeTest {
     }
   }
 
-  /// A control server and a worker whose worlds hold 30.
-  void StartWithWorldsOf30() {
-    const auto of30 = [](const std::string& config) {
-      return text::ReplaceAll(config, "</Server>", R"(</Server>
-  <World maxClientCount="30"/>)");
+  /// A control server and a worker whose worlds hold `places`, and whose states that many.
+  void StartWithWorldsOf(int places, int placesOfAState = 100) {
+    const auto of = [&](const std::string& config) {
+      return text::ReplaceAll(config, "</Server>",
+                              fmt::format(R"(</Server>
+  <World maxClientCount="{}"/>)",
+                                          places));
     };
-    controlServer_.emplace(of30(Control()));
+    controlServer_.emplace(of(Control()));
     ASSERT_TRUE(controlServer_->WaitUntilLinked()) << controlServer_->Errors();
-    workerServer_.emplace(of30(Worker(workerPort_)));
+    workerServer_.emplace(
+        of(text::ReplaceAll(Worker(workerPort_), R"(threadMaxClientCount="100")",
+                            fmt::format(R"(threadMaxClientCount="{}")", placesOfAState))));
     ASSERT_TRUE(workerServer_->WaitUntilLinked()) << workerServer_->Errors();
     ASSERT_TRUE(AwaitServers(2));
   }
 
-  /// Those two, where 12 outsiders who know the lesson's code have filled a copy of its world of a
-  /// kind that holds 12, whose key is `outsiders`.
-  void FillOutsidersCopy(std::string& outsiders) {
-    ASSERT_NO_FATAL_FAILURE(StartWithWorldsOf30());
-    for (int i = 0; i < 12; ++i) {
+  /// Those two, where outsiders who know the lesson's code have filled a copy of its world, whose
+  /// key is `outsiders`.
+  void FillOutsidersCopy(std::string& outsiders, const Outsiders& who = {}) {
+    ASSERT_NO_FATAL_FAILURE(StartWithWorldsOf(who.places));
+    for (int i = 0; i < who.count; ++i) {
       const std::string id = std::to_string(600 + i);
       const std::string token = Token(id, "o" + id);
       const Value way = AskTheWay(kLesson, kCode, token);
@@ -258,18 +293,32 @@ class TrustTest : public RuntimeTest {
       outsider.Join("o" + id, {{"worldId", kLesson},
                                {"worldName", kCode},
                                {"worldKey", way["worldKey"]},
-                               {"worldType", "AutoRoom"},
+                               {"worldType", who.worldType},
                                {"password", token}});
       if (i == 0) outsiders = outsider.WorldKey();
       ASSERT_EQ(outsider.WorldKey(), outsiders) << "outsider " << i << controlServer_->Errors();
       // The control server hears of the copy's size from the worker's first report.
-      if (i == 0) (void)RunUntil([] { return false; }, 1s);
+      if (i == 0) {
+        ASSERT_TRUE(AwaitTheReport(outsiders, 1)) << controlServer_->Errors();
+      }
     }
   }
-  /// One of them leaves, which makes room in their copy.
-  void AnOutsiderLeaves() {
+  /// One of them leaves, which makes room in their copy of `outsiders`.
+  void AnOutsiderLeaves(const std::string& outsiders) {
     players_.front().Close();
-    (void)RunUntil([] { return false; }, 1s);
+    ASSERT_TRUE(AwaitTheReport(outsiders, 11)) << controlServer_->Errors();
+  }
+  /// A stranger who knows the lesson's code makes its world first, as a kind that holds 12; the
+  /// control server has heard of that copy.
+  TestPlayer& AStrangerMakesTheLessonsWorldFirst() {
+    TestPlayer& stranger = players_.emplace_back(workerPort_.Text(), "WorkerThread1");
+    stranger.Join("Mallory", {{"worldId", kLesson},
+                              {"worldName", kCode},
+                              {"worldType", "AutoRoom"},
+                              {"password", Token("66", "Mallory")}});
+    EXPECT_FALSE(stranger.WorldKey().empty()) << workerServer_->Errors();
+    EXPECT_TRUE(AwaitTheReport(stranger.WorldKey(), 1)) << controlServer_->Errors();
+    return stranger;
   }
 
   /// Asks the way with a token, and logs in where it says with the same token.
@@ -337,11 +386,118 @@ class TrustTest : public RuntimeTest {
     EXPECT_EQ(thief.Login("Ann", {{"worldId", "7"}, {"password", token}})["result"], "failed");
   }
 
-  const TempFolder keys_;
+  /// Starts the control server from `config` (Control() where empty), in place of one that has
+  /// been killed: with what its earlier starts kept where `keepsData`, else in a folder of its own,
+  /// as one that starts anew without its data.
+  void StartControl(bool keepsData, std::string config = {}) {
+    if (config.empty()) config = Control();
+    if (!keepsData) return (void)controlServer_.emplace(config);
+    controlServer_.emplace(config, std::map<std::string, std::string>{}, std::nullopt,
+                           controls_.Path().string());
+  }
+  /// Kills the control server, which tells nobody; killedAt_ is when.
+  void KillControl() {
+    controlServer_->Signal(SIGKILL);
+    (void)controlServer_->Wait();
+    killedAt_ = std::chrono::steady_clock::now();
+  }
+
+  /// The owners' worker at workerPort_, with the data that it kept before.
+  void StartOwners() {
+    owners_.emplace(Worker(workerPort_), std::map<std::string, std::string>{}, std::nullopt,
+                    ownersData_.Path().string());
+  }
+  struct Cluster {
+    /// As StartControl has them.
+    bool keepsData = false;
+    std::string control;
+    bool withThieves = true;
+    /// Where the thieves' worker reaches the control server, where not at control_.
+    std::string thievesControl;
+  };
+  /// Ann, logged in with annsToken_ at the owners' worker, linked to the control server; beside it
+  /// the thieves' worker at thievesPort_, unless the cluster is without.
+  TestPlayer& AnnInTheCluster(const Cluster& cluster) {
+    StartControl(cluster.keepsData, cluster.control);
+    EXPECT_TRUE(controlServer_->WaitUntilLinked()) << controlServer_->Errors();
+    StartOwners();
+    if (cluster.withThieves) thieves_.emplace(Worker(thievesPort_, cluster.thievesControl));
+    EXPECT_TRUE(owners_->WaitUntilLinked() &&
+                (!cluster.withThieves || thieves_->WaitUntilLinked()));
+    EXPECT_TRUE(AwaitServers(cluster.withThieves ? 3 : 2)) << controlServer_->Errors();
+    TestPlayer& ann = players_.emplace_back(workerPort_.Text(), "WorkerThread1");
+    EXPECT_EQ(ann.Login("Ann", {{"worldId", "7"}, {"password", annsToken_}})["result"], "ok");
+    return ann;
+  }
+  /// The owners' worker pauses, and the control server is killed and started anew (`keepsData` as
+  /// StartControl has it): the thieves' worker links back to it first.
+  void RestartTheControlServerWhileTheOwnersPause(bool keepsData) {
+    owners_->Signal(SIGSTOP);
+    KillControl();
+    StartControl(keepsData);
+    EXPECT_TRUE(controlServer_->WaitUntilLinked() && AwaitServers(2)) << controlServer_->Errors();
+  }
+  /// A thief sends Ann's token in a login at the first state of the worker at `port`.
+  TestPlayer& ReplayAnnsToken(const std::string& port) {
+    TestPlayer& thief = players_.emplace_back(port, "WorkerThread1");
+    thief.SendPacket(kLogin, {{"username", "Ann"}, {"worldId", "7"}, {"password", annsToken_}});
+    return thief;
+  }
+  /// Once a control server started anew has waited for the owners' worker, which stays away, a
+  /// thief at the thieves' worker is let in with Ann's token.
+  TestPlayer& ThiefLetInPastTheWait() {
+    (void)RunUntil([&] { return std::chrono::steady_clock::now() - killedAt_ > 22s; }, 30s);
+    TestPlayer& thief = ReplayAnnsToken(thievesPort_.Text());
+    EXPECT_TRUE(RunUntil([&] { return LoginAnswers(thief) > 0; }, 60s)) << thieves_->Errors();
+    EXPECT_EQ(thief.AwaitPacket(kLogin)["result"], "ok") << controlServer_->Errors();
+    return thief;
+  }
+  /// The owners' worker stops, and what it kept of Ann's grant is made to say that the grant came
+  /// from a start of the control server whose clock was an hour ahead; the next start, with the
+  /// first one's data, lets a thief in with her token at the thieves' worker.
+  TestPlayer& ThiefLetInAfterAnEarlierStartsClockRanAhead() {
+    owners_->Signal(SIGTERM);
+    (void)owners_->Wait();
+    const std::filesystem::path file = ownersData_.Path() / "ruz/admitted.tokens";
+    std::string kept;
+    for (const std::string& line : text::Split(ReadFile(file), "\n")) {
+      std::vector<std::string> fields = text::Words(line, " ");
+      if (fields.size() == 5 && fields[3] == "granted") {
+        fields[4] = std::to_string(*text::ParseInteger(fields[4]) + 3'600'000);
+      }
+      kept += text::Join(fields, " ") + "\n";
+    }
+    EXPECT_TRUE(text::Contains(kept, "granted ")) << kept;
+    WriteFile(file, kept);
+    KillControl();
+    StartControl(/*keepsData=*/true);
+    EXPECT_TRUE(controlServer_->WaitUntilLinked() && AwaitServers(2)) << controlServer_->Errors();
+    return ThiefLetInPastTheWait();
+  }
+  /// The thief, who replayed Ann's token while her worker was away from a control server started
+  /// anew, is refused as one whose token was used elsewhere. On a loaded machine her worker may
+  /// link back only after the claims' wait is over: then he is let in, and thrown out as soon as
+  /// her worker reports the token, while she stays.
+  void ExpectTheThiefRefusedOrTakenBack(TestPlayer& thief, const TestPlayer& ann) {
+    ASSERT_TRUE(RunUntil([&] { return LoginAnswers(thief) > 0; }, 60s));
+    const Value answer = thief.AwaitPacket(kLogin);
+    if (answer["result"] == "ok") {
+      EXPECT_GE(std::chrono::steady_clock::now() - killedAt_, 20s) << "granted within the wait";
+      EXPECT_TRUE(RunUntil([&] { return thief.IsClosed(); }, 30s)) << controlServer_->Errors();
+      EXPECT_FALSE(ann.IsClosed());
+    } else {
+      EXPECT_EQ(answer["result"], "failed") << answer << controlServer_->Errors();
+      EXPECT_EQ(answer["errmsg"], ruz::NetServerHandler::kUsedElsewhere);
+    }
+  }
+
+  const TempFolder keys_, controls_, ownersData_;
   const play_token::Signer lumiko_;
-  const ReservedPort control_, workerPort_;
+  const std::string annsToken_;
+  const ReservedPort control_, workerPort_, thievesPort_;
   std::deque<TestPlayer> players_;
-  std::optional<ServerProcess> controlServer_, workerServer_;
+  std::optional<ServerProcess> controlServer_, workerServer_, owners_, thieves_;
+  std::chrono::steady_clock::time_point killedAt_;
 };
 
 // 250 questions for a lesson's world from a peer that never logged in reserved the
@@ -458,9 +614,7 @@ TEST_F(TrustTest, ALessonThatFitsNowhereWholeTakesItsPupilsInWhereItOpenedAndLea
     }
   }
 
-  const std::string claim = LessonClaim("1", kCode, /*employee=*/true, 5);
-  const std::string teacher =
-      JoinAt(AskTheWay(kLesson, kCode, claim), "t1", kLesson, kCode, claim).WorldKey();
+  const std::string teacher = TeacherOpensTheLesson(5);
   ASSERT_FALSE(teacher.empty()) << controlServer_->Errors();
   // The two places left beside the teacher are his pupils', and the others of his room join him
   // there too, past the state's count, rather than a second copy.
@@ -487,9 +641,7 @@ TEST_F(TrustTest, APupilTakesHisLessonsKeptPlaceInAStateThatAnotherHasFilledByAK
   const std::string home = Join("8", "1", "200", "Ann").WorldKey();
   EXPECT_EQ(Join("8", "1", "201", "Bo").WorldKey(), home);
   // A room of 4 fits exactly beside them.
-  const std::string claim = LessonClaim("1", kCode, /*employee=*/true, 4);
-  const std::string teacher =
-      JoinAt(AskTheWay(kLesson, kCode, claim), "t1", kLesson, kCode, claim).WorldKey();
+  const std::string teacher = TeacherOpensTheLesson(4);
   ASSERT_FALSE(teacher.empty()) << controlServer_->Errors();
 
   const std::string token = Token("202", "Cy");
@@ -517,9 +669,7 @@ TEST_F(TrustTest, ALessonsPeopleFillTheirServerNoFurtherThanItsCount) {
   ASSERT_TRUE(AwaitServers(2));
   const std::string home = Join("8", "1", "200", "Ann").WorldKey();
   EXPECT_EQ(Join("8", "1", "201", "Bo").WorldKey(), home);
-  const std::string claim = LessonClaim("1", kCode, /*employee=*/true);
-  const std::string teacher =
-      JoinAt(AskTheWay(kLesson, kCode, claim), "t1", kLesson, kCode, claim).WorldKey();
+  const std::string teacher = TeacherOpensTheLesson(0);
   ASSERT_FALSE(teacher.empty()) << controlServer_->Errors();
   // Past the state's 3, up to the server's 5.
   for (int pupil = 0; pupil < 2; ++pupil) {
@@ -616,14 +766,7 @@ TEST_F(TrustTest, ALessonsWorldIsOfTheDefaultKindWhateverItsFirstLoginDeclares) 
 // sent to a copy without the others.
 TEST_F(TrustTest, ALessonsWorldIsOfTheDefaultKindThoughAStrangerMadeItFirstAsAnother) {
   ASSERT_NO_FATAL_FAILURE(StartControlAndWorker());
-  TestPlayer& stranger = players_.emplace_back(workerPort_.Text(), "WorkerThread1");
-  stranger.Join("Mallory", {{"worldId", kLesson},
-                            {"worldName", kCode},
-                            {"worldType", "AutoRoom"},
-                            {"password", Token("66", "Mallory")}});
-  ASSERT_FALSE(stranger.WorldKey().empty()) << workerServer_->Errors();
-  // The control server hears of that copy before the teacher asks the way.
-  (void)RunUntil([] { return false; }, 1s);
+  ASSERT_NO_FATAL_FAILURE(AStrangerMakesTheLessonsWorldFirst());
   const std::string claim = LessonClaim("101", kCode, /*employee=*/true, 20);
   const std::string lesson =
       JoinAt(AskTheWay(kLesson, kCode, claim), "t101", kLesson, kCode, claim).WorldKey();
@@ -649,12 +792,10 @@ TEST_F(TrustTest, ALessonsWorldIsOfTheDefaultKindThoughAStrangerMadeItFirstAsAno
 TEST_F(TrustTest, ALessonsPeopleAreNotSentToACopyThatOutsidersFilledUnderItsCode) {
   std::string outsiders;
   ASSERT_NO_FATAL_FAILURE(FillOutsidersCopy(outsiders));
-  const std::string claim = LessonClaim("1", kCode, /*employee=*/true, 30);
-  const std::string teacher =
-      JoinAt(AskTheWay(kLesson, kCode, claim), "t1", kLesson, kCode, claim).WorldKey();
+  const std::string teacher = TeacherOpensTheLesson(30);
   ASSERT_FALSE(teacher.empty()) << workerServer_->Errors();
   ASSERT_NE(teacher, outsiders);
-  AnOutsiderLeaves();
+  ASSERT_NO_FATAL_FAILURE(AnOutsiderLeaves(outsiders));
   for (int pupil = 0; pupil < 14; ++pupil) {
     ASSERT_NO_FATAL_FAILURE(PupilJoinsTheTeacher(pupil, 30, teacher));
   }
@@ -672,11 +813,27 @@ TEST_F(TrustTest, ALessonsPeopleWhoAskBeforeItsFirstLoginAllFindItsCopy) {
   const Value teachers = AskTheWay(kLesson, kCode, claim);
   const std::string lesson = teachers["worldKey"].TextOr();
   ASSERT_NE(lesson, outsiders);
-  AnOutsiderLeaves();
+  ASSERT_NO_FATAL_FAILURE(AnOutsiderLeaves(outsiders));
   for (int outsider = 0; outsider < 20; ++outsider) {
     const std::string id = std::to_string(700 + outsider);
     EXPECT_FALSE(AskTheWay(kLesson, kCode, Token(id, "o" + id))["ip"].IsNil());
   }
+  ASSERT_NO_FATAL_FAILURE(PupilsAskBeforeTheirTeacherLogsIn(teachers, claim, lesson));
+}
+
+// The same, where the outsiders' copy, once some of them had left, ranked before the lesson's,
+// which had fewer than 21: the pupils who asked before their teacher had logged in were sent to
+// it, and opened a second lesson there without him.
+TEST_F(TrustTest, ALessonsPeopleWhoAskBeforeItsFirstLoginPassAFullerCopyOfOutsiders) {
+  std::string outsiders;
+  ASSERT_NO_FATAL_FAILURE(
+      FillOutsidersCopy(outsiders, {.count = 45, .worldType = "World", .places = 45}));
+  const std::string claim = LessonClaim("1", kCode, /*employee=*/true, 30);
+  const Value teachers = AskTheWay(kLesson, kCode, claim);
+  const std::string lesson = teachers["worldKey"].TextOr();
+  ASSERT_NE(lesson, outsiders);
+  for (int left = 0; left < 20; ++left) players_[left].Close();
+  ASSERT_TRUE(AwaitTheReport(outsiders, 25)) << controlServer_->Errors();
   ASSERT_NO_FATAL_FAILURE(PupilsAskBeforeTheirTeacherLogsIn(teachers, claim, lesson));
 }
 
@@ -685,14 +842,12 @@ TEST_F(TrustTest, ALessonsPeopleWhoAskBeforeItsFirstLoginAllFindItsCopy) {
 // was sent there, as it had room, and their places, which counted for 30 seconds, kept his pupils
 // out of it: the last ones opened a second copy without him.
 TEST_F(TrustTest, PlacesThatOutsidersHoldUnderALessonsCodeKeepNoPupilFromItsTeacher) {
-  ASSERT_NO_FATAL_FAILURE(StartWithWorldsOf30());
+  ASSERT_NO_FATAL_FAILURE(StartWithWorldsOf(30));
   for (int outsider = 0; outsider < 19; ++outsider) {
     const std::string id = std::to_string(700 + outsider);
     EXPECT_FALSE(AskTheWay(kLesson, kCode, Token(id, "o" + id))["ip"].IsNil());
   }
-  const std::string claim = LessonClaim("1", kCode, /*employee=*/true, 30);
-  const std::string teacher =
-      JoinAt(AskTheWay(kLesson, kCode, claim), "t1", kLesson, kCode, claim).WorldKey();
+  const std::string teacher = TeacherOpensTheLesson(30);
   ASSERT_FALSE(teacher.empty()) << workerServer_->Errors();
   for (int pupil = 0; pupil < 14; ++pupil) {
     ASSERT_NO_FATAL_FAILURE(PupilJoinsTheTeacher(pupil, 30, teacher));
@@ -703,19 +858,78 @@ TEST_F(TrustTest, PlacesThatOutsidersHoldUnderALessonsCodeKeepNoPupilFromItsTeac
 // teacher was sent there, as it had room, and it held 30 once his login had made it anew; but the
 // pupils who asked before that found it full at 12, and opened a second lesson without him.
 TEST_F(TrustTest, PupilsWhoAskBeforeTheirTeachersLoginRemadeAStrangersCopyFindItWithItsNewRoom) {
-  ASSERT_NO_FATAL_FAILURE(StartWithWorldsOf30());
-  TestPlayer& stranger = players_.emplace_back(workerPort_.Text(), "WorkerThread1");
-  stranger.Join("Mallory", {{"worldId", kLesson},
-                            {"worldName", kCode},
-                            {"worldType", "AutoRoom"},
-                            {"password", Token("66", "Mallory")}});
-  ASSERT_FALSE(stranger.WorldKey().empty()) << workerServer_->Errors();
-  (void)RunUntil([] { return false; }, 1s);
+  ASSERT_NO_FATAL_FAILURE(StartWithWorldsOf(30));
+  TestPlayer* stranger = nullptr;
+  ASSERT_NO_FATAL_FAILURE(stranger = &AStrangerMakesTheLessonsWorldFirst());
   const std::string claim = LessonClaim("1", kCode, /*employee=*/true, 30);
   const Value teachers = AskTheWay(kLesson, kCode, claim);
-  const std::string lesson = stranger.WorldKey();
+  const std::string lesson = stranger->WorldKey();
   ASSERT_EQ(teachers["worldKey"].TextOr(), lesson);
   ASSERT_NO_FATAL_FAILURE(PupilsAskBeforeTheirTeacherLogsIn(teachers, claim, lesson));
+}
+
+// Outsiders who knew a lesson's code had filled most of a copy of its world, of the lesson's own
+// kind, before its teacher came, and his question sent him there. They were to go at his login,
+// but the pupils who asked before it found the copy full of them, and opened a second lesson.
+TEST_F(TrustTest, PupilsWhoAskBeforeTheirTeachersLoginFindRoomInACopyThatOutsidersFilled) {
+  std::string outsiders;
+  ASSERT_NO_FATAL_FAILURE(FillOutsidersCopy(outsiders, {.count = 25, .worldType = "World"}));
+  ASSERT_TRUE(AwaitTheReport(outsiders, 25)) << controlServer_->Errors();
+  const std::string claim = LessonClaim("1", kCode, /*employee=*/true, 30);
+  const Value teachers = AskTheWay(kLesson, kCode, claim);
+  ASSERT_EQ(teachers["worldKey"].TextOr(), outsiders);
+  ASSERT_NO_FATAL_FAILURE(PupilsAskBeforeTheirTeacherLogsIn(teachers, claim, outsiders));
+}
+
+// Once a lesson's teacher had been sent to a copy that a stranger had made under its code, those
+// who asked by that copy's key, each with an account of his own, still held places in it until
+// his login had made it the lesson's: the stranger's friends filled it so, and the pupils who asked
+// meanwhile opened a second lesson without their teacher.
+TEST_F(TrustTest, OutsidersWhoAskByTheKeyOfALessonsCopyBeforeItsFirstLoginHoldNoPlaceInIt) {
+  ASSERT_NO_FATAL_FAILURE(StartWithWorldsOf(30));
+  TestPlayer* stranger = nullptr;
+  ASSERT_NO_FATAL_FAILURE(stranger = &AStrangerMakesTheLessonsWorldFirst());
+  const std::string lesson = stranger->WorldKey();
+  const std::string claim = LessonClaim("1", kCode, /*employee=*/true, 30);
+  const Value teachers = AskTheWay(kLesson, kCode, claim);
+  ASSERT_EQ(teachers["worldKey"].TextOr(), lesson);
+  for (int outsider = 0; outsider < 30; ++outsider) {
+    const std::string id = std::to_string(700 + outsider);
+    TestPeer client(control_.Text(), "403");
+    Record byKey = Question(kLesson, kCode, Token(id, "o" + id));
+    byKey.Set("worldKey", lesson);
+    client.Send(byKey);
+    EXPECT_FALSE(client.AwaitPacket(kWorldServer)["ip"].IsNil());
+  }
+  ASSERT_NO_FATAL_FAILURE(PupilsAskBeforeTheirTeacherLogsIn(teachers, claim, lesson));
+}
+
+// A room larger than a world fills its teacher's copy and opens another for the rest of it. That
+// copy kept the places of a whole room again, in a state that only the rest were to come to, for as
+// long as it ran: the state took far fewer of anybody else than it had room for.
+TEST_F(TrustTest, AFurtherCopyOfALessonLargerThanItsWorldKeepsOnlyTheRestOfItsRoom) {
+  ASSERT_NO_FATAL_FAILURE(StartWithWorldsOf(6, 10));
+  const std::string teacher = TeacherOpensTheLesson(8);
+  ASSERT_FALSE(teacher.empty()) << workerServer_->Errors();
+  for (int pupil = 0; pupil < 5; ++pupil) {
+    ASSERT_NO_FATAL_FAILURE(PupilJoinsTheTeacher(pupil, 8, teacher));
+  }
+  std::string rest;
+  for (int pupil = 5; pupil < 7; ++pupil) {
+    const std::string id = std::to_string(100 + pupil);
+    const std::string token = LessonClaim(id, kCode, false, 8);
+    TestPlayer& joined = JoinAt(AskTheWay(kLesson, kCode, token), "p" + id, kLesson, kCode, token);
+    if (rest.empty()) rest = joined.WorldKey();
+    EXPECT_EQ(joined.WorldKey(), rest) << "pupil " << pupil << controlServer_->Errors();
+  }
+  ASSERT_NE(rest, teacher);
+  // The whole room is in: the teacher's state has 4 places left, the other 8.
+  int placed = 0;
+  while (placed < 20 &&
+         !AskTheWay("8", "1", Token(std::to_string(200 + placed), "a"))["ip"].IsNil()) {
+    ++placed;
+  }
+  EXPECT_EQ(placed, 12) << controlServer_->Errors();
 }
 
 // Any process on the machine registered as a worker, was sent every new world, and
@@ -1074,38 +1288,20 @@ TEST_F(TrustTest, TheTokensKeptByAWorkerOfTheEarlierBuildAreStillItsOwnWhenItSta
 // before the restart, replayed at another while the control server was away, became the other's
 // if that one linked first, and was admitted there too.
 TEST_F(TrustTest, ATokenReplayedWhileTheControlServerIsAwayIsRefusedOnceItIsBack) {
-  const TempFolder kept;
-  const auto startControl = [&](std::optional<ServerProcess>& control) {
-    control.emplace(Control(), std::map<std::string, std::string>{}, std::nullopt,
-                    kept.Path().string());
-  };
-  std::optional<ServerProcess> control;
-  startControl(control);
-  ASSERT_TRUE(control->WaitUntilLinked()) << control->Errors();
-  const ReservedPort otherPort;
-  ServerProcess owners(Worker(workerPort_)), thieves(Worker(otherPort));
-  ASSERT_TRUE(owners.WaitUntilLinked() && thieves.WaitUntilLinked());
-  ASSERT_TRUE(AwaitServers(3));
-  const std::string token = Token("42", "Ann");
-  TestPlayer& ann = players_.emplace_back(workerPort_.Text(), "WorkerThread1");
-  ASSERT_EQ(ann.Login("Ann", {{"worldId", "7"}, {"password", token}})["result"], "ok");
+  TestPlayer* ann = nullptr;
+  ASSERT_NO_FATAL_FAILURE(ann = &AnnInTheCluster({.keepsData = true}));
 
   // The owner's worker links back a little after the thief's.
-  owners.Signal(SIGSTOP);
-  control->Signal(SIGKILL);
-  (void)control->Wait();
-  TestPlayer& thief = players_.emplace_back(otherPort.Text(), "WorkerThread1");
-  thief.SendPacket(kLogin, {{"username", "Ann"}, {"worldId", "7"}, {"password", token}});
+  owners_->Signal(SIGSTOP);
+  KillControl();
+  TestPlayer& thief = ReplayAnnsToken(thievesPort_.Text());
   // Whoever comes meanwhile with a token of his own is let in once the control server is back.
-  TestPlayer& bob = players_.emplace_back(otherPort.Text(), "WorkerThread2");
+  TestPlayer& bob = players_.emplace_back(thievesPort_.Text(), "WorkerThread2");
   bob.SendPacket(kLogin, {{"username", "Bob"}, {"worldId", "8"}, {"password", Token("5", "Bob")}});
-  startControl(control);
+  StartControl(/*keepsData=*/true);
   (void)RunUntil([] { return false; }, 2s);
-  owners.Signal(SIGCONT);
-  ASSERT_TRUE(RunUntil([&] { return LoginAnswers(thief) > 0; }, 60s));
-  const Value answer = thief.AwaitPacket(kLogin);
-  EXPECT_EQ(answer["result"], "failed") << answer << control->Errors();
-  EXPECT_EQ(answer["errmsg"], ruz::NetServerHandler::kUsedElsewhere);
+  owners_->Signal(SIGCONT);
+  ASSERT_NO_FATAL_FAILURE(ExpectTheThiefRefusedOrTakenBack(thief, *ann));
   ASSERT_TRUE(RunUntil([&] { return LoginAnswers(bob) > 0; }));
   EXPECT_EQ(bob.AwaitPacket(kLogin)["result"], "ok");
 }
@@ -1114,41 +1310,17 @@ TEST_F(TrustTest, ATokenReplayedWhileTheControlServerIsAwayIsRefusedOnceItIsBack
 // answered at once: a token that one worker had admitted, replayed at another that linked back
 // first, was granted there too, and was in at both.
 TEST_F(TrustTest, ATokenIsRefusedAtAnotherWorkerWhenTheControlServerStartsAnewWithoutItsData) {
-  std::optional<ServerProcess> control(std::in_place, Control());
-  ASSERT_TRUE(control->WaitUntilLinked()) << control->Errors();
-  const ReservedPort otherPort;
-  ServerProcess owners(Worker(workerPort_)), thieves(Worker(otherPort));
-  ASSERT_TRUE(owners.WaitUntilLinked() && thieves.WaitUntilLinked());
-  ASSERT_TRUE(AwaitServers(3));
-  const std::string token = Token("42", "Ann");
-  TestPlayer& ann = players_.emplace_back(workerPort_.Text(), "WorkerThread1");
-  ASSERT_EQ(ann.Login("Ann", {{"worldId", "7"}, {"password", token}})["result"], "ok");
+  TestPlayer* ann = nullptr;
+  ASSERT_NO_FATAL_FAILURE(ann = &AnnInTheCluster({}));
 
   // The owner's worker links back only after the thief's.
-  owners.Signal(SIGSTOP);
-  control->Signal(SIGKILL);
-  (void)control->Wait();
-  const auto restarted = std::chrono::steady_clock::now();
-  control.emplace(Control());
-  ASSERT_TRUE(control->WaitUntilLinked() && AwaitServers(2)) << control->Errors();
-  TestPlayer& thief = players_.emplace_back(otherPort.Text(), "WorkerThread1");
-  thief.SendPacket(kLogin, {{"username", "Ann"}, {"worldId", "7"}, {"password", token}});
+  ASSERT_NO_FATAL_FAILURE(RestartTheControlServerWhileTheOwnersPause(/*keepsData=*/false));
+  TestPlayer& thief = ReplayAnnsToken(thievesPort_.Text());
   (void)RunUntil([] { return false; }, 2s);
-  owners.Signal(SIGCONT);
-  ASSERT_TRUE(RunUntil([&] { return LoginAnswers(thief) > 0; }, 60s));
-  const Value answer = thief.AwaitPacket(kLogin);
-  if (answer["result"] == "ok") {
-    // On a loaded machine the owner's worker may link back after the claims' wait is over: the
-    // token is taken back from the thief as soon as that worker reports it.
-    EXPECT_GE(std::chrono::steady_clock::now() - restarted, 20s) << "granted within the wait";
-    EXPECT_TRUE(RunUntil([&] { return thief.IsClosed(); }, 30s)) << control->Errors();
-    EXPECT_FALSE(ann.IsClosed());
-  } else {
-    EXPECT_EQ(answer["result"], "failed") << answer << control->Errors();
-    EXPECT_EQ(answer["errmsg"], ruz::NetServerHandler::kUsedElsewhere);
-  }
+  owners_->Signal(SIGCONT);
+  ASSERT_NO_FATAL_FAILURE(ExpectTheThiefRefusedOrTakenBack(thief, *ann));
   // Whoever comes with a token of his own is let in as soon as claims are answered again.
-  TestPlayer& bob = players_.emplace_back(otherPort.Text(), "WorkerThread2");
+  TestPlayer& bob = players_.emplace_back(thievesPort_.Text(), "WorkerThread2");
   EXPECT_EQ(bob.Login("Bob", {{"worldId", "8"}, {"password", Token("5", "Bob")}})["result"], "ok");
 }
 
@@ -1159,28 +1331,17 @@ TEST_F(TrustTest, ATokenIsRefusedAtAnotherWorkerWhenTheControlServerStartsAnewWi
 TEST_F(TrustTest, ATokenIsRefusedAtTheControlServersOwnWorkerWhenItStartsAnewWithoutItsData) {
   const std::string both = text::ReplaceAll(Control(), R"(isWorkerServer="false" threadCount="0")",
                                             R"(threadCount="1")");
-  std::optional<ServerProcess> control(std::in_place, both);
-  ASSERT_TRUE(control->WaitUntilLinked()) << control->Errors();
-  ServerProcess owners(Worker(workerPort_));
-  ASSERT_TRUE(owners.WaitUntilLinked());
-  ASSERT_TRUE(AwaitServers(2));
-  const std::string token = Token("42", "Ann");
-  TestPlayer& ann = players_.emplace_back(workerPort_.Text(), "WorkerThread1");
-  ASSERT_EQ(ann.Login("Ann", {{"worldId", "7"}, {"password", token}})["result"], "ok");
+  TestPlayer* ann = nullptr;
+  ASSERT_NO_FATAL_FAILURE(ann = &AnnInTheCluster({.control = both, .withThieves = false}));
 
-  owners.Signal(SIGSTOP);
-  control->Signal(SIGKILL);
-  (void)control->Wait();
-  control.emplace(both);
-  ASSERT_TRUE(control->WaitUntilLinked()) << control->Errors();
-  TestPlayer& thief = players_.emplace_back(control_.Text(), "WorkerThread1");
-  thief.SendPacket(kLogin, {{"username", "Ann"}, {"worldId", "7"}, {"password", token}});
+  owners_->Signal(SIGSTOP);
+  KillControl();
+  StartControl(/*keepsData=*/false, both);
+  ASSERT_TRUE(controlServer_->WaitUntilLinked()) << controlServer_->Errors();
+  TestPlayer& thief = ReplayAnnsToken(control_.Text());
   (void)RunUntil([] { return false; }, 2s);
-  owners.Signal(SIGCONT);
-  ASSERT_TRUE(RunUntil([&] { return LoginAnswers(thief) > 0; }, 60s));
-  const Value answer = thief.AwaitPacket(kLogin);
-  EXPECT_EQ(answer["result"], "failed") << answer << control->Errors();
-  EXPECT_EQ(answer["errmsg"], ruz::NetServerHandler::kUsedElsewhere);
+  owners_->Signal(SIGCONT);
+  ASSERT_NO_FATAL_FAILURE(ExpectTheThiefRefusedOrTakenBack(thief, *ann));
   TestPlayer& bob = players_.emplace_back(control_.Text(), "WorkerThread1");
   EXPECT_EQ(bob.Login("Bob", {{"worldId", "8"}, {"password", Token("5", "Bob")}})["result"], "ok");
 }
@@ -1189,114 +1350,58 @@ TEST_F(TrustTest, ATokenIsRefusedAtTheControlServersOwnWorkerWhenItStartsAnewWit
 // waited only for those that had come back in between, and granted a token that the missing
 // one had admitted.
 TEST_F(TrustTest, ATokenIsRefusedAtAnotherWorkerWhenTheControlServerStartsAnewTwiceInARow) {
-  const TempFolder kept;
-  const auto startControl = [&](std::optional<ServerProcess>& control) {
-    control.emplace(Control(), std::map<std::string, std::string>{}, std::nullopt,
-                    kept.Path().string());
-  };
-  std::optional<ServerProcess> control;
-  startControl(control);
-  ASSERT_TRUE(control->WaitUntilLinked()) << control->Errors();
-  const ReservedPort otherPort;
-  ServerProcess owners(Worker(workerPort_)), thieves(Worker(otherPort));
-  ASSERT_TRUE(owners.WaitUntilLinked() && thieves.WaitUntilLinked());
-  ASSERT_TRUE(AwaitServers(3));
-  const std::string token = Token("42", "Ann");
-  TestPlayer& ann = players_.emplace_back(workerPort_.Text(), "WorkerThread1");
-  ASSERT_EQ(ann.Login("Ann", {{"worldId", "7"}, {"password", token}})["result"], "ok");
+  TestPlayer* ann = nullptr;
+  ASSERT_NO_FATAL_FAILURE(ann = &AnnInTheCluster({.keepsData = true}));
 
   // The owner's worker is away through the first start, and links back a little after the
   // thieves' at the second.
-  owners.Signal(SIGSTOP);
-  control->Signal(SIGKILL);
-  (void)control->Wait();
-  startControl(control);
-  ASSERT_TRUE(control->WaitUntilLinked() && AwaitServers(2)) << control->Errors();
-  control->Signal(SIGKILL);
-  (void)control->Wait();
-  startControl(control);
-  TestPlayer& thief = players_.emplace_back(otherPort.Text(), "WorkerThread1");
-  thief.SendPacket(kLogin, {{"username", "Ann"}, {"worldId", "7"}, {"password", token}});
+  ASSERT_NO_FATAL_FAILURE(RestartTheControlServerWhileTheOwnersPause(/*keepsData=*/true));
+  KillControl();
+  StartControl(/*keepsData=*/true);
+  TestPlayer& thief = ReplayAnnsToken(thievesPort_.Text());
   (void)RunUntil([] { return false; }, 3s);
-  owners.Signal(SIGCONT);
-  ASSERT_TRUE(RunUntil([&] { return LoginAnswers(thief) > 0; }, 60s));
-  const Value answer = thief.AwaitPacket(kLogin);
-  EXPECT_EQ(answer["result"], "failed") << answer << control->Errors();
-  EXPECT_EQ(answer["errmsg"], ruz::NetServerHandler::kUsedElsewhere);
+  owners_->Signal(SIGCONT);
+  ASSERT_NO_FATAL_FAILURE(ExpectTheThiefRefusedOrTakenBack(thief, *ann));
 }
 
 // A server that comes back later than a restarted control server waits for it finds the tokens
 // that it admitted granted meanwhile to others: the player let in by one of them at another
 // worker was in at both for good.
 TEST_F(TrustTest, ATokenGrantedWhileItsWorkerWasAwayTooLongIsTakenBackWhenItComesBack) {
-  const TempFolder kept;
-  const auto startControl = [&](std::optional<ServerProcess>& control) {
-    control.emplace(Control(), std::map<std::string, std::string>{}, std::nullopt,
-                    kept.Path().string());
-  };
-  std::optional<ServerProcess> control;
-  startControl(control);
-  ASSERT_TRUE(control->WaitUntilLinked()) << control->Errors();
-  const ReservedPort otherPort;
-  ServerProcess owners(Worker(workerPort_)), thieves(Worker(otherPort));
-  ASSERT_TRUE(owners.WaitUntilLinked() && thieves.WaitUntilLinked());
-  ASSERT_TRUE(AwaitServers(3));
-  const std::string token = Token("42", "Ann");
-  TestPlayer& ann = players_.emplace_back(workerPort_.Text(), "WorkerThread1");
-  ASSERT_EQ(ann.Login("Ann", {{"worldId", "7"}, {"password", token}})["result"], "ok");
+  TestPlayer* ann = nullptr;
+  ASSERT_NO_FATAL_FAILURE(ann = &AnnInTheCluster({.keepsData = true}));
 
-  owners.Signal(SIGSTOP);
-  control->Signal(SIGKILL);
-  (void)control->Wait();
-  const auto started = std::chrono::steady_clock::now();
-  startControl(control);
-  ASSERT_TRUE(control->WaitUntilLinked() && AwaitServers(2)) << control->Errors();
-  // Past its wait for the servers that it knew.
-  (void)RunUntil([&] { return std::chrono::steady_clock::now() - started > 22s; }, 30s);
-  TestPlayer& thief = players_.emplace_back(otherPort.Text(), "WorkerThread1");
-  ASSERT_EQ(thief.Login("Ann", {{"worldId", "7"}, {"password", token}})["result"], "ok");
-  owners.Signal(SIGCONT);
-  EXPECT_TRUE(RunUntil([&] { return thief.IsClosed(); }, 30s)) << thieves.Errors();
-  EXPECT_FALSE(ann.IsClosed());
+  ASSERT_NO_FATAL_FAILURE(RestartTheControlServerWhileTheOwnersPause(/*keepsData=*/true));
+  TestPlayer* thief = nullptr;
+  ASSERT_NO_FATAL_FAILURE(thief = &ThiefLetInPastTheWait());
+  owners_->Signal(SIGCONT);
+  EXPECT_TRUE(RunUntil([&] { return thief->IsClosed(); }, 30s)) << thieves_->Errors();
+  EXPECT_FALSE(ann->IsClosed());
 }
 
 // A token that a control server's second start granted to one worker while the worker that had
 // admitted it first was away, and that both reported to its third start, stayed at both: the third
 // start could not tell which was first, and took it from neither.
 TEST_F(TrustTest, ATokenThatTwoWorkersReportToAThirdStartIsTakenFromTheLaterGrant) {
-  std::optional<ServerProcess> control(std::in_place, Control());
-  ASSERT_TRUE(control->WaitUntilLinked()) << control->Errors();
-  const ReservedPort otherPort;
-  ServerProcess owners(Worker(workerPort_)), thieves(Worker(otherPort));
-  ASSERT_TRUE(owners.WaitUntilLinked() && thieves.WaitUntilLinked());
-  ASSERT_TRUE(AwaitServers(3));
-  const std::string token = Token("42", "Ann");
-  TestPlayer& ann = players_.emplace_back(workerPort_.Text(), "WorkerThread1");
-  ASSERT_EQ(ann.Login("Ann", {{"worldId", "7"}, {"password", token}})["result"], "ok");
+  TestPlayer* ann = nullptr;
+  ASSERT_NO_FATAL_FAILURE(ann = &AnnInTheCluster({}));
 
   // The owners' worker is away through the whole second start, which loses what the first knew and
   // grants the token to the thieves' once its wait for the servers is over.
-  owners.Signal(SIGSTOP);
-  const auto restart = [&] {
-    control->Signal(SIGKILL);
-    (void)control->Wait();
-    control.emplace(Control());
-  };
-  restart();
-  ASSERT_TRUE(control->WaitUntilLinked() && AwaitServers(2)) << control->Errors();
-  TestPlayer& thief = players_.emplace_back(otherPort.Text(), "WorkerThread1");
-  thief.SendPacket(kLogin, {{"username", "Ann"}, {"worldId", "7"}, {"password", token}});
-  ASSERT_TRUE(RunUntil([&] { return LoginAnswers(thief) > 0; }, 60s)) << thieves.Errors();
-  ASSERT_EQ(thief.AwaitPacket(kLogin)["result"], "ok") << control->Errors();
+  ASSERT_NO_FATAL_FAILURE(RestartTheControlServerWhileTheOwnersPause(/*keepsData=*/false));
+  TestPlayer& thief = ReplayAnnsToken(thievesPort_.Text());
+  ASSERT_TRUE(RunUntil([&] { return LoginAnswers(thief) > 0; }, 60s)) << thieves_->Errors();
+  ASSERT_EQ(thief.AwaitPacket(kLogin)["result"], "ok") << controlServer_->Errors();
 
   // The thieves' worker reports it first, so that the later to report is the first to have it.
-  restart();
-  ASSERT_TRUE(control->WaitUntilLinked() && AwaitServers(2)) << control->Errors();
+  KillControl();
+  StartControl(/*keepsData=*/false);
+  ASSERT_TRUE(controlServer_->WaitUntilLinked() && AwaitServers(2)) << controlServer_->Errors();
   (void)RunUntil([] { return false; }, 1s);
-  owners.Signal(SIGCONT);
-  EXPECT_TRUE(RunUntil([&] { return thief.IsClosed(); }, 60s)) << control->Errors();
-  EXPECT_FALSE(ann.IsClosed());
-  EXPECT_EQ(ann.Login("Ann", {{"worldId", "7"}, {"password", token}})["result"], "ok");
+  owners_->Signal(SIGCONT);
+  EXPECT_TRUE(RunUntil([&] { return thief.IsClosed(); }, 60s)) << controlServer_->Errors();
+  EXPECT_FALSE(ann->IsClosed());
+  EXPECT_EQ(ann->Login("Ann", {{"worldId", "7"}, {"password", annsToken_}})["result"], "ok");
 }
 
 // Ann's grant came from a start of the control server whose clock was an hour ahead of the next
@@ -1304,53 +1409,34 @@ TEST_F(TrustTest, ATokenThatTwoWorkersReportToAThirdStartIsTakenFromTheLaterGran
 // anew with its data, reported the grant's time, which looked the later of the two: the token was
 // taken back from her worker, though the thieves' admission came second, and the thief stayed.
 TEST_F(TrustTest, ATokenGrantedAtAStartOfTheControlServerIsTakenBackWhateverAnEarlierStartsClock) {
-  const TempFolder controls, owners;
-  const auto start = [](std::optional<ServerProcess>& server, const std::string& config,
-                        const TempFolder& data) {
-    server.emplace(config, std::map<std::string, std::string>{}, std::nullopt,
-                   data.Path().string());
-  };
-  std::optional<ServerProcess> control, ownersWorker;
-  start(control, Control(), controls);
-  ASSERT_TRUE(control->WaitUntilLinked()) << control->Errors();
-  const ReservedPort otherPort;
-  start(ownersWorker, Worker(workerPort_), owners);
-  ServerProcess thieves(Worker(otherPort));
-  ASSERT_TRUE(ownersWorker->WaitUntilLinked() && thieves.WaitUntilLinked());
-  ASSERT_TRUE(AwaitServers(3));
-  const std::string token = Token("42", "Ann");
-  {
-    TestPlayer ann(workerPort_.Text(), "WorkerThread1");
-    ASSERT_EQ(ann.Login("Ann", {{"worldId", "7"}, {"password", token}})["result"], "ok");
-  }
-  ownersWorker->Signal(SIGTERM);
-  (void)ownersWorker->Wait();
-  // What the first start's clock said, an hour ahead.
-  const std::filesystem::path file = owners.Path() / "ruz/admitted.tokens";
-  std::string kept;
-  for (const std::string& line : text::Split(ReadFile(file), "\n")) {
-    std::vector<std::string> fields = text::Words(line, " ");
-    if (fields.size() == 5 && fields[3] == "granted") {
-      fields[4] = std::to_string(*text::ParseInteger(fields[4]) + 3'600'000);
-    }
-    kept += text::Join(fields, " ") + "\n";
-  }
-  ASSERT_TRUE(text::Contains(kept, "granted ")) << kept;
-  WriteFile(file, kept);
+  ASSERT_NO_FATAL_FAILURE(AnnInTheCluster({.keepsData = true}));
+  TestPlayer* thief = nullptr;
+  ASSERT_NO_FATAL_FAILURE(thief = &ThiefLetInAfterAnEarlierStartsClockRanAhead());
 
-  control->Signal(SIGKILL);
-  (void)control->Wait();
-  const auto restarted = std::chrono::steady_clock::now();
-  start(control, Control(), controls);
-  ASSERT_TRUE(control->WaitUntilLinked() && AwaitServers(2)) << control->Errors();
-  // Past its wait for the owners' worker.
-  (void)RunUntil([&] { return std::chrono::steady_clock::now() - restarted > 22s; }, 30s);
-  TestPlayer& thief = players_.emplace_back(otherPort.Text(), "WorkerThread1");
-  ASSERT_EQ(thief.Login("Ann", {{"worldId", "7"}, {"password", token}})["result"], "ok");
+  StartOwners();
+  ASSERT_TRUE(owners_->WaitUntilLinked()) << owners_->Errors();
+  EXPECT_TRUE(RunUntil([&] { return thief->IsClosed(); }, 30s)) << controlServer_->Errors();
+}
 
-  start(ownersWorker, Worker(workerPort_), owners);
-  ASSERT_TRUE(ownersWorker->WaitUntilLinked()) << ownersWorker->Errors();
-  EXPECT_TRUE(RunUntil([&] { return thief.IsClosed(); }, 30s)) << control->Errors();
+// As above, but the thieves' link to the control server was down when the owners' worker came
+// back, so that nobody was told to give the token back, and it was the owners' from then on, as
+// granted by the start whose clock ran ahead. Told of it again by the thieves' worker once that
+// link was back, the control server weighed the two grants by their times: it took the token back
+// from the owners' worker, and the thief stayed.
+TEST_F(TrustTest, ATokenTakenBackFromAWorkerThatWasCutOffIsTakenBackAgainWhenItIsBack) {
+  Link link(control_.Number());
+  ASSERT_NO_FATAL_FAILURE(AnnInTheCluster({.keepsData = true, .thievesControl = link.Port()}));
+  TestPlayer* thief = nullptr;
+  ASSERT_NO_FATAL_FAILURE(thief = &ThiefLetInAfterAnEarlierStartsClockRanAhead());
+
+  link.Cut();
+  ASSERT_TRUE(AwaitServers(1)) << controlServer_->Errors();
+  StartOwners();
+  ASSERT_TRUE(owners_->WaitUntilLinked() && AwaitServers(2)) << owners_->Errors();
+  // Until the owners' worker has said what it holds.
+  (void)RunUntil([] { return false; }, 1s);
+  link.Heal();
+  EXPECT_TRUE(RunUntil([&] { return thief->IsClosed(); }, 40s)) << controlServer_->Errors();
 }
 
 // A login with a fresh token while the control server restarts waits for its claim to be answered.

@@ -96,8 +96,9 @@ Reply Visit(const Call& call) {
                       Db().Cell("SELECT COUNT(*) FROM houseVisits WHERE houseId = ?", {house})}}}});
 }
 
-/// Follows and likes are one row per user and house: a second follow changes nothing.
-Reply Mark(const Call& call, std::string_view table, bool on) {
+/// Follows and likes are one row per user and house: a second follow changes nothing. The answer
+/// gives the home's counter with this change, which the visitor's bar shows.
+Reply Mark(const Call& call, std::string_view table, std::string_view counter, bool on) {
   const std::int64_t user = users::Caller(call);
   const std::int64_t house = OtherHouse(call, user);
   if (on) {
@@ -106,7 +107,9 @@ Reply Mark(const Call& call, std::string_view table, bool on) {
   } else {
     Db().Run(fmt::format("DELETE FROM {} WHERE houseId = ? AND userId = ?", table), {house, user});
   }
-  return Answer();
+  const Value count =
+      Db().Cell(fmt::format("SELECT COUNT(*) FROM {} WHERE houseId = ?", table), {house});
+  return Answer(Record{{"social", Record{{std::string(counter), count}}}});
 }
 
 /// A row of the two lists: the house and its owner, and when.
@@ -284,26 +287,28 @@ Reply Servers(const Call& call) {
 }  // namespace
 
 void AddHomeSocial(Router& router) {
-  router.Add(kApi, {{"GET", "/house-hang/list", RewardList},
-                    {"POST", "/house-hang/receive-present", ReceivePresent},
-                    {"POST", "/house-visit/visit", Visit},
-                    {"GET", "/house-visit/my-visit", MyVisitors},
-                    {"GET", "/house-visit/rand-visit", RandomVisit},
-                    {"POST", "/house-concern/concern",
-                     [](const Call& call) { return Mark(call, "houseFollows", true); }},
-                    {"POST", "/house-concern/unconcern",
-                     [](const Call& call) { return Mark(call, "houseFollows", false); }},
-                    {"GET", "/house-concern/my-concern", MyFollows},
-                    {"POST", "/house-like/like",
-                     [](const Call& call) { return Mark(call, "houseLikes", true); }},
-                    {"POST", "/house-like/unlike",
-                     [](const Call& call) { return Mark(call, "houseLikes", false); }},
-                    {"POST", "/house-report/report", Report},
-                    {"POST", "/house-leave/leave", Leave},
-                    {"GET", "/house-leave/entry", Entry},
-                    {"GET", "/house/excellents", Excellents},
-                    {"GET", "/house/activities", Activities},
-                    {"GET", "/online/servers", Servers}});
+  router.Add(
+      kApi,
+      {{"GET", "/house-hang/list", RewardList},
+       {"POST", "/house-hang/receive-present", ReceivePresent},
+       {"POST", "/house-visit/visit", Visit},
+       {"GET", "/house-visit/my-visit", MyVisitors},
+       {"GET", "/house-visit/rand-visit", RandomVisit},
+       {"POST", "/house-concern/concern",
+        [](const Call& call) { return Mark(call, "houseFollows", "user_houses_concern", true); }},
+       {"POST", "/house-concern/unconcern",
+        [](const Call& call) { return Mark(call, "houseFollows", "user_houses_concern", false); }},
+       {"GET", "/house-concern/my-concern", MyFollows},
+       {"POST", "/house-like/like",
+        [](const Call& call) { return Mark(call, "houseLikes", "user_houses_like", true); }},
+       {"POST", "/house-like/unlike",
+        [](const Call& call) { return Mark(call, "houseLikes", "user_houses_like", false); }},
+       {"POST", "/house-report/report", Report},
+       {"POST", "/house-leave/leave", Leave},
+       {"GET", "/house-leave/entry", Entry},
+       {"GET", "/house/excellents", Excellents},
+       {"GET", "/house/activities", Activities},
+       {"GET", "/online/servers", Servers}});
 }
 
 }  // namespace tovimar::local::lumiko::routes

@@ -1,16 +1,20 @@
 #include "engine/data/Json.h"
 #include "local/lumiko/Answers.h"
+#include "local/lumiko/Skins.h"
 #include "local/lumiko/Users.h"
 #include "local/lumiko/Wallets.h"
 #include "local/lumiko/routes/Routes.h"
 #include "local/state/Store.h"
 
 // A user's mail: read, deleted, and with its rewards (`annexes`, JSON) claimed one by one or all
-// at once, into the wallet. `status` 0 unread, 1 read; `annexStatus` 0 to claim, 1 claimed, 2 no
-// reward.
+// at once, into the wallet, the props and the skins. `status` 0 unread, 1 read; `annexStatus` 0 to
+// claim, 1 claimed, 2 no reward.
 
 namespace tovimar::local::lumiko::routes {
 namespace {
+
+/// Coins, vouchers, stars and course vouchers; a higher id is a prop.
+constexpr std::int64_t kLastCurrency = 4;
 
 Record MailRecord(const Value& row) {
   return {{"user_mail_id", row["id"]},
@@ -59,7 +63,9 @@ Reply DeleteAll(const Call& call) {
 }
 
 /// Credits the rewards of the caller's mail rows that still had them, marking them claimed in
-/// the same step of the route, so that each is credited once. A skin is not the wallet's.
+/// the same step of the route, so that each is credited once. The currencies go to the wallets,
+/// other props to the user's props (where the re-sign cards are counted), and a skin to the user's
+/// skins, to wear.
 void Claim(std::int64_t user, const tovimar::List& rows) {
   for (const Value& row : rows) {
     if (Db().Run("UPDATE mails SET status = 1, annexStatus = 1 WHERE id = ? AND annexStatus = 0",
@@ -70,8 +76,19 @@ void Claim(std::int64_t user, const tovimar::List& rows) {
     for (const Value& annex : annexes.Items()) {
       const auto prop = annex["prop_id"].ToInteger();
       const auto count = annex["prop_num"].ToInteger();
-      if (!prop || !count || annex["prop_category_id"] == Value("skin")) continue;
-      wallets::Credit(user, *prop, *count);
+      if (annex["prop_category_id"] == Value("skin")) {
+        skins::Grant(user, annex["item_path"]);
+        continue;
+      }
+      if (!prop || !count || *prop <= 0) continue;
+      if (*prop <= kLastCurrency) {
+        wallets::Credit(user, *prop, *count);
+        continue;
+      }
+      Db().Run(
+          "INSERT INTO userProps(userId, propId, num) VALUES (?, ?, ?) "
+          "ON CONFLICT(userId, propId) DO UPDATE SET num = num + excluded.num",
+          {user, *prop, *count});
     }
   }
 }

@@ -369,10 +369,19 @@ std::int64_t ServerRegistry::Kept(const Copy& copy) const {
   return expected == 0 ? 0 : std::max<std::int64_t>(0, expected - Load(copy));
 }
 
+bool ServerRegistry::IsToBeTakenOver(const Copy& copy) const {
+  if (!copy.isForLesson) return false;
+  const ServerRecord& server = servers_.at(copy.server);
+  const auto world = server.worlds.find(copy.worldKey);
+  return world != server.worlds.end() && !world->second.isLesson.value_or(false);
+}
+
 std::int64_t ServerRegistry::Load(const Copy& copy) const {
   const ServerRecord& server = servers_.at(copy.server);
   const auto world = server.worlds.find(copy.worldKey);
-  const std::int64_t reported = world == server.worlds.end() ? 0 : world->second.clientCount;
+  // Those whom others let in there go at the room's first login.
+  const std::int64_t reported =
+      world == server.worlds.end() || IsToBeTakenOver(copy) ? 0 : world->second.clientCount;
   return reported + std::ssize(copy.reservations);
 }
 
@@ -381,9 +390,7 @@ std::int64_t ServerRegistry::MaxClientCount(const Copy& copy) const {
   const auto world = server.worlds.find(copy.worldKey);
   // A copy of another kind that the room is sent to is made anew as a lesson's at its first login:
   // until its worker says so, it holds what a lesson's world holds, not what it held before.
-  const bool isRemade =
-      copy.isForLesson && world != server.worlds.end() && !world->second.isLesson.value_or(false);
-  if (world != server.worlds.end() && world->second.maxClientCount > 0 && !isRemade) {
+  if (world != server.worlds.end() && world->second.maxClientCount > 0 && !IsToBeTakenOver(copy)) {
     return world->second.maxClientCount;
   }
   return config_.World().maxClientCount;
@@ -584,17 +591,27 @@ std::vector<std::pair<std::string, std::string>> ServerRegistry::KeepClaims(
     // Admitted at two servers, the token is held wrongly by the later. Granted here first to the
     // other, it was granted there after this one admitted it, which was before this control server
     // started: so it was, whatever the clock of the start that granted this one said, which is not
-    // this start's. Else the times of two earlier grants tell, where both are known.
+    // this start's. Else the times of two earlier grants tell, where both are known. Once taken
+    // back from a server, it is the later there for good.
+    const bool wasTakenBack = std::ranges::find(claim.takenFrom, owner) != claim.takenFrom.end();
     const bool isOthersLater =
-        claim.isGranted || (grantedAt && claim.grantedAt && *grantedAt < *claim.grantedAt);
+        !wasTakenBack &&
+        (claim.isGranted || (grantedAt && claim.grantedAt && *grantedAt < *claim.grantedAt));
     if (!isOthersLater) {
       revoked.emplace_back(*key, nid);
+      if (!wasTakenBack) claim.takenFrom.push_back(owner);
       continue;
     }
     for (const auto& [other, record] : servers_) {
       if (Identity(record).value_or(other) == claim.server) revoked.emplace_back(*key, other);
     }
-    claim = {.expires = claim.expires, .server = owner, .run = run, .grantedAt = grantedAt};
+    std::vector<std::string> takenFrom = std::move(claim.takenFrom);
+    takenFrom.push_back(claim.server);
+    claim = {.expires = claim.expires,
+             .server = owner,
+             .run = run,
+             .grantedAt = grantedAt,
+             .takenFrom = std::move(takenFrom)};
   }
   return revoked;
 }
@@ -650,15 +667,17 @@ std::optional<ServerRegistry::Selection> ServerRegistry::SelectWorldServerByWorl
       return Select(server, worldKey, pinned->second.threadName);
     }
     if (const auto world = server.worlds.find(*worldKey); world != server.worlds.end()) {
+      const bool isOfTheLesson =
+          claim == play_token::Lesson{.world = world->second.worldId.ToText().value_or(""),
+                                      .code = world->second.worldName.value_or("")};
       // As for a key that none has, to one who may not know of it.
-      if (world->second.isLesson.value_or(false) &&
-          claim != play_token::Lesson{.world = world->second.worldId.ToText().value_or(""),
-                                      .code = world->second.worldName.value_or("")}) {
-        return std::nullopt;
-      }
+      if (world->second.isLesson.value_or(false) && !isOfTheLesson) return std::nullopt;
       Copy* copy = FindCopy(nid, world->second);
       if (!copy) return Select(server, worldKey, world->second.threadName);
-      if (!copy->isMerging) return Reserve(*copy, holder);
+      // So too where the room has been sent to another's copy, which its first login is yet to
+      // make the lesson's: a place held there by the key would keep one of the room out of it.
+      if (IsLesson(*copy) && !isOfTheLesson) return std::nullopt;
+      if (!copy->isMerging) return Reserve(*copy, holder, 1, isOfTheLesson);
       // Its players are leaving it for the copy that stays.
       return SelectWorldServerByWorldIdAndName(
           world->second.worldId, world->second.worldName.value_or(""), true, holder, claim);
@@ -709,8 +728,18 @@ std::optional<ServerRegistry::Selection> ServerRegistry::SelectWorldServerByWorl
   // The first of a lesson's room to come opens its copy where the whole room fits, and keeps the
   // places there for the others: the pupils come after their teacher, and another lesson's teacher
   // would otherwise be sent to the same state before they came, and its pupils to second copies.
+  // A further copy, of a room larger than its world, keeps only the places of the rest: the others
+  // are in its copies that run, or on their way there.
+  std::int64_t elsewhere = 0;
+  if (isOfTheLesson) {
+    for (const Copy& copy : copies) {
+      if (!copy.isMerging && IsLesson(copy)) elsewhere += Load(copy);
+    }
+  }
   const std::int64_t room =
-      isOfTheLesson ? std::min<std::int64_t>(claim->places, config_.World().maxClientCount) : 0;
+      isOfTheLesson ? std::min<std::int64_t>(std::max<std::int64_t>(0, claim->places - elsewhere),
+                                             config_.World().maxClientCount)
+                    : 0;
   if (!best && mayOpen) opened = OpenCopy(worldId, worldName, hides, room);
   // One who cannot be told holds nothing, so that a flood of such questions neither fills the
   // servers nor opens copies: he is told where the copy would be, and it opens only for a player

@@ -93,8 +93,9 @@ class ServerRegistry {
   /// last where known), which stay its own, in the run that reports them. Where another server
   /// holds one of them too, one of the two admissions is the second: the one that this control
   /// server granted since it started (the reporter was not back in time), else the later grant of
-  /// the two, else, where either does not know when it was granted, the later to report. The token
-  /// and the peer id of the server that is to give it back, for each.
+  /// the two, else, where either does not know when it was granted, the later to report; and
+  /// always one that it was taken back from before. The token and the peer id of the server that is
+  /// to give it back, for each.
   std::vector<std::pair<std::string, std::string>> KeepClaims(const Value& tokens,
                                                               const std::string& nid,
                                                               const std::string& run = {});
@@ -225,6 +226,10 @@ class ServerRegistry {
   /// The places held on the server, or on that state of it, whose time has not run out, whether
   /// or not they have been expired yet, and those kept for the players awaited there.
   std::int64_t Reserved(const std::string& nid, std::optional<std::string_view> thread = {}) const;
+  /// Whether one of a lesson's room has been sent to the copy while it holds others' world, which
+  /// his first login there is to make the lesson's: anew as a world of the lesson's kind, and
+  /// without the players who were in it.
+  bool IsToBeTakenOver(const Copy& copy) const;
   std::int64_t Load(const Copy& copy) const;
   std::int64_t MaxClientCount(const Copy& copy) const;
   /// Whether the copy takes that many more players: within its world's and its server's counts,
@@ -277,6 +282,11 @@ class ServerRegistry {
     bool isGranted = false;
     /// As Grant has it.
     std::optional<std::int64_t> grantedAt;
+    /// The servers, as `server` names them, whose admission of the token was found to be the
+    /// later of two and taken back. One that reports it again (its link was down when it was to be
+    /// told, and it still holds it) gives it back again: that this control server granted it there
+    /// is known no more from the times, since an earlier start's clock may have run ahead.
+    std::vector<std::string> takenFrom;
   };
   /// The token's claim, made the server's (that run's) if it has none, with the name that the
   /// server goes by.

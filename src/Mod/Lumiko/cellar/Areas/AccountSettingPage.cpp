@@ -1,5 +1,6 @@
 #include "Mod/Lumiko/cellar/Areas/AccountSettingPage.h"
 
+#include "Mod/Lumiko/api/BaseRequest.h"
 #include "Mod/Lumiko/api/Lumiko/Users.h"
 #include "Mod/Lumiko/cellar/Areas/PasswordMode.h"
 #include "Mod/Lumiko/cellar/GUI/AccountUp/AccountUp.h"
@@ -23,6 +24,12 @@ constexpr std::size_t kMinPassword = 6;
 constexpr std::size_t kMaxPassword = 20;
 
 void Refuse(std::string text) { host::GameLogic::AddBBS(std::move(text), 3s, host::kNoticeRed); }
+
+/// A request that failed, in the page's own words, which stand in the place of the request's
+/// notice: one failure, one notice.
+void RefuseReply(const common::Reply& reply, std::string_view fallback) {
+  api::ToastFailure(reply.data["message"].ToText().value_or(L(fallback)), host::kNoticeRed);
+}
 
 Record TipButton(std::string text, std::function<void()> action) {
   return {{"text", L(text)}, {"func", MakeFunction(std::move(action))}};
@@ -121,7 +128,7 @@ void PasswordSettingPage::GetCode() {
   const std::weak_ptr<host::Page> weak = page_.GetPage();
   Use<LumikoServiceSession>().getMobileCode(
       mobileComplete, [this, weak](const common::Reply& reply) {
-        if (reply.status != 200) return Refuse(reply.data["message"].TextOr(L("获取验证码失败")));
+        if (reply.status != 200) return RefuseReply(reply, "获取验证码失败");
         if (weak.expired()) return;
         mobile_token = reply.data["data"]["mobile_token"].ToText();
         host::GameLogic::AddBBS(L("验证码已发送至{}", mobile), 3s, host::kNoticeGreen);
@@ -157,7 +164,7 @@ bool PasswordSettingPage::UpdatePassword() {
   const std::string token = Use<LumikoServiceSession>().GetCurrentUserToken();
   const std::weak_ptr<host::Page> weak = page;
   return LumikoUsersApi::UpdatePassword(token, std::move(body), [weak](const common::Reply& reply) {
-    if (reply.status != 200) return Refuse(reply.data["message"].TextOr(L("设置失败")));
+    if (reply.status != 200) return RefuseReply(reply, "设置失败");
     host::GameLogic::AddBBS(L("设置成功"), 3s, host::kNoticeGreen);
     Use<Store>().SetUserinfo(std::nullopt, reply.data["data"]);
     if (const auto open = weak.lock()) open->CloseWindow();

@@ -26,7 +26,10 @@ void ChooseOperationMode::ShowPage() {
 }
 
 void ChooseOperationMode::Open() {
-  page_ = AdaptWindow::QuickWindow(ShowRecord::FullCanvas(kPage, 1001, "ChooseOperationMode"));
+  ShowRecord record = ShowRecord::FullCanvas(kPage, 1001, "ChooseOperationMode");
+  // Esc leaves without a choice, instead of opening the menu behind the page.
+  record.enableEscKey = true;
+  page_ = AdaptWindow::QuickWindow(record);
   const auto page = page_.GetPage();
   if (!page) return;
   page->SetValues({{"isShow", isShow}, {"isTpsShow", isTpsShow}});

@@ -1,5 +1,6 @@
 #include "Mod/Lumiko/cellar/MainLogin/MainLogin.h"
 
+#include "Mod/Lumiko/api/BaseRequest.h"
 #include "Mod/Lumiko/cellar/Common/MsgBox/MsgBox.h"
 #include "Mod/Lumiko/config/Config.h"
 #include "Mod/Lumiko/database/SessionsData.h"
@@ -338,7 +339,9 @@ bool MainLogin::getMobileCode() {
   const std::weak_ptr<host::Page> weak = page;
   return Use<LumikoServiceSession>().getMobileCode(mobile, [weak](const common::Reply& reply) {
     if (reply.status != 200) {
-      return Notice(reply.data["message"].ToText().value_or(L("获取验证码失败")));
+      // In the place of the request's own notice: one failure, one notice.
+      return api::ToastFailure(reply.data["message"].ToText().value_or(L("获取验证码失败")),
+                               host::kNoticeRed);
     }
     Use<MsgBox>().Close();
     Notice(L("验证码获取成功"));

@@ -1,5 +1,6 @@
 #include "Mod/Lumiko/service/LumikoService/Session.h"
 
+#include "Mod/Lumiko/api/BaseRequest.h"
 #include "Mod/Lumiko/api/Lumiko/Users.h"
 #include "Mod/Lumiko/api/Lumiko/Worlds.h"
 #include "Mod/Lumiko/cellar/Common/MsgBox/MsgBox.h"
@@ -24,9 +25,10 @@ constexpr std::chrono::milliseconds kTick{1'000};
 constexpr std::chrono::milliseconds kAfterLateStage{60'000};
 constexpr std::int64_t kRenewWithin = 86'400;
 
+/// In the place of the request's own notice, when it showed one: one failure, one notice.
 void ShowFailure(std::string text) {
   Use<MsgBox>().Close();
-  host::GameLogic::AddBBS(std::move(text), 3s, host::kNoticeRed);
+  api::ToastFailure(std::move(text), host::kNoticeRed);
 }
 
 bool IsRefusal(int status) { return status == 400 || status == 422 || status == 500; }

@@ -85,6 +85,11 @@ TEST_F(RoutingTest, ATokenThatTwoServersHoldIsTakenBackFromTheLaterAdmission) {
   ASSERT_TRUE(Registry().ClaimToken("lumiko/6", expires, "B"));
   EXPECT_THAT(Registry().KeepClaims(granted("lumiko/6", UnixMilliseconds() + 3'600'000), "A"),
               ElementsAre(Pair("lumiko/6", "B")));
+  // Reported again by the one that gave it back (it was not told, its link being down), it is
+  // given back again, though by the times its grant looks the first.
+  EXPECT_THAT(Registry().KeepClaims(granted("lumiko/6", UnixMilliseconds()), "B"),
+              ElementsAre(Pair("lumiko/6", "B")));
+  EXPECT_TRUE(Registry().ClaimToken("lumiko/6", expires, "A"));
   // Granted to the one that reports it.
   ASSERT_TRUE(Registry().ClaimToken("lumiko/3", expires, "C"));
   EXPECT_TRUE(Registry().KeepClaims(reported("lumiko/3"), "C").empty());

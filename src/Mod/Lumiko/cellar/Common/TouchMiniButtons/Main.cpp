@@ -290,8 +290,11 @@ void MainUIButtons::OnModeChanged() {
   // touch user who came from play mode would get the room without its pages.
   const SystemLumiko& system = Use<SystemLumiko>();
   if (system.isLiveLesson || system.isLoadingLiveLesson) return;
-  if (!IsTouch()) return;
-  bshowUI = !Use<host::GameMode>().IsEditor();
+  const bool editor = Use<host::GameMode>().IsEditor();
+  if (IsTouch()) bshowUI = !editor;
+  // Entering edit mode keeps the HUD as it is; a HUD built while building, such as after an
+  // account upgrade, lacks what play shows, and nothing else would bring it back.
+  if (!editor && builtWhileBuilding_) ShowPage();
 }
 
 double MainUIButtons::getWidth(const HudGroup& group, int flag) {
@@ -407,7 +410,12 @@ void MainUIButtons::JudgeNil() {
 
 void MainUIButtons::ShowPage() {
   JudgeNil();
-  if (bshowUI == false) return;
+  const bool editor = Use<host::GameMode>().IsEditor();
+  builtWhileBuilding_ = false;
+  if (bshowUI == false) {
+    builtWhileBuilding_ = editor;
+    return;
+  }
   const SystemLumiko& system = Use<SystemLumiko>();
   const Value& course = system.Coursewares;
   // Read with the service: absent, false and 0 are no; anything else is yes.
@@ -435,7 +443,11 @@ void MainUIButtons::ShowPage() {
   if (system.IsMyHome()) {
     JudgeNil();
     show_home_window_ui();
-    if (!Use<host::GameMode>().IsEditor()) OpenHomeSocial();
+    if (editor) {
+      builtWhileBuilding_ = true;
+    } else {
+      OpenHomeSocial();
+    }
   }
   if (system.isLiveLesson) host::ApplyFilters("LiveLessonBasic.ShowPage");
   if (system.IsUserHome()) {

@@ -72,7 +72,10 @@ class MainUIButtons {
 
   /// Connects the host's events and filters for as long as `owner` lives.
   void StaticInit(Lifetime& owner);
-  void OnWorldUnloaded() { isSpMainFlag_ = true; }
+  void OnWorldUnloaded() {
+    isSpMainFlag_ = true;
+    builtWhileBuilding_ = false;
+  }
   void OnModeChanged();
 
   /// Width (flag 0) or height (flag 1) of the shown buttons.
@@ -167,6 +170,9 @@ class MainUIButtons {
   std::optional<AdaptWindow> about_;
   Timer mytimer_;
   bool isSpMainFlag_ = false;
+  /// The HUD was last built in edit mode, which leaves out what play shows: on a phone all of it,
+  /// in the own home the home's bars. Back in play it is built again.
+  bool builtWhileBuilding_ = false;
   bool isSpMainClose_ = true;
   bool interactFlag_ = true;
   std::string userAsset_;

@@ -108,7 +108,10 @@ void Eldership::FollowUser() {
   iconData[kQrSlot - 1] = iconData[kBlankSlot - 1];
   ChangeQR.clear();
   qrFailed_ = changeQrFailed_ = false;
+  // The status read for him before is forgotten with it: until one comes, his binding is not
+  // known, whoever was signed in between.
   statusMissing_ = false;
+  readFor_.reset();
   Fill();
 }
 

@@ -226,6 +226,8 @@ void HomeSocial::SetAvatarInfo(const Value& data) {
 void HomeSocial::GetOthersHomesocialInfo(std::int64_t user_house_id) {
   log::Info(kTag, "entering the home {}", user_house_id);
   recordedVisits_.reset();
+  toggledAttention_.reset();
+  toggledLike_.reset();
   HomeSocialZoonInit();
   ShowShortcuts(false);
   api::Send(
@@ -298,6 +300,21 @@ void HomeSocial::OnHomeRecord(const Value& data, bool own) {
   attention.show_counts = like.show_counts = true;
   attention.counts = count("user_houses_concern");
   like.counts = count("user_houses_like");
+  // A follow or a like answered already during this visit is newer than the record, which the
+  // service made as the visitor arrived.
+  const auto keep = [](HomeSocialIcon& icon, bool& state, const std::optional<Toggled>& toggled,
+                       const char* onSprite, const char* offSprite) {
+    if (!toggled) return;
+    state = toggled->on;
+    icon.sprite = toggled->on ? onSprite : offSprite;
+    icon.counts = toggled->counts;
+  };
+  if (!own) {
+    keep(attention, attention.is_attention, toggledAttention_, "home_social_bth_attention03.png",
+         "home_social_bth_attention02.png");
+    keep(like, like.is_like, toggledLike_, "home_social_btht_like03.png",
+         "home_social_btht_like02.png");
+  }
   homesocial_zoon[4].bShow = !own;
   RefreshHud();
 }
@@ -391,7 +408,12 @@ void HomeSocial::RunToggle(const Toggle& toggle, const PagePtr& page) {
               HomeSocialIcon& icon = homesocial_zoon[toggle.icon];
               icon.sprite = toggle.sprite;
               (toggle.icon == 1 ? icon.is_attention : icon.is_like) = toggle.on;
-              icon.counts += toggle.on ? 1 : -1;
+              // The service's counter with this change; by one on the bar's when it gives none.
+              const char* counter = toggle.icon == 1 ? "user_houses_concern" : "user_houses_like";
+              const auto counted = response.data["data"]["social"][counter].ToInteger();
+              icon.counts = counted.value_or(icon.counts + (toggle.on ? 1 : -1));
+              (toggle.icon == 1 ? toggledAttention_ : toggledLike_) =
+                  Toggled{.on = toggle.on, .counts = icon.counts};
               ShowHomesocialTips(Record{{"content", toggle.tip}});
               RefreshPage(weak.lock());
               RefreshHud();

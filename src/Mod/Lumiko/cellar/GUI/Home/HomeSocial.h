@@ -110,6 +110,13 @@ class HomeSocial {
   /// The visitor counter that the answer to this stay's visit gave, which a home record asked
   /// for before it cannot lower.
   std::optional<std::int64_t> recordedVisits_;
+  /// The follow and the like that the service has answered during this visit, each with the
+  /// home's counter as its answer gave it: the home's record may be older than either.
+  struct Toggled {
+    bool on = false;
+    std::int64_t counts = 0;
+  };
+  std::optional<Toggled> toggledAttention_, toggledLike_;
 
   /// The list asked for last; an answer to another is not the tab on show.
   std::string_view asked_;

@@ -199,11 +199,13 @@ void InviteCode::RefreshWhenLoaded() {
   if (window) window->Refresh();
 }
 
-void InviteCode::LoadFailed() {
+void InviteCode::LoadFailed(int status) {
   loadFailed_ = true;
+  // What the service refused is not asked again: it would be refused at once, as often as asked.
+  if (status != 0 && status < 500) again_.Stop();
   if (!window) return;
   window->Refresh();
-  if (!again_.IsActive()) {
+  if ((status == 0 || status >= 500) && !again_.IsActive()) {
     again_.Start(
         [this] {
           if (Loaded() || !window) return again_.Stop();
@@ -250,7 +252,7 @@ void InviteCode::Init() {
             [this, current](const api::Rejection& rejection) {
               if (!current()) return;
               Red(rejection);
-              LoadFailed();
+              LoadFailed(rejection.response.status);
             });
   }
   request.Get("/invite-reward/list", Query())
@@ -274,7 +276,7 @@ void InviteCode::Init() {
           [this, current](const api::Rejection& rejection) {
             if (!current()) return;
             Red(rejection);
-            LoadFailed();
+            LoadFailed(rejection.response.status);
           });
   request.Get("/invite-reward/bind", Query())
       .Done(
@@ -292,7 +294,7 @@ void InviteCode::Init() {
           [this, current](const api::Rejection& rejection) {
             if (!current()) return;
             Red(rejection);
-            LoadFailed();
+            LoadFailed(rejection.response.status);
           });
 }
 
@@ -324,7 +326,7 @@ void InviteCode::GetRecord() {
             if (alive.expired() || asked != generation_) return;
             runningFlagGetRecord = false;
             Red(rejection);
-            LoadFailed();
+            LoadFailed(rejection.response.status);
           });
 }
 

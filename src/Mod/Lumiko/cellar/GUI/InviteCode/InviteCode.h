@@ -64,9 +64,10 @@ class InviteCode {
  private:
   void FollowUser();
   void RefreshWhenLoaded();
-  /// A load that found no service: the page says so instead of showing figures, and asks again
-  /// while it is open, once the service answers.
-  void LoadFailed();
+  /// A load that failed with that status: the page says so instead of showing figures, and asks
+  /// again while it is open, once the service answers, when it found no service (0 or a fault of
+  /// the service's own); one that the service refused is not asked again.
+  void LoadFailed(int status);
   bool Loaded() const { return dataFlag1 && dataFlag2 && dataFlag3 && recordsCame_; }
   void Fill(host::Page& page) const;
   /// A binding or a claim that got no answer, which the service may have made all the same: the

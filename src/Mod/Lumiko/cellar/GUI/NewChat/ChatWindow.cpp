@@ -13,6 +13,7 @@
 #include "Mod/Lumiko/chat/newchat/NewChatWindow.h"
 #include "Mod/Lumiko/chat/newchat/NewLumikoChatChannel.h"
 #include "Mod/Lumiko/helper/Utils.h"
+#include "Mod/Lumiko/store/SystemLumiko.h"
 #include "engine/core/Log.h"
 #include "engine/core/Text.h"
 #include "engine/gui/Font.h"
@@ -38,8 +39,11 @@ const gui::Font kBubbleFont{.family = "System", .size = 22};
 // In the bottom-left corner, where the HUD's left column reaches down: the top lies in the gap
 // below the column's first button (the parent's, which ends 412 down the canvas; the next begins
 // at 432), so that each of the column's buttons is whole beside the window or under it, and none
-// shows a piece that looks pressable over the shade.
+// shows a piece that looks pressable over the shade. In a room, where the classroom's tools take
+// that edge from 150 down (and on a phone the teacher's bottom tools stand at 130), it reaches
+// above them all and covers them whole.
 constexpr double kLogTop = 420;
+constexpr double kLogTopInARoom = 125;
 constexpr double kLogBottom = 5;
 const ShowRecord kLogWindow{.url = NewChatWindowV2::kUrl,
                             .alignment = "_lb",
@@ -142,7 +146,12 @@ void NewChatWindowV2::OnClickWndRestore() {
 void NewChatWindowV2::ShowChatLogPage(bool force) {
   if (force) CloseIfOpen(window_);
   if (!GetPage()) {
-    window_ = AdaptWindow::QuickWindow(kLogWindow);
+    ShowRecord record = kLogWindow;
+    if (Use<SystemLumiko>().isLiveLesson) {
+      record.top = -(kDesignSize.height - kLogTopInARoom);
+      record.height = kDesignSize.height - kLogTopInARoom - kLogBottom;
+    }
+    window_ = AdaptWindow::QuickWindow(record);
     if (const auto page = GetPage()) BindPage(*page);
     is_fade_out = false;
   }

@@ -175,9 +175,15 @@ void SignInActivity::RequestSignData(std::function<void(const Calendar&)> callba
             if (alive.expired()) return;
             Red(rejection);
             // Without a first calendar the HUD shows no sign-in button: it is asked for again,
-            // for the same caller, once the service answers.
+            // for the same caller, once the service answers. One that it refuses is not asked
+            // again: the refusal would come at once, as often as it is asked.
             const int status = rejection.response.status;
-            if (DataModel || (status != 0 && status < 500) || listBack_.IsActive()) return;
+            if (status != 0 && status < 500) {
+              listBack_.Stop();
+              back_.Stop();
+              return;
+            }
+            if (DataModel || listBack_.IsActive()) return;
             listBack_.Start(
                 [this, asked, callback] {
                   FollowUser();
@@ -434,7 +440,10 @@ const Value& SignInActivity::GetItems(bool flag) {
       .Done(
           [this, alive, asked](const api::Response& response) {
             if (alive.expired() || asked != owner_) return;
-            if (!Accepted(response)) return DaysMissing();
+            if (!Accepted(response)) {
+              Red({.response = response});
+              return DaysMissing(false);
+            }
             const Value& data = response.data["data"];
             festivalDays_ = data["days"];
             festivalSignCount_ = data["sign_count"].ToInteger().value_or(0);
@@ -444,17 +453,23 @@ const Value& SignInActivity::GetItems(bool flag) {
             daysBack_.Stop();
             if (windowMain_) windowMain_->Refresh();
           },
-          [this, alive, asked](const api::Rejection&) {
-            if (!alive.expired() && asked == owner_) DaysMissing();
+          [this, alive, asked](const api::Rejection& rejection) {
+            if (alive.expired() || asked != owner_) return;
+            const int status = rejection.response.status;
+            const bool refused = status != 0 && status < 500;
+            if (refused) Red(rejection);
+            DaysMissing(!refused);
           });
   return festivalDays_;
 }
 
-void SignInActivity::DaysMissing() {
+void SignInActivity::DaysMissing(bool askAgain) {
   festivalDaysMissing_ = true;
+  // Days that the service refused are not asked for again while the page is open.
+  if (!askAgain) daysBack_.Stop();
   if (!windowMain_ || curPageName_ != kNewYearPage) return;
   windowMain_->Refresh();
-  if (festivalDaysCame_ || daysBack_.IsActive()) return;
+  if (!askAgain || festivalDaysCame_ || daysBack_.IsActive()) return;
   daysBack_.Start(
       [this] {
         if (festivalDaysCame_ || !windowMain_ || curPageName_ != kNewYearPage) {

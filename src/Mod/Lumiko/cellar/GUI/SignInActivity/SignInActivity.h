@@ -85,8 +85,9 @@ class SignInActivity {
   /// A sign-in that the service did not take as asked: it may have taken it all the same (an
   /// answer lost) or before (on another device), so the calendars are fetched as it has them.
   void NotSigned(const api::Response& response);
-  /// The festival's days did not come: the open page says so and asks again.
-  void DaysMissing();
+  /// The festival's days did not come: the open page says so, and asks again when `askAgain`
+  /// (no service, not a refusal).
+  void DaysMissing(bool askAgain);
   /// Both calendars as the service has them, into the open page.
   void Reload();
 
