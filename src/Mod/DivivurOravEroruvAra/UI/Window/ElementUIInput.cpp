@@ -157,11 +157,11 @@ void ElementUI::OnMouseDownCapture(MouseEvent& event) {
       !Self().GetLayout().IsOverflowY() || bar->GetScrollMax() <= 0) {
     return;
   }
-  fingerScroll_ = std::make_unique<FingerScroll>(FingerScroll{
-      .startY = event.GetWindowPos().y,
-      .startScreenY = event.GetScreenPos().y,
-      .startOffset = bar->GetScrollOffset(),
-      .pressed = event.GetTarget()});
+  fingerScroll_ =
+      std::make_unique<FingerScroll>(FingerScroll{.startY = event.GetWindowPos().y,
+                                                  .startScreenY = event.GetScreenPos().y,
+                                                  .startOffset = bar->GetScrollOffset(),
+                                                  .pressed = event.GetTarget()});
 }
 
 void ElementUI::OnMouseMoveCapture(MouseEvent& event) {
