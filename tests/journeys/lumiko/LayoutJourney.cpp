@@ -1040,6 +1040,40 @@ TEST_P(LumikoLayout, TheChatsUnreadMarksAndNameMenuAreLaidOutWhole) {
   notes_.ExpectNone();
 }
 
+// The campus map's roads all the way down: the teaching area's grades, courses and video lessons,
+// the grade chooser's courses, the topics with their packages, and the older entrances with their
+// grade choosers and course lists, which the walk from the HUD does not reach.
+TEST_P(LumikoLayout, TheMapsRoadsAreLaidOutWholeAllTheWayDown) {
+  App& app = StartClient();
+  app.UntilPage("AlertWindow");
+  app.Click("confirm");
+  app.UntilClosed("AlertWindow");
+  EnterCourse(app);
+  constexpr int kRoadDepth = 4;
+  for (const std::vector<std::string_view>& road :
+       {std::vector<std::string_view>{}, std::vector<std::string_view>{"entrance_older"}}) {
+    const auto before = OpenPages();
+    const std::string name = road.empty() ? "map" : fmt::format("map-{}", road.front());
+    const auto open = [&] {
+      app.Click("ClickSamllMap");
+      app.Advance(1s);
+      for (const std::string_view click : road) {
+        app.Click(click);
+        app.Advance(1s);
+        AwaitAnswers(app);
+      }
+    };
+    open();
+    Look(app, name);
+    OpenEachInside(
+        app, before,
+        [&](const std::string& button) { Look(app, fmt::format("{}-{}", name, button)); }, open,
+        kRoadDepth);
+    CloseNewPages(app, before);
+  }
+  notes_.ExpectNone();
+}
+
 INSTANTIATE_TEST_SUITE_P(Profiles, LumikoLayout, kEveryProfile, ProfileName);
 
 class LumikoLayoutInLesson : public LumikoOnlineJourney,
