@@ -1134,7 +1134,7 @@ TEST_P(LumikoLayoutInLesson, TheHudYieldsToTheClassroomsPanels) {
   PlayUntil(pupil, [] { return IsIn() && host::FindPage("LiveLesson_left") != nullptr; });
   PlayUntil(teacher, [] { return !lumiko::LiveLessonBasic::GetStudents().empty(); });
   // The mini chat window stands beside the panels, as it does after the full one has closed.
-  ShowMiniChat(pupil);
+  ShowMiniChat(pupil, [&] { notes_.Look(pupil, "pupil-chat", GetParam()); });
   ShowMiniChat(teacher, [&] { notes_.Look(teacher, "teacher-chat", GetParam()); });
   pupil.Advance(1s);
   notes_.Look(pupil, "pupil", GetParam());
