@@ -793,8 +793,8 @@ TEST_P(LumikoLayout, AVisitorsUpgradeOverTheHudIsLaidOutWhole) {
       [&](const std::string& button) { Look(app, fmt::format("visitor-upgrade-{}", button)); },
       open, 1);
   CloseNewPages(app, before);
-  // The chat beside the visitor's longer left column, folded to its button and open. The hall's
-  // server is not there: the box that says so, whenever it comes, is answered first.
+  // The chat beside the visitor's longer left column, folded to its button, open and full. The
+  // hall's server is not there: the box that says so, whenever it comes, is answered first.
   const auto answerTheBox = [&] {
     if (!host::FindPage(host::MessageBox::kPageName)) return;
     app.Click("OK");
@@ -809,6 +809,11 @@ TEST_P(LumikoLayout, AVisitorsUpgradeOverTheHudIsLaidOutWhole) {
   app.Advance(100ms);
   answerTheBox();
   Look(app, "visitor-chat-mini");
+  // The full window, whose top lies between the column's first two buttons.
+  OpenFullChat(app);
+  app.Advance(100ms);
+  answerTheBox();
+  Look(app, "visitor-chat-full");
   notes_.ExpectNone();
 }
 

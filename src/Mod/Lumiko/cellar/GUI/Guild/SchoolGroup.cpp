@@ -72,10 +72,8 @@ struct Failure {
 };
 
 /// Answered asynchronously; `onAnswer` gets a success's body, `onFailure` any other outcome.
-/// Both are dropped when their owner has gone, and when anyone has signed in meanwhile, the same
-/// child again among them: the answer speaks of the user who asked, and the busy marks that it
-/// would free were freed as the next sign-in came (see FollowUser); its list would count as one
-/// asked for since and have the list asked for again, answer after answer.
+/// Both are dropped when their owner has gone, and when another user has signed in meanwhile: the
+/// answer speaks of the user who asked.
 void Ask(const std::weak_ptr<int>& alive, api::RequestConfig config,
          std::function<void(const Value& body)> onAnswer,
          std::function<void(const Failure& failure)> onFailure = {}) {
@@ -83,9 +81,7 @@ void Ask(const std::weak_ptr<int>& alive, api::RequestConfig config,
   const auto asker = Use<host::UserRecord>().id;
   const auto judge = [alive, url, asker, onAnswer, onFailure](const api::Response& response) {
     if (alive.expired()) return;
-    if (Use<host::UserRecord>().id != asker || !api::ForTheSignedInUser(response)) {
-      return log::Info(kTag, "{} was for another sign-in", url);
-    }
+    if (Use<host::UserRecord>().id != asker) return log::Info(kTag, "{} was for another user", url);
     if (response.Confirmed()) return onAnswer(response.data);
     log::Warn(kTag, "{} failed: {}", url, response.status);
     if (onFailure) onFailure({.body = response.data, .status = response.status});
@@ -162,6 +158,8 @@ void SchoolGroup::FollowUser() {
     session_ = session;
     // A request of the sign-in before whose answer came to no one, once its child had signed
     // out, would hold its mark for good: her list, join or registration would never go again.
+    // A list of it that comes after all is dropped: it would free the mark of one asked for since
+    // and, found older than that one, have the list asked for again, answer after answer.
     membersLoading_ = trendsLoading_ = joining_ = registering_ = false;
   }
   const auto user = Use<host::UserRecord>().id;
@@ -507,9 +505,11 @@ void SchoolGroup::GetMembers(const Value& current_page, std::optional<AdaptWindo
   if (membersLoading_) return;
   membersLoading_ = true;
   const std::uint64_t listing = membersListing_;
+  const std::string session = session_;
   Ask(
       alive_, {.url = "/schools/members?per_page=15&page=" + url::Encode(number)},
-      [this, page, listing, further = number != "1"](const Value& body) {
+      [this, page, listing, session, further = number != "1"](const Value& body) {
+        if (session != session_) return;
         membersLoading_ = false;
         if (listing != membersListing_) return GetMembers(1, page);
         membersMissing_ = false;
@@ -523,7 +523,8 @@ void SchoolGroup::GetMembers(const Value& current_page, std::optional<AdaptWindo
         // stood on the one before, which is asked for again for them.
         if (shrunk) CatchUpMembers(members_pages.current_page - 1, page);
       },
-      [this, page, listing](const Failure&) {
+      [this, page, listing, session](const Failure&) {
+        if (session != session_) return;
         membersLoading_ = false;
         if (listing != membersListing_) return GetMembers(1, page);
         membersMissing_ = members_table.empty();
@@ -535,14 +536,15 @@ void SchoolGroup::CatchUpMembers(std::int64_t number, std::optional<AdaptWindow>
   if (number < 1 || membersLoading_) return;
   membersLoading_ = true;
   const std::uint64_t listing = membersListing_;
-  const auto settle = [this, page, listing] {
+  const auto settle = [this, page, listing, session = session_] {
+    if (session != session_) return;
     membersLoading_ = false;
     if (listing != membersListing_) GetMembers(1, page);
   };
   Ask(
       alive_, {.url = fmt::format("/schools/members?per_page=15&page={}", number)},
-      [this, page, listing, settle](const Value& body) {
-        if (listing == membersListing_) {
+      [this, page, listing, settle, session = session_](const Value& body) {
+        if (listing == membersListing_ && session == session_) {
           SortMembers(body["data"]);
           RefreshNow(page);
         }
@@ -558,9 +560,11 @@ void SchoolGroup::GetTrends(const Value& current_page, std::optional<AdaptWindow
   if (trendsLoading_) return;
   trendsLoading_ = true;
   const std::uint64_t listing = trendsListing_;
+  const std::string session = session_;
   Ask(
       alive_, {.url = "/schools/dynamics?page=" + url::Encode(number)},
-      [this, page, listing](const Value& body) {
+      [this, page, listing, session](const Value& body) {
+        if (session != session_) return;
         trendsLoading_ = false;
         if (listing != trendsListing_) return GetTrends(1, page);
         trends_table_pages = Paging::Of(body["pages"]);
@@ -575,7 +579,8 @@ void SchoolGroup::GetTrends(const Value& current_page, std::optional<AdaptWindow
         trendsMissing_ = false;
         RefreshNow(page);
       },
-      [this, page, listing](const Failure&) {
+      [this, page, listing, session](const Failure&) {
+        if (session != session_) return;
         trendsLoading_ = false;
         if (listing != trendsListing_) return GetTrends(1, page);
         trendsMissing_ = trends_table.empty();
