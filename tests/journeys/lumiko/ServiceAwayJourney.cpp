@@ -209,6 +209,22 @@ TEST_P(LumikoServiceAway, TheGradeChooserShowsNoOtherGradesCoursesWhileTheServic
   SaysInsteadOf(app, "二年级(上)·空间想象", "课程暂时获取不到，请稍后再试", "grade-courses-back");
 }
 
+// The grade chooser opened while the service is away says that its counts did not come; a stage
+// pressed once the service is back asks for them again and shows its grades.
+TEST_P(LumikoServiceAway, TheGradeChooserAsksForItsCountsAgainWhenAStageIsPressed) {
+  App& app = InTheHall();
+  app.Click("ClickSamllMap");
+  app.UntilPage("SmallMap");
+  lumiko_.Stop();
+  PressAndHearTheNotice(app, "entrance_grade", "ChooseGrade");
+  SaysInsteadOf(app, "课程数量暂时获取不到，请稍后再试", "0 节课", "grade-counts");
+  lumiko_.Restart();
+  app.Click("stage_1");
+  SaysInsteadOf(app, "一年级(上)", "课程数量暂时获取不到，请稍后再试", "grade-counts-back");
+  app.Click("grade_1_1");
+  app.Until("一年级(上)·巧算速算");
+}
+
 // The teaching area's grade map and its courses, opened while the service is away, say that their
 // counts and courses did not come instead of showing every grade without courses.
 TEST_P(LumikoServiceAway, TheTeachingAreaSaysWhatDidNotComeAndLoadsOnceTheServiceIsBack) {

@@ -185,6 +185,9 @@ void FastEntrence::ShowPopupPage(const Value& index, const Value& pageIndex) {
   const std::weak_ptr<host::Page> weak = shown;
   shown->On("show_stage", [this, weak](Args arguments) {
     nowGradeIndex = std::clamp<std::int64_t>(Index(arguments[0]).value_or(1), 1, 4);
+    // Counts that did not come on opening are asked for again, so that a stage pressed once the
+    // service is back shows its grades.
+    if (Stage(1).empty()) GetGradeInfo();
     if (const auto open = weak.lock()) FillChooser(*open);
   });
   shown->On("choose_grade", [this](Args arguments) { Choose(arguments[0], arguments[1]); });
