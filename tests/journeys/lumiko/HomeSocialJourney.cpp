@@ -492,6 +492,36 @@ TEST_F(LumikoHomeSocial, AHomeEnteredInTheFestivalStaysThereWhenSavedAgainOrLeft
   EXPECT_TRUE(onTheFestivalsRanking()) << "left after building";
 }
 
+// A save entered in the festival contest that did not reach the service is entered still when it
+// is sent at the next entry into the home, on another day, when no dialog has ticked anything.
+TEST_F(LumikoHomeSocial, AFestivalEntryThatDidNotReachTheServiceGoesWithItsSaveLater) {
+  App& app = StartInTheHall(kMobileA);
+  ASSERT_FALSE(HasFatalFailure());
+  const std::string owner = UserId();
+  lumiko_->Sql("INSERT OR REPLACE INTO newYearTasks(userId, taskIndex) VALUES (?, 11)", {owner});
+  EnterOwnHome(app);
+  auto& homes = Use<lumiko::HomeManage>();
+  app.Until([&] { return homes.MayJoinContest(); });
+  homes.ChangeGameMode();
+  app.Command("/setblock 4 5 4 56");
+  lumiko_->AddFault({.on = {"POST", "/house/mime2"}, .status = 503});
+  Use<lumiko::HomeSocial>().ShowSaveHomePage();
+  app.UntilPage("Homesocial_save");
+  app.Click("save_join");
+  app.Click("save_confirm");
+  app.Until("更新家园区版本失败");
+  lumiko_->ClearFaults();
+
+  app.Restart();
+  SignIn(app, kMobileA);
+  EnterOwnHome(app);
+  app.Until("家园世界上传成功");
+  EXPECT_EQ(Use<host::BlockEngine>().GetBlockId({4, 5, 4}), 56);
+  const Value entered =
+      lumiko_->Sql("SELECT activityId FROM houses WHERE userId = ?", {owner})[0]["activityId"];
+  EXPECT_EQ(entered.ToInteger(), std::optional<std::int64_t>(1)) << "the entry of the save";
+}
+
 // An answer about the home that a visitor has left lands on no other: a like answered, or the
 // first home's own record come late, after he went on to the next home leaves the next one's bar
 // as its own record gives it.
