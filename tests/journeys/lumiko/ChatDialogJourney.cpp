@@ -64,6 +64,8 @@ TEST_P(LumikoChatDialog, TheFoldedButtonOpensTheDialogsOfTheHud) {
   app.Until("<b>大家好</b>，一起搭房子吗？");
   app.Until("好呀！");
   Shot(app, "world");
+  // The dialog lies on a shade, under which the HUD's groups beside it wait.
+  EXPECT_THAT(app.LayoutFaults(), testing::IsEmpty());
 
   // A line that comes while the dialog is open shows at once.
   chat.SetMessage(2, Record{{"speakerIsMe", 0}, {"dialog", "我来啦"}, {"nickname", "小松"}});
@@ -74,6 +76,7 @@ TEST_P(LumikoChatDialog, TheFoldedButtonOpensTheDialogsOfTheHud) {
   app.Until("暂无好友");
   EXPECT_EQ(Use<MainSceneUIButtons>().CurrentTab(), 4);
   Shot(app, "friend");
+  EXPECT_THAT(app.LayoutFaults(), testing::IsEmpty());
   app.Click("dialog_tab_1");
   app.Until("还没有消息");
   EXPECT_FALSE(app.Shows("发送"));

@@ -15,6 +15,7 @@
 #include "host/entities/EntityManager.h"
 #include "host/ui/PageManager.h"
 #include "tests/journeys/lumiko/AgeQuestion.h"
+#include "tests/journeys/lumiko/FullChat.h"
 #include "tests/journeys/lumiko/OnlineJourney.h"
 
 // A teacher and students in a live lesson on the real multiplayer server, each in a client
@@ -363,6 +364,34 @@ TEST_F(LumikoClassroom, TheChatOpenInTheHallStandsBesideTheToolsInTheRoom) {
     }
   }
   Shots(*pupil.app, "lumiko-classroom-chat-beside");
+}
+
+// The full chat window that a pupil has open in the room stays whole beside the hall's HUD when
+// the teacher sends him back there.
+TEST_F(LumikoClassroom, TheFullChatOpenInTheRoomFitsTheHallWhenThePupilIsSentBack) {
+  StartServer();
+  Member teacher = Join({.mobile = "13900000262", .nickname = "吴老师"}, true);
+  Member pupil = Join({.mobile = "13900000263", .nickname = "小癸"}, false);
+  const std::string code = OpenRoom(teacher);
+  TypeCode(pupil, code);
+  PlayUntil(*pupil.app, [] { return InRoom(); });
+  teacher.app->Activate();
+  PlayUntil(*teacher.app, [] { return basic::GetStudents().size() == 1; });
+  OpenFullChat(*pupil.app);
+  teacher.app->Activate();
+  teacher.app->Click(fmt::format("kick_{}", pupil.id));
+  App& app = pupil.app->Activate();
+  PlayUntil(app, [] {
+    return IsIn() && !basic::IsInLiveLesson() && Use<lumiko::MainUIButtons>().IsMoneyBarOpen();
+  });
+  app.Advance(1s);
+  ASSERT_NE(host::FindPage(lumiko::newchat::NewChatWindowV2::kPageName), nullptr);
+  for (const gui::Size size : {gui::Size{1920, 1080}, gui::Size{1024, 768}}) {
+    Use<gui::Screen>().Resize(size);
+    app.Advance(200ms);
+    EXPECT_THAT(app.LayoutFaults(), testing::IsEmpty()) << size.width;
+  }
+  Shots(app, "lumiko-classroom-full-chat-back");
 }
 
 // With the service away the lists of trial classes say that they could not be had, not that there

@@ -329,6 +329,34 @@ TEST_P(LumikoCourses, NoPageOfTheMapsRoadsStaysOverTheWorldTheyLeadInto) {
   }
 }
 
+// A list asked for one grade that comes after the pupil has gone on to another grade is not shown
+// under the other grade's name.
+TEST_P(LumikoCourses, ACoursesListThatComesLateStaysWithItsOwnGrade) {
+  App& app = SignedInAtTheHall();
+  app.Click("ClickSamllMap");
+  app.Click("entrance_teach");
+  app.UntilPage("TeachMain");
+  app.Click("grade_card_1");
+  app.UntilPage("TeachCourseware");
+  app.Advance(1s);
+  const local::RequestFilter courses{"GET", "/courses/entrance/system"};
+  lumiko_->ClearRequests();
+  lumiko_->AddFault({.on = courses, .kind = local::Fault::Kind::Hold});
+  app.Click("tab_math");
+  app.Until([&] { return lumiko_->Requests(courses).size() == 1; });
+  app.Click("courseware_close");
+  app.UntilClosed("TeachCourseware");
+  app.Click("grade_card_2");
+  app.UntilPage("TeachCourseware");
+  app.Until("二年级(上)·空间想象");
+  lumiko_->ReleaseHeld();
+  app.Until([&] { return lumiko_->Requests(courses)[0].status == 200; });
+  app.Advance(1s);
+  EXPECT_TRUE(app.Shows("二年级(上)·空间想象"));
+  EXPECT_FALSE(app.Shows("一年级(上)·巧算速算"));
+  Shot(app, "courseware-late");
+}
+
 INSTANTIATE_TEST_SUITE_P(Screens, LumikoCourses, kLumikoScreens, ScreenName);
 
 class LumikoCoursesAway : public CourseSteps, public testing::WithParamInterface<Profile> {
@@ -597,6 +625,112 @@ TEST_P(LumikoCoursesAway, TheOlderEntrancesSayWhatDidNotComeWhileTheServiceIsAwa
   app.UntilPage("TopicEntrence");
   app.Until("拙政园");
   EXPECT_FALSE(app.Shows("课程暂时获取不到，请稍后再试"));
+}
+
+// The older course list of a grade with more courses than one page holds: its pager is as large
+// as the page's other buttons, so that a finger finds it at 1024x768 too, and leads to the rest.
+TEST_P(LumikoCoursesAway, TheOlderCourseListsPagerIsAsLargeAsItsButtons) {
+  App& app = SignedInAtTheHall();
+  lumiko_->Sql(
+      "INSERT INTO cataloguePackages(id, kind, grade, semester, subject, name, sort) "
+      "VALUES (900, 'system', 5, 2, 2, '四年级(下)系统课', 900)");
+  for (int i = 1; i <= 10; ++i) {
+    lumiko_->Sql(
+        "INSERT INTO catalogueCourses(id, packageId, name, wevoraProjectId, isOpen, sort) "
+        "VALUES (?, 900, ?, ?, 1, ?)",
+        {9000 + i, fmt::format("四年级(下)·第{}课", i), 29000 + i, i});
+  }
+  app.Click("ClickSamllMap");
+  app.Click("entrance_older");
+  app.Click("main_entrance_system");
+  app.Click("school_primary");
+  app.UntilPage("SystemEntranceChoose");
+  // A button is at least as tall as the grades' own, half that of the page's close.
+  const auto tallEnough = [&](std::string_view name, std::string_view than) {
+    const auto button = ShownControl(app, name);
+    const auto other = ShownControl(app, than);
+    EXPECT_TRUE(button && other) << name;
+    if (button && other) {
+      EXPECT_GE(button->rect.height, other->rect.height / 2) << name;
+      EXPECT_GE(button->rect.height, 36) << name;
+    }
+  };
+  tallEnough("older_grades_next", "choose_close");
+  app.Click("older_grades_next");
+  app.Until([&] { return ShownControl(app, "older_grade_5_2").has_value(); });
+  Shot(app, "older-grades-page-2");
+  app.Click("older_grade_5_2");
+  app.UntilPage("SystemLevel");
+  const auto names = [] {
+    std::vector<std::string> shown;
+    for (const Value& row : host::FindPage("SystemLevel")->GetValue("courseRows").Items()) {
+      shown.push_back(row["name"].TextOr());
+    }
+    return shown;
+  };
+  app.Until([&] { return names().size() == 8; });
+  EXPECT_THAT(names(), testing::Not(testing::Contains("四年级(下)·第10课")));
+  tallEnough("level_next", "level_close");
+  Shot(app, "older-courses-page-1");
+  app.Click("level_next");
+  app.Until([&] { return std::ranges::count(names(), "四年级(下)·第10课") == 1; });
+  EXPECT_TRUE(app.Shows("2 / 2"));
+  EXPECT_FALSE(ShownControl(app, "level_next")->enabled);
+  Shot(app, "older-courses-page-2");
+  app.Click("level_previous");
+  app.Until([&] { return names().size() == 8; });
+}
+
+// A finger that drags across a list of courses longer than its page scrolls it, and enters no
+// course that it began on; a tap then enters one of those that were below.
+TEST_P(LumikoCoursesAway, AFingerScrollsACourseListAndEntersNothingOnTheWay) {
+  App& app = SignedInAtTheHall();
+  app.Click("ClickSamllMap");
+  app.Click("entrance_topic");
+  app.Click("topic_subject_1");
+  app.UntilPage("TopicCourse");
+  app.Until("楷书小屋");
+  app.Advance(1s);
+  std::vector<gui::Control> tiles;
+  for (gui::Control& control : Use<gui::Screen>().Root().ListControls()) {
+    if (control.name.starts_with("topic_course_")) tiles.push_back(control);
+  }
+  ASSERT_EQ(tiles.size(), 5U);
+  const gui::Control first = tiles.front();
+  const gui::Control last = tiles.back();
+  // Below the list's edge, the last row shows nothing of its buttons.
+  EXPECT_TRUE(last.rect.IsEmpty());
+  const auto lastNow = [&] { return ShownControl(app, last.name)->rect; };
+
+  using Type = gui::TouchEvent::Type;
+  gui::Screen& screen = Use<gui::Screen>();
+  const gui::Point from = first.rect.Center();
+  const auto drag = [&](std::initializer_list<double> heights) {
+    screen.Touch(Type::Down, 1, from);
+    double at = 0;
+    for (const double height : heights) {
+      for (int step = 1; step <= 10; ++step) {
+        screen.Touch(Type::Update, 1, {from.x, from.y - at - (height - at) * step / 10});
+        app.Advance(16ms);
+      }
+      at = height;
+    }
+    screen.Touch(Type::Up, 1, {from.x, from.y - at});
+    app.Advance(1s);
+  };
+  // Along and back: the list is where it was, and the course under the finger is not entered.
+  drag({60, 0});
+  EXPECT_FALSE(host::FindPage("TopicCourseMsgBox")) << "the course under the finger was entered";
+  EXPECT_TRUE(lastNow().IsEmpty());
+  drag({200});
+  EXPECT_FALSE(host::FindPage("TopicCourseMsgBox")) << "the course under the finger was entered";
+  ASSERT_FALSE(lastNow().IsEmpty());
+  Shot(app, "topics-scrolled");
+
+  const gui::Point below = lastNow().Center();
+  screen.Touch(Type::Down, 1, below);
+  screen.Touch(Type::Up, 1, below);
+  app.UntilPage("TopicCourseMsgBox");
 }
 
 // A task's 前往 leads through the teleport popup into its area; the task list stays open there, so

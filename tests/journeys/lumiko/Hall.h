@@ -53,6 +53,20 @@ inline void EnterHallWithPassword(App& app, std::string_view mobile, std::string
   app.Until([] { return Use<host::Game>().IsStarted(); });
 }
 
+/// With the hall published, from the sign-in page as a visitor who takes the name offered, through
+/// StartLearning into the hall.
+inline void EnterHallAsAVisitor(App& app, LumikoLocal& lumiko) {
+  PublishHall(lumiko);
+  app.UntilPage("MainLogin");
+  app.Click("agree");
+  app.Click("login_visitor");
+  app.UntilPage("GenAndName");
+  app.Click("create_role");
+  app.UntilPage("StartLearning");
+  app.Click("start_learning");
+  app.Until([] { return Use<host::Game>().IsStarted(); });
+}
+
 /// From the game through the ESC menu's change of account into it again as another user who has a
 /// role; the pages that the first left open are closed first, all but the HUD and the chat.
 inline void ChangeAccountTo(App& app, std::string_view mobile, std::string_view password) {

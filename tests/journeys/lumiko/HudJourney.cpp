@@ -354,6 +354,7 @@ TEST_P(LumikoHud, ClickingAnotherPlayerOpensItsPageWithTheNameAsItIs) {
   app.Until("a&pid=9");
   EXPECT_THAT(lumiko_.RequestLines(), Contains("GET /api/game/house/user/77"));
   Shot(app, "interact");
+  EXPECT_THAT(app.LayoutFaults(), testing::IsEmpty());
   app.Click("interact_close");
 
   hud.show_interact_ui({.position = here + math::Vec3{0, 0, 10.5},

@@ -777,15 +777,7 @@ TEST_P(LumikoLayout, AVisitorsUpgradeOverTheHudIsLaidOutWhole) {
   app.UntilPage("AlertWindow");
   app.Click("confirm");
   app.UntilClosed("AlertWindow");
-  PublishHall(lumiko_);
-  app.UntilPage("MainLogin");
-  app.Click("agree");
-  app.Click("login_visitor");
-  app.UntilPage("GenAndName");
-  app.Click("create_role");
-  app.UntilPage("StartLearning");
-  app.Click("start_learning");
-  app.Until([] { return Use<host::Game>().IsStarted(); });
+  EnterHallAsAVisitor(app, lumiko_);
   // The HUD's upgrade button, which only a visitor has, and what its dialog opens.
   app.Until([&] { return app.GetDriver().Find("ClickUpBtn").has_value(); });
   const auto before = OpenPages();
@@ -801,8 +793,8 @@ TEST_P(LumikoLayout, AVisitorsUpgradeOverTheHudIsLaidOutWhole) {
       [&](const std::string& button) { Look(app, fmt::format("visitor-upgrade-{}", button)); },
       open, 1);
   CloseNewPages(app, before);
-  // The chat beside the visitor's longer left column, folded to its button and open. The hall's
-  // server is not there: the box that says so, whenever it comes, is answered first.
+  // The chat beside the visitor's longer left column, folded to its button, open and full. The
+  // hall's server is not there: the box that says so, whenever it comes, is answered first.
   const auto answerTheBox = [&] {
     if (!host::FindPage(host::MessageBox::kPageName)) return;
     app.Click("OK");
@@ -817,6 +809,11 @@ TEST_P(LumikoLayout, AVisitorsUpgradeOverTheHudIsLaidOutWhole) {
   app.Advance(100ms);
   answerTheBox();
   Look(app, "visitor-chat-mini");
+  // The full window, whose top lies between the column's first two buttons.
+  OpenFullChat(app);
+  app.Advance(100ms);
+  answerTheBox();
+  Look(app, "visitor-chat-full");
   notes_.ExpectNone();
 }
 
@@ -1040,6 +1037,40 @@ TEST_P(LumikoLayout, TheChatsUnreadMarksAndNameMenuAreLaidOutWhole) {
   app.Advance(1s);
   Look(app, "chat-name-menu-detail");
   CloseNewPages(app, under);
+  notes_.ExpectNone();
+}
+
+// The campus map's roads all the way down: the teaching area's grades, courses and video lessons,
+// the grade chooser's courses, the topics with their packages, and the older entrances with their
+// grade choosers and course lists, which the walk from the HUD does not reach.
+TEST_P(LumikoLayout, TheMapsRoadsAreLaidOutWholeAllTheWayDown) {
+  App& app = StartClient();
+  app.UntilPage("AlertWindow");
+  app.Click("confirm");
+  app.UntilClosed("AlertWindow");
+  EnterCourse(app);
+  constexpr int kRoadDepth = 4;
+  for (const std::vector<std::string_view>& road :
+       {std::vector<std::string_view>{}, std::vector<std::string_view>{"entrance_older"}}) {
+    const auto before = OpenPages();
+    const std::string name = road.empty() ? "map" : fmt::format("map-{}", road.front());
+    const auto open = [&] {
+      app.Click("ClickSamllMap");
+      app.Advance(1s);
+      for (const std::string_view click : road) {
+        app.Click(click);
+        app.Advance(1s);
+        AwaitAnswers(app);
+      }
+    };
+    open();
+    Look(app, name);
+    OpenEachInside(
+        app, before,
+        [&](const std::string& button) { Look(app, fmt::format("{}-{}", name, button)); }, open,
+        kRoadDepth);
+    CloseNewPages(app, before);
+  }
   notes_.ExpectNone();
 }
 

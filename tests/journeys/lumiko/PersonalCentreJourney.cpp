@@ -35,15 +35,7 @@ class LumikoPersonalCentre : public LumikoOnlineScreens {
   App& VisitorInTheHall() {
     App& app = PassAgeQuestion(Start(lumiko_.Settings()));
     Use<gui::Screen>().Resize({GetParam().width, GetParam().height});
-    PublishHall(lumiko_);
-    app.UntilPage("MainLogin");
-    app.Click("agree");
-    app.Click("login_visitor");
-    app.UntilPage("GenAndName");
-    app.Click("create_role");
-    app.UntilPage("StartLearning");
-    app.Click("start_learning");
-    app.Until([] { return Use<host::Game>().IsStarted(); });
+    EnterHallAsAVisitor(app, lumiko_);
     return app;
   }
 

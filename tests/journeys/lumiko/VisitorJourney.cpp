@@ -153,15 +153,7 @@ class LumikoVisitorHome : public Journey, public testing::WithParamInterface<Pro
   App& BuildingInHerHome() {
     App& app = PassAgeQuestion(Start(ClientSettings(lumiko_, GetParam().touch)));
     Use<gui::Screen>().Resize({GetParam().width, GetParam().height});
-    PublishHall(lumiko_);
-    app.UntilPage("MainLogin");
-    app.Click("agree");
-    app.Click("login_visitor");
-    app.UntilPage("GenAndName");
-    app.Click("create_role");
-    app.UntilPage("StartLearning");
-    app.Click("start_learning");
-    app.Until([] { return Use<host::Game>().IsStarted(); });
+    EnterHallAsAVisitor(app, lumiko_);
     CloseServerNotice(app);
     EnterHerHome(app);
     app.Click("ClickHome");

@@ -139,10 +139,12 @@ class ElementUI {
   virtual void OnFocusIn();
   virtual void OnFocusOut();
 
-  // On the way in, from the outermost element under the pointer.
-  virtual void OnMouseDownCapture(MouseEvent&) {}
-  virtual void OnMouseMoveCapture(MouseEvent&) {}
-  virtual void OnMouseUpCapture(MouseEvent&) {}
+  // On the way in, from the outermost element under the pointer. A finger that drags across an
+  // element whose content runs beyond its height scrolls it, as a wheel would, and presses
+  // nothing that it began on.
+  virtual void OnMouseDownCapture(MouseEvent& event);
+  virtual void OnMouseMoveCapture(MouseEvent& event);
+  virtual void OnMouseUpCapture(MouseEvent& event);
   virtual void OnMouseWheelCapture(MouseEvent&) {}
   // On the way out, from the innermost.
   virtual void OnMouseDown(MouseEvent& event);
@@ -168,6 +170,17 @@ class ElementUI {
     bool isDragging = false;
   };
 
+  /// From a finger's press on an element that scrolls until its release.
+  struct FingerScroll {
+    /// In the window's pixels, and on the screen.
+    double startY;
+    double startScreenY;
+    double startOffset;
+    /// What the finger pressed first, which lets go of the press once the finger scrolls.
+    std::weak_ptr<Element> pressed;
+    bool isScrolling = false;
+  };
+
   ElementUI() = default;
   Element& Self();
   const Element& Self() const;
@@ -180,6 +193,7 @@ class ElementUI {
   std::string zIndex_;
   /// From a left press on a draggable element until the release.
   std::unique_ptr<Drag> drag_;
+  std::unique_ptr<FingerScroll> fingerScroll_;
   bool visible_ = true;
   bool active_ = false;
   bool hover_ = false;

@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <cmath>
 
 #include "Mod/DivivurOravEroruvAra/UI/Window/Channels.h"
@@ -11,6 +12,9 @@ namespace {
 
 /// A drag begins once the pointer is further than this from the press.
 constexpr double kDragSlack = 2;
+/// A finger shakes more than a mouse: it scrolls once it is this far, in screen pixels, from its
+/// press.
+constexpr double kFingerSlack = 12;
 
 /// Whether the event needs no default handling: it is accepted, or the page's handler claims it.
 bool IsClaimed(Element& element, std::string_view handler, MouseEvent& event) {
@@ -144,6 +148,43 @@ void ElementUI::OnMouseUp(MouseEvent& event) {
 
   event.GetButton() == gui::MouseButton::Right ? OnContextMenu(event) : OnClick(event);
   if (dragged) event.Accept();
+}
+
+void ElementUI::OnMouseDownCapture(MouseEvent& event) {
+  fingerScroll_.reset();
+  const auto bar = Self().GetVerticalScrollBar();
+  if (!event.IsLeftButton() || !Use<gui::Screen>().IsTouchInputting() || !bar ||
+      !Self().GetLayout().IsOverflowY() || bar->GetScrollMax() <= 0) {
+    return;
+  }
+  fingerScroll_ =
+      std::make_unique<FingerScroll>(FingerScroll{.startY = event.GetWindowPos().y,
+                                                  .startScreenY = event.GetScreenPos().y,
+                                                  .startOffset = bar->GetScrollOffset(),
+                                                  .pressed = event.GetTarget()});
+}
+
+void ElementUI::OnMouseMoveCapture(MouseEvent& event) {
+  if (!fingerScroll_) return;
+  const auto bar = Self().GetVerticalScrollBar();
+  if (!bar || !event.IsLeftButton()) return;
+  // In the window's pixels, which are the element's, however the window is scaled.
+  const double moved = event.GetWindowPos().y - fingerScroll_->startY;
+  if (!fingerScroll_->isScrolling) {
+    if (std::abs(event.GetScreenPos().y - fingerScroll_->startScreenY) <= kFingerSlack) return;
+    fingerScroll_->isScrolling = true;
+    if (const auto pressed = fingerScroll_->pressed.lock()) pressed->OnMouseLeave();
+    CaptureMouse();
+  }
+  bar->ScrollTo(std::clamp(fingerScroll_->startOffset - moved, 0.0, bar->GetScrollMax()));
+  event.Accept();
+}
+
+void ElementUI::OnMouseUpCapture(MouseEvent& event) {
+  const auto scroll = std::move(fingerScroll_);
+  if (!scroll || !scroll->isScrolling) return;
+  ReleaseMouseCapture();
+  event.Accept();
 }
 
 void ElementUI::OnMouseWheel(MouseEvent& event) {

@@ -19,11 +19,13 @@ constexpr int kSystemTab = 1;
 
 std::string Text(const Value& value) { return value.ToText().value_or(""); }
 
+// The dialog stands along the left edge, 1004 wide, on a shade of the whole canvas: the HUD's
+// groups beside it wait dimmed, as under every dialog, rather than look as if they answered.
 ShowRecord DialogWindow(std::string_view page) {
   return {.url = std::string(page),
           .alignment = "_lt",
-          .width = 1004,
-          .height = 1080,
+          .width = kDesignSize.width,
+          .height = kDesignSize.height,
           .zorder = 20,
           .name = MainSceneUIButtons::kPageName};
 }

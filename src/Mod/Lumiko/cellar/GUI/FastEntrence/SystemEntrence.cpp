@@ -120,11 +120,14 @@ void SystemEntranceChoosePage::ShowPage(const Value&, const std::string& given,
   const auto shown = window.GetPage();
   if (!shown) return;
   const std::weak_ptr<host::Page> weak = shown;
-  shown->On("turn", [this, weak](Args arguments) {
+  const auto turn = [this, weak](std::int64_t to) {
     const auto pages = static_cast<std::int64_t>(GradeDetails[school].size());
-    page = std::clamp<std::int64_t>(arguments[0].ToInteger().value_or(1), 1, pages);
+    page = std::clamp<std::int64_t>(to, 1, pages);
     if (const auto open = weak.lock()) Fill(*open);
-  });
+  };
+  shown->On("turn", [turn](Args arguments) { turn(arguments[0].ToInteger().value_or(1)); });
+  shown->On("turn_by",
+            [this, turn](Args arguments) { turn(page + arguments[0].ToInteger().value_or(0)); });
   shown->On("choose", [](Args arguments) {
     Use<SystemLevelPage>().ShowPage(true, arguments[0].ToInteger().value_or(0),
                                     arguments[1].ToInteger().value_or(0), 1);
@@ -220,6 +223,12 @@ void SystemLevelPage::ShowPage(const Value&, std::int64_t grade, std::int64_t se
             [this](Args arguments) { ShowTab(arguments[0].ToInteger().value_or(1), 1); });
   shown->On("turn", [this](Args arguments) {
     ShowTab(last_clicked_index, arguments[0].ToInteger().value_or(1));
+  });
+  shown->On("turn_by", [this](Args arguments) {
+    const std::int64_t pages =
+        std::max<std::int64_t>(1, (total_courses + maxItemPerPage - 1) / maxItemPerPage);
+    ShowTab(last_clicked_index,
+            std::clamp<std::int64_t>(page + arguments[0].ToInteger().value_or(0), 1, pages));
   });
   shown->On("enter_course", [](Args arguments) {
     catalogue::EnterCourse(arguments[0], [] { Use<SystemEntrencePage>().ClosePage(); });

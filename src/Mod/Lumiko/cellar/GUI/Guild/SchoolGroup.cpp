@@ -158,6 +158,8 @@ void SchoolGroup::FollowUser() {
     session_ = session;
     // A request of the sign-in before whose answer came to no one, once its child had signed
     // out, would hold its mark for good: her list, join or registration would never go again.
+    // A list of it that comes after all is dropped: it would free the mark of one asked for since
+    // and, found older than that one, have the list asked for again, answer after answer.
     membersLoading_ = trendsLoading_ = joining_ = registering_ = false;
   }
   const auto user = Use<host::UserRecord>().id;
@@ -503,9 +505,11 @@ void SchoolGroup::GetMembers(const Value& current_page, std::optional<AdaptWindo
   if (membersLoading_) return;
   membersLoading_ = true;
   const std::uint64_t listing = membersListing_;
+  const std::string session = session_;
   Ask(
       alive_, {.url = "/schools/members?per_page=15&page=" + url::Encode(number)},
-      [this, page, listing, further = number != "1"](const Value& body) {
+      [this, page, listing, session, further = number != "1"](const Value& body) {
+        if (session != session_) return;
         membersLoading_ = false;
         if (listing != membersListing_) return GetMembers(1, page);
         membersMissing_ = false;
@@ -519,7 +523,8 @@ void SchoolGroup::GetMembers(const Value& current_page, std::optional<AdaptWindo
         // stood on the one before, which is asked for again for them.
         if (shrunk) CatchUpMembers(members_pages.current_page - 1, page);
       },
-      [this, page, listing](const Failure&) {
+      [this, page, listing, session](const Failure&) {
+        if (session != session_) return;
         membersLoading_ = false;
         if (listing != membersListing_) return GetMembers(1, page);
         membersMissing_ = members_table.empty();
@@ -531,14 +536,15 @@ void SchoolGroup::CatchUpMembers(std::int64_t number, std::optional<AdaptWindow>
   if (number < 1 || membersLoading_) return;
   membersLoading_ = true;
   const std::uint64_t listing = membersListing_;
-  const auto settle = [this, page, listing] {
+  const auto settle = [this, page, listing, session = session_] {
+    if (session != session_) return;
     membersLoading_ = false;
     if (listing != membersListing_) GetMembers(1, page);
   };
   Ask(
       alive_, {.url = fmt::format("/schools/members?per_page=15&page={}", number)},
-      [this, page, listing, settle](const Value& body) {
-        if (listing == membersListing_) {
+      [this, page, listing, settle, session = session_](const Value& body) {
+        if (listing == membersListing_ && session == session_) {
           SortMembers(body["data"]);
           RefreshNow(page);
         }
@@ -554,9 +560,11 @@ void SchoolGroup::GetTrends(const Value& current_page, std::optional<AdaptWindow
   if (trendsLoading_) return;
   trendsLoading_ = true;
   const std::uint64_t listing = trendsListing_;
+  const std::string session = session_;
   Ask(
       alive_, {.url = "/schools/dynamics?page=" + url::Encode(number)},
-      [this, page, listing](const Value& body) {
+      [this, page, listing, session](const Value& body) {
+        if (session != session_) return;
         trendsLoading_ = false;
         if (listing != trendsListing_) return GetTrends(1, page);
         trends_table_pages = Paging::Of(body["pages"]);
@@ -571,7 +579,8 @@ void SchoolGroup::GetTrends(const Value& current_page, std::optional<AdaptWindow
         trendsMissing_ = false;
         RefreshNow(page);
       },
-      [this, page, listing](const Failure&) {
+      [this, page, listing, session](const Failure&) {
+        if (session != session_) return;
         trendsLoading_ = false;
         if (listing != trendsListing_) return GetTrends(1, page);
         trendsMissing_ = trends_table.empty();

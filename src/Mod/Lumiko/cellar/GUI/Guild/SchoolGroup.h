@@ -180,7 +180,7 @@ class SchoolGroup {
   bool membersMissing_ = false;
   bool trendsMissing_ = false;
   std::optional<std::int64_t> owner_;
-  /// The token of the sign-in that the busy marks belong to.
+  /// The token of the sign-in that the busy marks, and the lists on their way, belong to.
   std::string session_;
   /// The hint colour of edit boxes before the registration set its own.
   std::optional<gui::Color> placeholderBefore_;

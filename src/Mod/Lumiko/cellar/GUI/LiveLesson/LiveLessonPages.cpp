@@ -10,6 +10,7 @@
 #include "Mod/Lumiko/cellar/GUI/LiveLesson/LiveLessonEntrance.h"
 #include "Mod/Lumiko/cellar/GUI/LiveLesson/LiveLessonSettlement.h"
 #include "Mod/Lumiko/cellar/GUI/LiveLesson/LiveLessonVideo.h"
+#include "Mod/Lumiko/cellar/GUI/NewChat/ChatWindow.h"
 #include "Mod/Lumiko/chat/newchat/NewChatWindow.h"
 #include "Mod/Lumiko/online/Online.h"
 #include "Mod/Lumiko/online/client/GeneralGameClient.h"
@@ -624,6 +625,7 @@ void OnWorldLoaded() {
   system.isLoadingLiveLesson = false;
   // The chat that stayed open from the world before moves beside the classroom's tools, or back.
   Use<NewChatWindow>().Replace();
+  Use<newchat::NewChatWindowV2>().Replace();
 }
 
 void OnWorldUnloaded() {

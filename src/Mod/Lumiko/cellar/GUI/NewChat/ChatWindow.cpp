@@ -147,16 +147,25 @@ void NewChatWindowV2::ShowChatLogPage(bool force) {
   if (force) CloseIfOpen(window_);
   if (!GetPage()) {
     ShowRecord record = kLogWindow;
-    if (Use<SystemLumiko>().isLiveLesson) {
-      record.top = -(kDesignSize.height - kLogTopInARoom);
-      record.height = kDesignSize.height - kLogTopInARoom - kLogBottom;
-    }
+    logTop_ = LogTop();
+    record.top = -(kDesignSize.height - logTop_);
+    record.height = kDesignSize.height - logTop_ - kLogBottom;
     window_ = AdaptWindow::QuickWindow(record);
     if (const auto page = GetPage()) BindPage(*page);
     is_fade_out = false;
   }
   if (const auto page = GetPage()) page->SetVisible("chat_log", true);
   is_shown = true;
+}
+
+double NewChatWindowV2::LogTop() {
+  return Use<SystemLumiko>().isLiveLesson ? kLogTopInARoom : kLogTop;
+}
+
+void NewChatWindowV2::Replace() {
+  if (!GetPage() || logTop_ == LogTop()) return;
+  ShowChatLogPage(true);
+  RanderChat(Chat().current_channel, false);
 }
 
 void NewChatWindowV2::BindPage(host::Page& page) {

@@ -51,6 +51,9 @@ class NewChatWindowV2 {
   void OnClickWndMinimize();
   void OnClickWndRestore();
   void ShowChatLogPage(bool force = false);
+  /// The open log moves to the height of the world now loaded: above the classroom's tools in a
+  /// room, below the HUD's first left button elsewhere.
+  void Replace();
   void HideChatLog();
   void ShowEditPage(bool setFocus);
   void HideEdit();
@@ -98,8 +101,12 @@ class NewChatWindowV2 {
   bool BeShowAll = false;
   bool IsInited = false;
   bool is_fade_out = false;
+  /// The top of the open log, from the canvas's top.
+  double logTop_ = 0;
 
  private:
+  /// Where the log's top lies in the world now loaded, from the canvas's top.
+  static double LogTop();
   void BindPage(host::Page& page);
   /// The conversation with that peer is on screen: its row loses its unread mark.
   static void MarkRead(const std::string& userId);

@@ -194,8 +194,11 @@ void TeachCourses::GetCoursewares(std::int64_t grade, std::int64_t semester, std
     asked = ++asked_[subject - 1];
   }
   Use<api::BaseRequest>().Get(path).Done(
-      lifetime_.Bind([this, subject](const api::Response& answer) {
-        if (answer.status == 200 && subject >= 1 &&
+      lifetime_.Bind([this, grade, semester, subject](const api::Response& answer) {
+        // The courses of a grade that the pupil has left since would stand under the name of
+        // the one shown now.
+        const bool shownGrade = grade == Clicked_Grade + 1 && semester == Clicked_Semester;
+        if (answer.status == 200 && shownGrade && subject >= 1 &&
             subject <= static_cast<std::int64_t>(kTabs.size())) {
           List wares;
           for (const Value& ware : answer.data["data"]["wares"].Items()) {
