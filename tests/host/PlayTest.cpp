@@ -422,6 +422,8 @@ TEST_F(PlayTest, EditingABlockIsAnnouncedAndItsPacketUpdatesAPeersCopy) {
     packets.push_back(event["entity"].AsObject<BlockEntity>()->GetDescriptionPacket());
   }));
   Strike("e");
+  // The host's own chooser is a plain window: a mod's record alone shades what it covers.
+  EXPECT_FALSE(FindPage(BuilderPage::kPageName)->Params().shade);
   FindPage(BuilderPage::kPageName)->Invoke("take", {block_id::kCodeBlock, 0});
   Click(kGround, MouseButton::Right);
   Click(kAbove, MouseButton::Right);

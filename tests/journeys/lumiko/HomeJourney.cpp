@@ -583,6 +583,59 @@ TEST_F(LumikoHome, TheBuildingBarsSlotsChooseWhatTheHandHolds) {
   }
 }
 
+// The block chooser is a dialog over the HUD, which it covers in part: a press beside it changes
+// nothing there, and it closes by Esc, by a second E, by its X and by a choice.
+TEST_F(LumikoHome, TheBlockChooserIsADialogOverTheHud) {
+  for (const bool touch : {false, true}) {
+    SCOPED_TRACE(touch ? "touch" : "desktop");
+    App& app = PassAgeQuestion(Start(ClientSettings(lumiko_, touch)));
+    Use<gui::Screen>().Resize(touch ? gui::Size{1024, 768} : gui::Size{1920, 1080});
+    if (!touch) lumiko_.SignUp(kMobileA, kPassword);
+    SignIn(app, kMobileA);
+    EnterOwnHome(app);
+    Use<lumiko::HomeManage>().ChangeGameMode();
+    app.UntilPage("LumikoQuickSelectBar");
+    app.Advance(500ms);
+    const auto home = app.GetDriver().Find("ClickHome");
+    ASSERT_TRUE(home);
+    const gui::Point beside{home->rect.x + home->rect.width / 2,
+                            home->rect.y + home->rect.height / 2};
+    const auto open = [] { return host::FindPage("Builder") != nullptr; };
+
+    app.Click("bagbtn");
+    app.UntilPage("Builder");
+    app.Advance(100ms);
+    EXPECT_TRUE(host::FindPage("Builder")->Params().shade.has_value());
+    EXPECT_FALSE(app.GetDriver().Find("ClickHome")) << "a HUD button beside the chooser";
+    Use<gui::Screen>().Click(beside);
+    app.Advance(500ms);
+    EXPECT_TRUE(open());
+    EXPECT_FALSE(host::FindPage("Homesocial_save") || host::FindPage("Homesocial_save_app"));
+    EXPECT_TRUE(Use<host::GameMode>().IsEditor());
+    Shots(app, touch ? "lumiko-home-chooser-shade-touch" : "lumiko-home-chooser-shade");
+    app.Click("close");
+    app.UntilClosed("Builder");
+
+    if (!touch) {
+      app.Key("e");
+      app.UntilPage("Builder");
+      app.Key("escape");
+      app.UntilClosed("Builder");
+      app.Advance(300ms);
+      EXPECT_FALSE(host::FindPage("EscFramePage")) << "Esc closes the chooser alone";
+      app.Key("e");
+      app.UntilPage("Builder");
+      app.Advance(100ms);
+      app.Key("e");
+      app.Advance(300ms);
+      EXPECT_FALSE(open()) << "a second E";
+    }
+    // Closed, the HUD takes a press again.
+    EXPECT_TRUE(app.GetDriver().Find("ClickHome"));
+    app.Stop();
+  }
+}
+
 TEST(LumikoQuickSelectBar, SpritesAndStylesOfTheBar) {
   using lumiko::LumikoQuickSelectBar;
   EXPECT_EQ(LumikoQuickSelectBar::GetIconUrl(Value(2)),

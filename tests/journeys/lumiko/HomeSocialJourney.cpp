@@ -1,5 +1,6 @@
 #include <algorithm>
 #include <string>
+#include <vector>
 
 #include "Mod/DivivurOravEroruvAra/UI/Window/Elements/TextArea.h"
 #include "Mod/Lumiko/cellar/Common/TouchMiniButtons/Main.h"
@@ -348,24 +349,40 @@ TEST_F(LumikoHomeSocial, AListOfTheHomePanelThatDidNotComeSaysSoAndTheTabBringsI
 }
 
 // A pupil who visited before she ever entered a home of her own is on the owner's visitors, with
-// no button that would lead nowhere.
+// no button that would lead nowhere; a visitor who has a home keeps his way into it.
 TEST_F(LumikoHomeSocial, AVisitorWhoHasNoHomeIsListedWithoutAWayIntoOne) {
   App& app = PassAgeQuestion(Start(lumiko_.Settings()));
   lumiko_.SignUp(kMobileA, kPassword);
   lumiko_.SignUp(kMobileB, kPassword);
+  lumiko_.SignUp(kMobileC, kPassword);
   lumiko_->Sql("UPDATE users SET nickname = '小访' WHERE mobile = ?", {kMobileB});
+  lumiko_->Sql("UPDATE users SET nickname = '小客' WHERE mobile = ?", {kMobileC});
   SignIn(app, kMobileA);
   EnterOwnHome(app);
   app.Until([] { return !Use<lumiko::HomeSocial>().my_homesocial_info.IsNil(); });
-  lumiko_->Sql(
-      "INSERT INTO houseVisits(houseId, userId, at) SELECT h.id, u.id, 0 FROM houses h, users u "
-      "WHERE u.mobile = ?",
-      {kMobileB});
+  const std::int64_t house = *Use<lumiko::HomeManage>().getCurrHouseId();
+  const Value guestsHouse = lumiko_->Sql(
+      "INSERT INTO houses(userId, createdAt) SELECT id, 'now' FROM users WHERE mobile = ? "
+      "RETURNING id",
+      {kMobileC})[0]["id"];
+  for (const char* mobile : {kMobileB, kMobileC}) {
+    lumiko_->Sql(
+        "INSERT INTO houseVisits(houseId, userId, at) SELECT ?, id, 0 FROM users WHERE "
+        "mobile = ?",
+        {house, mobile});
+  }
   Use<lumiko::MainUIButtons>().show_homesocial_open_window(2);
-  app.Until([] { return !Use<lumiko::HomeSocial>().ResultList.empty(); });
+  app.Until([] { return Use<lumiko::HomeSocial>().ResultList.size() == 2; });
   app.Advance(100ms);
   EXPECT_TRUE(app.Shows("小访的家园"));
-  EXPECT_EQ(TimesShown(app, "拜访"), 0) << "a visit of a home that is not there";
+  EXPECT_TRUE(app.Shows("小客的家园"));
+  std::vector<std::string> visits;
+  for (const gui::Control& control : Use<gui::Screen>().Root().ListControls()) {
+    if (control.label == "拜访") visits.push_back(control.name);
+  }
+  EXPECT_THAT(visits,
+              testing::ElementsAre(fmt::format("homesocial_go_{}", *guestsHouse.AsInteger())))
+      << "a visit of a home that is not there";
   Shots(app, "lumiko-home-visitor-without-home");
 }
 
@@ -473,6 +490,36 @@ TEST_F(LumikoHomeSocial, AHomeEnteredInTheFestivalStaysThereWhenSavedAgainOrLeft
   app.Until([&] { return uploads() > before; });
   DismissServerNotice(app);
   EXPECT_TRUE(onTheFestivalsRanking()) << "left after building";
+}
+
+// A save entered in the festival contest that did not reach the service is entered still when it
+// is sent at the next entry into the home, on another day, when no dialog has ticked anything.
+TEST_F(LumikoHomeSocial, AFestivalEntryThatDidNotReachTheServiceGoesWithItsSaveLater) {
+  App& app = StartInTheHall(kMobileA);
+  ASSERT_FALSE(HasFatalFailure());
+  const std::string owner = UserId();
+  lumiko_->Sql("INSERT OR REPLACE INTO newYearTasks(userId, taskIndex) VALUES (?, 11)", {owner});
+  EnterOwnHome(app);
+  auto& homes = Use<lumiko::HomeManage>();
+  app.Until([&] { return homes.MayJoinContest(); });
+  homes.ChangeGameMode();
+  app.Command("/setblock 4 5 4 56");
+  lumiko_->AddFault({.on = {"POST", "/house/mime2"}, .status = 503});
+  Use<lumiko::HomeSocial>().ShowSaveHomePage();
+  app.UntilPage("Homesocial_save");
+  app.Click("save_join");
+  app.Click("save_confirm");
+  app.Until("更新家园区版本失败");
+  lumiko_->ClearFaults();
+
+  app.Restart();
+  SignIn(app, kMobileA);
+  EnterOwnHome(app);
+  app.Until("家园世界上传成功");
+  EXPECT_EQ(Use<host::BlockEngine>().GetBlockId({4, 5, 4}), 56);
+  const Value entered =
+      lumiko_->Sql("SELECT activityId FROM houses WHERE userId = ?", {owner})[0]["activityId"];
+  EXPECT_EQ(entered.ToInteger(), std::optional<std::int64_t>(1)) << "the entry of the save";
 }
 
 // An answer about the home that a visitor has left lands on no other: a like answered, or the

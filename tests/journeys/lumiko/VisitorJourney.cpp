@@ -6,6 +6,7 @@
 #include "engine/fs/Files.h"
 #include "engine/fs/Zip.h"
 #include "engine/gui/Screen.h"
+#include "host/blocks/BlockEngine.h"
 #include "host/core/Filters.h"
 #include "host/core/GameMode.h"
 #include "host/core/LocalData.h"
@@ -148,6 +149,31 @@ INSTANTIATE_TEST_SUITE_P(Screens, LumikoVisitor, kLumikoScreens, ScreenName);
 
 class LumikoVisitorHome : public Journey, public testing::WithParamInterface<Profile> {
  protected:
+  /// A new visitor, in her home, building.
+  App& BuildingInHerHome() {
+    App& app = PassAgeQuestion(Start(ClientSettings(lumiko_, GetParam().touch)));
+    Use<gui::Screen>().Resize({GetParam().width, GetParam().height});
+    EnterHallAsAVisitor(app, lumiko_);
+    CloseServerNotice(app);
+    EnterHerHome(app);
+    app.Click("ClickHome");
+    app.Until([] { return Use<host::GameMode>().IsEditor(); });
+    return app;
+  }
+
+  static void EnterHerHome(App& app) {
+    app.Click("ClickSamllMap");
+    app.UntilPage("SmallMap");
+    app.Click("area_building");
+    app.UntilPage("ToWhere");
+    app.Click("to_where_go");
+    app.Until([] {
+      const auto& lumiko = Use<lumiko::SystemLumiko>();
+      return lumiko.isHome && !lumiko.isLoadingHome && Use<host::Game>().IsStarted();
+    });
+    app.Until([] { return !Use<lumiko::HomeSocial>().my_homesocial_info.IsNil(); });
+  }
+
   LumikoLocal lumiko_;
 };
 
@@ -155,22 +181,7 @@ class LumikoVisitorHome : public Journey, public testing::WithParamInterface<Pro
 // she stops building: the HUD that the upgrade builds anew while she builds leaves them out, and on
 // a phone all of it, her way out of building as well.
 TEST_P(LumikoVisitorHome, AVisitorWhoUpgradesWhileBuildingHasTheHomesBarsBackOnceSheStops) {
-  App& app = PassAgeQuestion(Start(ClientSettings(lumiko_, GetParam().touch)));
-  Use<gui::Screen>().Resize({GetParam().width, GetParam().height});
-  EnterHallAsAVisitor(app, lumiko_);
-  CloseServerNotice(app);
-  app.Click("ClickSamllMap");
-  app.UntilPage("SmallMap");
-  app.Click("area_building");
-  app.UntilPage("ToWhere");
-  app.Click("to_where_go");
-  app.Until([] {
-    const auto& lumiko = Use<lumiko::SystemLumiko>();
-    return lumiko.isHome && !lumiko.isLoadingHome && Use<host::Game>().IsStarted();
-  });
-  app.Until([] { return !Use<lumiko::HomeSocial>().my_homesocial_info.IsNil(); });
-  app.Click("ClickHome");
-  app.Until([] { return Use<host::GameMode>().IsEditor(); });
+  App& app = BuildingInHerHome();
 
   app.Key("Escape");
   app.UntilPage("EscFramePage");
@@ -217,8 +228,42 @@ TEST_P(LumikoVisitorHome, AVisitorWhoUpgradesWhileBuildingHasTheHomesBarsBackOnc
   app.Shot(fmt::format("lumiko-visitor-upgraded-home-{}", GetParam().name));
 }
 
+// A visitor who signs out while she builds, and signs in again, finds the hall's HUD in play, on a
+// phone too, where building hides it, and her home with what she built.
+TEST_P(LumikoVisitorHome, AVisitorWhoSignsOutWhileBuildingFindsTheHallWhole) {
+  App& app = BuildingInHerHome();
+  app.Command("/setblock 4 5 4 56");
+  app.Key("Escape");
+  app.UntilPage("EscFramePage");
+  app.Click("changeAccount");
+  app.UntilPage("MainLogin");
+  app.Advance(2s);
+  app.Shot(fmt::format("lumiko-visitor-signed-out-building-{}", GetParam().name));
+  // The agreement stays ticked.
+  app.Click("login_visitor");
+  app.UntilPage("StartLearning");
+  app.Click("start_learning");
+  app.Until([] {
+    const auto& lumiko = Use<lumiko::SystemLumiko>();
+    return !lumiko.isHome && Use<host::Game>().IsStarted();
+  });
+  CloseServerNotice(app);
+  app.Advance(3s);
+  app.Shot(fmt::format("lumiko-visitor-signed-in-again-{}", GetParam().name));
+  EXPECT_FALSE(Use<host::GameMode>().IsEditor());
+  EXPECT_TRUE(app.GetDriver().Find("ClickSamllMap").has_value()) << "the hall's HUD";
+  EXPECT_FALSE(host::FindPage("LumikoQuickSelectBar"));
+  EXPECT_FALSE(host::FindPage("HomeRewardsMain"));
+  // Her home holds what she built.
+  EnterHerHome(app);
+  app.Advance(2s);
+  EXPECT_EQ(Use<host::BlockEngine>().GetBlockId({4, 5, 4}), 56);
+  app.Shot(fmt::format("lumiko-visitor-home-again-{}", GetParam().name));
+}
+
 INSTANTIATE_TEST_SUITE_P(Profiles, LumikoVisitorHome,
                          testing::Values(Profile{"desktop_1920x1080", false, 1920, 1080},
+                                         Profile{"desktop_1024x768", false, 1024, 768},
                                          Profile{"touch_1024x768", true, 1024, 768}),
                          ProfileName);
 

@@ -104,6 +104,9 @@ class HomeManage {
   /// Set in a note whose registration the service refused: it would refuse it at every entry, so
   /// the home is entered from it but it is not sent again; the owner's next save takes its place.
   static constexpr char kRefusedField[] = "refused";
+  /// Set in a save's options and note when the save enters the home in the festival contest: a
+  /// save sent later, at the next entry into the home, carries the entry that was chosen with it.
+  static constexpr char kContestField[] = "join_contest";
   /// Whether the owner's note still names that save: no later save has taken its place, and the
   /// service has not registered it yet. A note of an older client names none, as its upload does.
   static bool IsNotedSave(const std::string& owner, const Value& saveId);

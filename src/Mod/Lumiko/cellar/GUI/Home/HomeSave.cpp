@@ -141,6 +141,7 @@ void HomeManage::SaveHome(Value* data, SavedCallback onSaved) {
   if (options["description"].IsNil()) options.Set("description", kDefaultDescription);
   if (options["is_open"].IsNil()) options.Set("is_open", 0);
   if (data) *data = options;
+  if (MayJoinContest() && isJoin) options.Set(kContestField, true);
   houseOptions_ = Record{{"description", options["description"]}, {"is_open", options["is_open"]}};
 
   if (packed) {
@@ -235,7 +236,9 @@ void HomeManage::UploadHomeWorld(const std::string& zipfile, const Value& data,
         // The cover uploaded just before is the home's, unless the caller chose one.
         body.Set("cover_file_id",
                  data["cover_file_id"].IsNil() ? lastShotId_ : data["cover_file_id"]);
-        if (MayJoinContest() && isJoin) body.Set("activity_id", 1);
+        if ((MayJoinContest() && isJoin) || data[kContestField].IsTruthy()) {
+          body.Set("activity_id", 1);
+        }
         api::Send({.method = "POST", .url = "/house/mime2", .data = std::move(body)},
                   [onSaved, owner, saveId](const api::Response& answer) {
                     Use<host::DownloadWorld>().Close();
