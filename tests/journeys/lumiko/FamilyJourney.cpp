@@ -674,6 +674,64 @@ TEST_P(LumikoFamilyRoads, AListAskedForBeforeSigningOutComesWhenTheChildSignsInA
   }
 }
 
+// A list asked for just before the child signs out (or before her sign-in is renewed) that comes
+// only once she is back and has asked for it again: the tab lists her group once, and the page
+// does not go on asking for the list, answer after answer.
+TEST_P(LumikoFamilyRoads, AListOfTheSignInBeforeThatComesAfterTheNextIsNotAskedForWithoutEnd) {
+  constexpr char kMobile[] = "13900002238";
+  App& app = Pupil(kMobile, "小岚");
+  struct Case {
+    const char* page;
+    const char* open;  // the filter that opens it
+    int category;      // of the group that she is in
+    const char* tab;
+    const char* path;
+    const char* listed;  // what the tab lists
+  };
+  for (const Case& each :
+       {Case{"Guild", "Mod.Lumiko.Guild.ShowPage", 0, "group_tab_2", "/schools/members", "等级:1"},
+        Case{"Schoolyard", "Mod.Lumiko.HUD.ClickSchoolyard", 1, "group_tab_3", "/schools/dynamics",
+             "来过青石"}}) {
+    SCOPED_TRACE(each.page);
+    lumiko_->Sql("DELETE FROM schoolMembers");
+    lumiko_->Sql("DELETE FROM schools");
+    lumiko_->Sql(
+        "INSERT INTO schools(name, category, creatorId, level, weekColourLevel, createdAt) "
+        "SELECT '青石', ?, id, 1, 1, 'now' FROM users WHERE mobile = ?",
+        {each.category, kMobile});
+    lumiko_->Sql(
+        "INSERT INTO schoolMembers(schoolId, userId, joinedAt) SELECT id, creatorId, 'now' "
+        "FROM schools");
+    lumiko_->Sql(
+        "INSERT INTO schoolDynamics(schoolId, userId, actionText, happenedAt) SELECT id, "
+        "creatorId, '来过青石', '2026-12-30 10:00:00' FROM schools");
+    host::ApplyFilters(each.open);
+    app.UntilPage(each.page);
+    app.Until("青石");
+    const local::RequestFilter list{"GET", each.path};
+    lumiko_->ClearRequests();
+    lumiko_->AddFault({.on = list, .kind = local::Fault::Kind::Hold, .times = 2});
+    app.Click(each.tab);
+    app.Until([&] { return lumiko_->Requests(list).size() == 1; });
+    Use<lumiko::LumikoServiceSession>().Logout();
+    ASSERT_TRUE(LogIn(app, kMobile, "family-31"));
+    host::ApplyFilters(each.open);
+    app.UntilPage(each.page);
+    app.Until("青石");
+    app.Click(each.tab);
+    app.Until([&] { return lumiko_->Requests(list).size() == 2; });
+    // The list of the sign-in before comes first, then the one asked for since.
+    lumiko_->ReleaseHeld();
+    app.Until(each.listed);
+    for (int step = 0; step < 20; ++step) {
+      app.Advance(100ms);
+      Runtime::Current().RunUntil([] { return false; }, 50ms);
+    }
+    EXPECT_LE(lumiko_->Requests(list).size(), 3U) << "the list is asked for again and again";
+    host::FindPage(each.page)->CloseWindow();
+  }
+}
+
 // A join whose answer was lost waits for the service to look the group up. When the look-up is
 // refused (the child has signed out meanwhile, and it would go under no one's name, or her
 // account was deleted on another device), that refusal tells that the service is there: it is

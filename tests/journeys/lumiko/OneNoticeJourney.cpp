@@ -54,6 +54,25 @@ class LumikoOneNotice : public Journey {
     return app;
   }
 
+  /// With the service stopped, a press of that control is told once, in those words; then the
+  /// service starts again.
+  void PressWhileAwayIsToldOnce(App& app, const char* press, const char* told,
+                                const std::string& shot) {
+    lumiko_.Stop();
+    app.notices.clear();
+    app.Click(press);
+    app.Until([&] {
+      app.Advance(std::chrono::milliseconds(200));
+      return std::ranges::count(app.notices, std::string(told)) > 0;
+    });
+    app.Advance(std::chrono::milliseconds(500));
+    std::string shown;
+    for (const host::Notice& notice : Use<host::Notices>().Shown()) shown += notice.text + "; ";
+    EXPECT_EQ(Use<host::Notices>().Shown().size(), 1U) << "one failure, one notice: " << shown;
+    app.Shot(shot);
+    lumiko_.Restart();
+  }
+
   LumikoLocal lumiko_;
 };
 
@@ -216,19 +235,8 @@ TEST_F(LumikoOneNotice, ASignInThatFindsNoServiceIsOneNotice) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.shot);
     c.ready(app);
-    lumiko_.Stop();
-    app.notices.clear();
-    app.Click(c.press);
-    app.Until([&] {
-      app.Advance(std::chrono::milliseconds(200));
-      return std::ranges::count(app.notices, std::string(c.told)) > 0;
-    });
-    app.Advance(std::chrono::milliseconds(500));
-    std::string shown;
-    for (const host::Notice& notice : Use<host::Notices>().Shown()) shown += notice.text + "; ";
-    EXPECT_EQ(Use<host::Notices>().Shown().size(), 1U) << "one failure, one notice: " << shown;
-    app.Shot(std::string("lumiko-one-notice-sign-in-") + c.shot);
-    lumiko_.Restart();
+    PressWhileAwayIsToldOnce(app, c.press, c.told,
+                             std::string("lumiko-one-notice-sign-in-") + c.shot);
     app.Advance(std::chrono::seconds(4));
   }
   // Once the service is back, the same press signs in.
@@ -311,19 +319,8 @@ TEST_F(LumikoOneNotice, APressThatFindsNoServiceIsOneNotice) {
     SCOPED_TRACE(c.shot);
     c.ready(app);
     app.Advance(std::chrono::seconds(4));
-    lumiko_.Stop();
-    app.notices.clear();
-    app.Click(c.press);
-    app.Until([&] {
-      app.Advance(std::chrono::milliseconds(200));
-      return std::ranges::count(app.notices, std::string(c.told)) > 0;
-    });
-    app.Advance(std::chrono::milliseconds(500));
-    std::string shown;
-    for (const host::Notice& notice : Use<host::Notices>().Shown()) shown += notice.text + "; ";
-    EXPECT_EQ(Use<host::Notices>().Shown().size(), 1U) << "one failure, one notice: " << shown;
-    app.Shot(std::string("lumiko-one-notice-press-") + c.shot);
-    lumiko_.Restart();
+    PressWhileAwayIsToldOnce(app, c.press, c.told,
+                             std::string("lumiko-one-notice-press-") + c.shot);
     for (const char* page : c.pages) host::ClosePage(page);
     app.Advance(std::chrono::seconds(4));
   }

@@ -188,6 +188,51 @@ TEST_P(LumikoParent, TheCodeClosedAfterTheScanLeavesTheParentNamed) {
   Shot(app, "eldership-closed-after-scan");
 }
 
+// A child who presses 我已扫码 twice once the parent has scanned, the second press before the
+// first is answered: the code's page goes, and neither answer tells her that the parent has not
+// scanned, on the code that binds the first parent or on the one that changes him.
+TEST_P(LumikoParent, ScannedPressedTwiceAfterTheScanSaysNothingFalse) {
+  App& app = PassAgeQuestion(Start(lumiko_.Settings()));
+  Use<gui::Screen>().Resize({GetParam().width, GetParam().height});
+  ASSERT_NO_FATAL_FAILURE(IntoTheHallAsTheChildToBind(app));
+  app.Click("ClickEldership");
+  app.Until("我的家长：未绑定微信");
+  struct Case {
+    const char* open;
+    const char* page;
+    const char* press;
+    const char* nickname;  // escaped for the address
+    const char* named;
+  };
+  for (const Case& each :
+       {Case{"bind", "EldershipBind", "scanned", "%E5%A6%88%E5%A6%88", "我的家长：妈妈"},
+        Case{"change", "EldershipChange", "change_scanned", "%E7%88%B8%E7%88%B8",
+             "我的家长：爸爸"}}) {
+    SCOPED_TRACE(each.page);
+    app.Click(each.open);
+    app.UntilPage(each.page);
+    std::string code;
+    app.Until([&] { return !(code = ReadQrCode(app)).empty(); });
+    ASSERT_EQ(
+        net::FetchAndWait({.url = std::string(text::Trim(code)) + "&nickname=" + each.nickname})
+            .status,
+        200);
+    const local::RequestFilter status{"GET", "/users/bind-status"};
+    lumiko_->ClearRequests();
+    lumiko_->AddFault({.on = status, .kind = local::Fault::Kind::Hold, .times = 2});
+    app.notices.clear();
+    app.Click(each.press);
+    app.Click(each.press);
+    app.Until([&] { return lumiko_->Requests(status).size() == 2; });
+    lumiko_->ReleaseHeld();
+    app.UntilClosed(each.page);
+    app.Until(each.named);
+    app.Advance(1s);
+    EXPECT_EQ(std::ranges::count(app.notices, "家长还没有扫码，扫码后再点我已扫码"), 0)
+        << "told that the parent who has just scanned has not";
+  }
+}
+
 // Her brother signs in on the same device after she has been shown her codes and her parent. A
 // code binds the parent who scans it to the child who asked for it, so his pages never show hers,
 // nor name her parent, while his own have not come or cannot come.

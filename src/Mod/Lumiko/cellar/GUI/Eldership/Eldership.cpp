@@ -54,6 +54,12 @@ void SetWechatId(const Value& id) {
   store.Set(keys::kUserInfo, std::move(record));
 }
 
+/// The parent's WeChat id that the user record holds, nil while none is bound.
+Value WechatId() {
+  const auto& info = Use<host::UserRecord>().info;
+  return info ? (*info)["user_wechat_id"] : Value();
+}
+
 /// The ticket must be one of the pieces of the address between its "=" signs.
 bool CarriesTicket(std::string_view address, std::string_view ticket) {
   for (const std::string& piece : text::Split(address, "=")) {
@@ -115,10 +121,10 @@ void Eldership::FollowUser() {
   Fill();
 }
 
-void Eldership::GetBindStatus(bool scanned) {
+void Eldership::GetBindStatus(bool scanned, const Value& parentBefore) {
   FollowUser();
   api::Send({.url = "/users/bind-status"},
-            lifetime_.Bind([this, scanned](const api::Response& answer) {
+            lifetime_.Bind([this, scanned, parentBefore](const api::Response& answer) {
               // The parent of a child who has signed out since is not the next child's.
               if (!api::ForTheSignedInUser(answer)) return;
               if (answer.status != 200) {
@@ -136,9 +142,6 @@ void Eldership::GetBindStatus(bool scanned) {
               readFor_ = Use<host::UserRecord>().id;
               const Value& data = answer.data["data"];
               UserInfoPage& info = Use<UserInfoPage>();
-              const Value before = Use<host::UserRecord>().info
-                                       ? (*Use<host::UserRecord>().info)["user_wechat_id"]
-                                       : Value();
               const bool bound = data["bind_status"].IsTruthy() && data["bind_status"] != Value(0);
               if (bound) {
                 info.is_bind = 1;
@@ -154,7 +157,9 @@ void Eldership::GetBindStatus(bool scanned) {
               if (bound) RefreshHudLeft();
               if (info.ShowSettingPopupUI) info.ShowSettingPopupUI->Refresh();
               if (scanned) {
-                if (bound && data["user_wechat"]["id"] != before) {
+                // Measured against the parent of the page's opening, not of the last answer: a
+                // second press answered after the first has bound him is no scan still missing.
+                if (bound && data["user_wechat"]["id"] != parentBefore) {
                   // The code has done its work.
                   for (const char* page : {"EldershipBind", "EldershipChange"}) {
                     const auto kept =
@@ -249,11 +254,11 @@ AdaptWindow Eldership::Open(const char* url, int order, const char* name, gui::R
     ui.CloseWindow();
     Unbind();
   });
-  page->On("refresh_status", [this, name = std::string(name)] {
+  page->On("refresh_status", [this, name = std::string(name), parent = WechatId()] {
     // Pressed on a page whose code never came, the button asks for the code again too.
     if (name == "EldershipBind" && iconData[kQrSlot - 1].rect) GetQR();
     if (name == "EldershipChange" && ChangeQR.empty()) GetChangeQR();
-    GetBindStatus(true);
+    GetBindStatus(true, parent);
   });
   page->On("award", [this] { ShowAwardPage(); });
   page->On("change", [this] { ShowChangePage(); });

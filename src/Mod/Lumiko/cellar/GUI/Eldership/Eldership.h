@@ -37,9 +37,9 @@ class Eldership {
   /// "url#left top width height", or the url alone; "" for an unknown id.
   std::string GetEldershipIconHTMLStr(const Value& id) const;
   /// Asks the service and shows its answer on every page that tells of the parent: the parent
-  /// page, the settings and the HUD's dot. `scanned` is the code page's "我已扫码": a new parent
-  /// closes that page, and no new one says so.
-  void GetBindStatus(bool scanned = false);
+  /// page, the settings and the HUD's dot. `scanned` is the code page's "我已扫码": a parent other
+  /// than `parentBefore`, the one bound as that page opened, closes it, and none says so.
+  void GetBindStatus(bool scanned = false, const Value& parentBefore = {});
   void GetQR();
   void GetChangeQR();
   void Unbind();

@@ -72,8 +72,10 @@ struct Failure {
 };
 
 /// Answered asynchronously; `onAnswer` gets a success's body, `onFailure` any other outcome.
-/// Both are dropped when their owner has gone, and when another user has signed in meanwhile: the
-/// answer speaks of the user who asked.
+/// Both are dropped when their owner has gone, and when anyone has signed in meanwhile, the same
+/// child again among them: the answer speaks of the user who asked, and the busy marks that it
+/// would free were freed as the next sign-in came (see FollowUser); its list would count as one
+/// asked for since and have the list asked for again, answer after answer.
 void Ask(const std::weak_ptr<int>& alive, api::RequestConfig config,
          std::function<void(const Value& body)> onAnswer,
          std::function<void(const Failure& failure)> onFailure = {}) {
@@ -81,7 +83,9 @@ void Ask(const std::weak_ptr<int>& alive, api::RequestConfig config,
   const auto asker = Use<host::UserRecord>().id;
   const auto judge = [alive, url, asker, onAnswer, onFailure](const api::Response& response) {
     if (alive.expired()) return;
-    if (Use<host::UserRecord>().id != asker) return log::Info(kTag, "{} was for another user", url);
+    if (Use<host::UserRecord>().id != asker || !api::ForTheSignedInUser(response)) {
+      return log::Info(kTag, "{} was for another sign-in", url);
+    }
     if (response.Confirmed()) return onAnswer(response.data);
     log::Warn(kTag, "{} failed: {}", url, response.status);
     if (onFailure) onFailure({.body = response.data, .status = response.status});
