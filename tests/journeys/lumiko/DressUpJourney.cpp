@@ -93,6 +93,30 @@ TEST_P(LumikoDressUp, EveryFilterAndPageAnswersAndASeriesPickedWhileTheServiceIs
   Shot(app, "skins-series-back");
 }
 
+// A series chosen while the list of another is on its way is the one whose skins are shown: it is
+// asked for once that list answers, and that list is not shown under its title.
+TEST_P(LumikoDressUp, ASeriesChosenWhileAnotherListIsOnItsWayIsTheOneShown) {
+  App& app = InTheHall();
+  app.Click("ClickChange");
+  app.UntilPage("NewUserInfo");
+  app.Until("阳光少年");
+  const std::size_t asked = lumiko_->Requests({"GET", "/skins"}).size();
+  lumiko_->AddFault({.on = {"GET", "/skins"}, .kind = local::Fault::Kind::Hold});
+  app.Click("gender_toggle");
+  app.Click("gender_2");
+  app.Until([&] { return lumiko_->Requests({"GET", "/skins"}).size() == asked + 1; });
+  app.Click("gender_toggle");
+  app.Click("gender_3");
+  lumiko_->ReleaseHeld();
+  app.Until("宇航员");
+  app.Advance(500ms);
+  EXPECT_TRUE(app.Shows("角色扮演系列"));
+  EXPECT_FALSE(app.Shows("元气少女")) << "the girls' series under the role-play one";
+  EXPECT_FALSE(app.GetDriver().Find("skin_item_2")) << "the girls' series under the role-play one";
+  EXPECT_EQ(lumiko_->Requests({"GET", "/skins"}).size(), asked + 2) << "one list at a time";
+  Shot(app, "skins-series-chosen-meanwhile");
+}
+
 INSTANTIATE_TEST_SUITE_P(Profiles, LumikoDressUp, kEveryProfile, ProfileName);
 
 }  // namespace

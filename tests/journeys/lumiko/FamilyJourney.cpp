@@ -732,6 +732,56 @@ TEST_P(LumikoFamilyRoads, AListOfTheSignInBeforeThatComesAfterTheNextIsNotAskedF
   }
 }
 
+// Her sign-in is renewed (signed out and in again, as an old token is) while a list that she
+// asked for is on its way, and the page stays open: when the list comes, after something else has
+// looked at her group, the tab lists it rather than stay empty.
+TEST_P(LumikoFamilyRoads, AListOnItsWayWhileTheSignInIsRenewedIsShownOnThePageStillOpen) {
+  constexpr char kMobile[] = "13900002239";
+  App& app = Pupil(kMobile, "小芸");
+  struct Case {
+    const char* page;
+    const char* open;  // the filter that opens it
+    int category;      // of the group that she is in
+    const char* tab;
+    const char* path;
+    const char* listed;  // what the tab lists
+  };
+  for (const Case& each :
+       {Case{"Guild", "Mod.Lumiko.Guild.ShowPage", 0, "group_tab_2", "/schools/members", "等级:1"},
+        Case{"Schoolyard", "Mod.Lumiko.HUD.ClickSchoolyard", 1, "group_tab_3", "/schools/dynamics",
+             "来过白塔"}}) {
+    SCOPED_TRACE(each.page);
+    lumiko_->Sql("DELETE FROM schoolMembers");
+    lumiko_->Sql("DELETE FROM schools");
+    lumiko_->Sql(
+        "INSERT INTO schools(name, category, creatorId, level, weekColourLevel, createdAt) "
+        "SELECT '白塔', ?, id, 1, 1, 'now' FROM users WHERE mobile = ?",
+        {each.category, kMobile});
+    lumiko_->Sql(
+        "INSERT INTO schoolMembers(schoolId, userId, joinedAt) SELECT id, creatorId, 'now' "
+        "FROM schools");
+    lumiko_->Sql(
+        "INSERT INTO schoolDynamics(schoolId, userId, actionText, happenedAt) SELECT id, "
+        "creatorId, '来过白塔', '2026-12-30 10:00:00' FROM schools");
+    host::ApplyFilters(each.open);
+    app.UntilPage(each.page);
+    app.Until("白塔");
+    const local::RequestFilter list{"GET", each.path};
+    lumiko_->ClearRequests();
+    lumiko_->AddFault({.on = list, .kind = local::Fault::Kind::Hold});
+    app.Click(each.tab);
+    app.Until([&] { return lumiko_->Requests(list).size() == 1; });
+    Use<lumiko::LumikoServiceSession>().Logout();
+    ASSERT_TRUE(LogIn(app, kMobile, "family-31"));
+    ASSERT_NE(host::FindPage(each.page), nullptr);
+    // The HUD asks after her family's id, as it does on a sign-in.
+    host::ApplyFilters("Mod.Lumiko.GUI.Guild.id");
+    lumiko_->ReleaseHeld();
+    app.Until(each.listed);
+    host::FindPage(each.page)->CloseWindow();
+  }
+}
+
 // A join whose answer was lost waits for the service to look the group up. When the look-up is
 // refused (the child has signed out meanwhile, and it would go under no one's name, or her
 // account was deleted on another device), that refusal tells that the service is there: it is

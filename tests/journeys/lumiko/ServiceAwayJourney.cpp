@@ -1461,6 +1461,8 @@ TEST_P(LumikoServiceAway, AFeedbackIsSentOnceWhileItIsOnItsWayAndAfterItsAnswerW
   app.Type("feedback_content", "地图上的字有点小");
   press();
   app.Until("正在提交...");
+  // The first has reached the service, which holds it, before the second press.
+  app.Until([&] { return sent() == 1U; });
   press();
   app.Advance(1s);
   EXPECT_EQ(sent(), 1U);

@@ -1463,6 +1463,84 @@ TEST_F(TrustTest, ALoginDuringARestartOfTheControlServerIsAnsweredOnceClaimsAreA
   EXPECT_EQ(answer["result"], "ok") << answer << worker.Errors();
 }
 
+// Two teachers had been told the way to their lessons, the first opening his in the first state
+// and the second in the other, when the control server was killed; their logins waited at the
+// worker for the claims of their tokens. The control server started anew knows of neither copy,
+// and sends the pupils who ask meanwhile where it would open them, the second room's first: to the
+// other states. Each teacher's copy then merges into his pupils', and he follows, with a fresh
+// token, as his client does: each lesson ends as one copy, where its pupils see their teacher.
+TEST_F(TrustTest, PupilsFindTheirTeacherWhenTheControlServerStartsAnewBeforeHisLogin) {
+  StartControl(/*keepsData=*/true);
+  ASSERT_TRUE(controlServer_->WaitUntilLinked()) << controlServer_->Errors();
+  workerServer_.emplace(Worker(workerPort_));
+  ASSERT_TRUE(workerServer_->WaitUntilLinked()) << workerServer_->Errors();
+  ASSERT_TRUE(AwaitServers(2));
+  const std::vector<std::string> codes{"111111", "222222"};
+  const auto claim = [&](std::size_t room) {
+    return LessonClaim(std::to_string(1 + room), codes[room], /*employee=*/true, 30);
+  };
+  std::vector<std::string> claims;
+  std::vector<Value> ways;
+  for (std::size_t room = 0; room < codes.size(); ++room) {
+    claims.push_back(claim(room));
+    ways.push_back(AskTheWay(kLesson, codes[room], claims.back()));
+  }
+  ASSERT_NE(ways[0]["threadName"], ways[1]["threadName"]) << controlServer_->Errors();
+
+  KillControl();
+  const auto login = [&](const Value& way, std::size_t room, const std::string& token) {
+    TestPlayer& teacher = players_.emplace_back(way["port"].TextOr(), way["threadName"].TextOr());
+    teacher.SendPacket(kLogin, {{"username", "t" + std::to_string(1 + room)},
+                                {"worldId", kLesson},
+                                {"worldName", codes[room]},
+                                {"worldKey", way["worldKey"]},
+                                {"password", token}});
+    return &teacher;
+  };
+  std::vector<TestPlayer*> teachers;
+  for (std::size_t room = 0; room < codes.size(); ++room) {
+    teachers.push_back(login(ways[room], room, claims[room]));
+  }
+  StartControl(/*keepsData=*/true);
+  ASSERT_TRUE(controlServer_->WaitUntilLinked() && AwaitServers(2)) << controlServer_->Errors();
+  std::vector<std::pair<Value, std::string>> pupils;
+  for (int pupil = 0; pupil < 6; ++pupil) {
+    const std::size_t room = (pupil + 1) % 2;
+    const std::string token = LessonClaim(std::to_string(100 + pupil), codes[room], false, 30);
+    pupils.emplace_back(AskTheWay(kLesson, codes[room], token), token);
+  }
+  std::vector<std::string> lessons;
+  for (std::size_t room = 0; room < codes.size(); ++room) {
+    TestPlayer* teacher = teachers[room];
+    for (int moves = 0;; ++moves) {
+      ASSERT_LT(moves, 3) << controlServer_->Errors();
+      ASSERT_TRUE(RunUntil([&] { return LoginAnswers(*teacher) > 0; }, 60s))
+          << workerServer_->Errors();
+      const Value answer = teacher->AwaitPacket(kLogin);
+      ASSERT_EQ(answer["result"], "ok") << answer << controlServer_->Errors();
+      teacher->SendPacket(kEntityInfo, At(1, 1));
+      teacher->Sync();
+      const auto moved = [&] {
+        return std::ranges::find_if(teacher->inbox,
+                                    [](const Value& msg) { return msg["id"] == kWorldServer; });
+      };
+      if (!RunUntil([&] { return moved() != teacher->inbox.end(); }, 3s)) {
+        lessons.push_back(answer["worldKey"].TextOr());
+        break;
+      }
+      teacher = login(*moved(), room, claim(room));
+    }
+  }
+  for (std::size_t pupil = 0; pupil < pupils.size(); ++pupil) {
+    const std::size_t room = (pupil + 1) % 2;
+    const auto& [way, token] = pupils[pupil];
+    TestPlayer& joined = JoinAt(way, fmt::format("p{}", 100 + pupil), kLesson, codes[room], token);
+    EXPECT_EQ(joined.WorldKey(), lessons[room]) << "pupil " << pupil << controlServer_->Errors();
+    EXPECT_THAT(joined.TakePlayerList(), Contains("u" + std::to_string(1 + room)))
+        << "pupil " << pupil;
+  }
+}
+
 // The control server's way told anyone whether a lesson ran under a code: asked for
 // the lesson's world under the right code it named the teacher's copy, under another a copy that
 // would open, at 2,000 answers a second; and a user who then entered the room by that code got in.

@@ -71,6 +71,12 @@ struct Failure {
   bool Lost() const { return status == 0 || status >= 500; }
 };
 
+/// A list of the sign-in before is dropped; when none has been asked for since (her sign-in was
+/// renewed under a page still open, say), it is asked for again, or her tab would stay empty.
+void AskAgainIfNoneGoes(bool loading, const std::function<void()>& ask) {
+  if (!loading) ask();
+}
+
 /// Answered asynchronously; `onAnswer` gets a success's body, `onFailure` any other outcome.
 /// Both are dropped when their owner has gone, and when another user has signed in meanwhile: the
 /// answer speaks of the user who asked.
@@ -508,8 +514,10 @@ void SchoolGroup::GetMembers(const Value& current_page, std::optional<AdaptWindo
   const std::string session = session_;
   Ask(
       alive_, {.url = "/schools/members?per_page=15&page=" + url::Encode(number)},
-      [this, page, listing, session, further = number != "1"](const Value& body) {
-        if (session != session_) return;
+      [this, page, listing, session, number, further = number != "1"](const Value& body) {
+        if (session != session_)
+          return AskAgainIfNoneGoes(membersLoading_,
+                                    [this, number, page] { GetMembers(Value(number), page); });
         membersLoading_ = false;
         if (listing != membersListing_) return GetMembers(1, page);
         membersMissing_ = false;
@@ -523,8 +531,10 @@ void SchoolGroup::GetMembers(const Value& current_page, std::optional<AdaptWindo
         // stood on the one before, which is asked for again for them.
         if (shrunk) CatchUpMembers(members_pages.current_page - 1, page);
       },
-      [this, page, listing, session](const Failure&) {
-        if (session != session_) return;
+      [this, page, listing, session, number](const Failure&) {
+        if (session != session_)
+          return AskAgainIfNoneGoes(membersLoading_,
+                                    [this, number, page] { GetMembers(Value(number), page); });
         membersLoading_ = false;
         if (listing != membersListing_) return GetMembers(1, page);
         membersMissing_ = members_table.empty();
@@ -563,8 +573,10 @@ void SchoolGroup::GetTrends(const Value& current_page, std::optional<AdaptWindow
   const std::string session = session_;
   Ask(
       alive_, {.url = "/schools/dynamics?page=" + url::Encode(number)},
-      [this, page, listing, session](const Value& body) {
-        if (session != session_) return;
+      [this, page, listing, session, number](const Value& body) {
+        if (session != session_)
+          return AskAgainIfNoneGoes(trendsLoading_,
+                                    [this, number, page] { GetTrends(Value(number), page); });
         trendsLoading_ = false;
         if (listing != trendsListing_) return GetTrends(1, page);
         trends_table_pages = Paging::Of(body["pages"]);
@@ -579,8 +591,10 @@ void SchoolGroup::GetTrends(const Value& current_page, std::optional<AdaptWindow
         trendsMissing_ = false;
         RefreshNow(page);
       },
-      [this, page, listing, session](const Failure&) {
-        if (session != session_) return;
+      [this, page, listing, session, number](const Failure&) {
+        if (session != session_)
+          return AskAgainIfNoneGoes(trendsLoading_,
+                                    [this, number, page] { GetTrends(Value(number), page); });
         trendsLoading_ = false;
         if (listing != trendsListing_) return GetTrends(1, page);
         trendsMissing_ = trends_table.empty();

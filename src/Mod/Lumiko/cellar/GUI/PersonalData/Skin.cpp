@@ -287,8 +287,14 @@ void Skin::RefreshAnims(const std::string& filepath, std::optional<int> tryCount
 void Skin::GetSkinItems(const Value& params, bool clear) {
   if (clear) item_list.clear();
   show_description = false;
-  if (requestLock) return;
+  // One list is asked for at a time; the one on its way is of the filter or page before, so its
+  // skins would stand under this one's title.
+  if (requestLock) {
+    askAgain_ = true;
+    return;
+  }
   requestLock = true;
+  askAgain_ = false;
   const std::uint64_t ticket = ++listTicket_;
   Use<api::BaseRequest>()
       .Get("/skins", params.IsRecord() ? std::optional(params.Fields()) : std::nullopt)
@@ -296,6 +302,10 @@ void Skin::GetSkinItems(const Value& params, bool clear) {
           [this, ticket](const api::Response& response) {
             // A tab chosen meanwhile sent a newer request, whose answer is the one to show.
             if (ticket != listTicket_) return;
+            if (std::exchange(askAgain_, false)) {
+              requestLock = false;
+              return GetSkinItems(search_params, true);
+            }
             afterLostPurchase_.Stop();
             const Value& pages = response.data["pages"];
             items_pagination = pages.IsRecord() ? pages : Value(Record{});
@@ -315,6 +325,7 @@ void Skin::GetSkinItems(const Value& params, bool clear) {
             log::Error(kTag, "GetSkinItems: {} {}", rejection.response.status,
                        rejection.response.data.ToString());
             requestLock = false;
+            if (std::exchange(askAgain_, false)) return GetSkinItems(search_params, true);
             if (const int status = rejection.response.status; status != 0 && status < 500) {
               afterLostPurchase_.Stop();
             }

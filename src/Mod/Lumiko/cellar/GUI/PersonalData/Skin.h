@@ -103,6 +103,9 @@ class Skin {
   std::uint64_t listTicket_ = 0;
   /// Whether the last list asked for did not come.
   bool listMissing_ = false;
+  /// A filter or page was chosen while a list was on its way: that list is not shown, and the
+  /// chosen one is asked for once it answers.
+  bool askAgain_ = false;
   /// After a purchase that got no answer: the list, asked for until one comes.
   api::WhenServiceBack afterLostPurchase_;
 };
