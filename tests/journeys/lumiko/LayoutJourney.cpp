@@ -18,6 +18,7 @@
 #include "Mod/Lumiko/cellar/GUI/Home/HomeSocial.h"
 #include "Mod/Lumiko/cellar/GUI/LiveLesson/LiveLessonBasic.h"
 #include "Mod/Lumiko/cellar/GUI/NewChat/ChatWindow.h"
+#include "Mod/Lumiko/cellar/GUI/SignInActivity/SignInActivity.h"
 #include "Mod/Lumiko/cellar/GUI/Tips/Tips.h"
 #include "Mod/Lumiko/chat/newchat/NewChatWindow.h"
 #include "Mod/Lumiko/chat/newchat/NewLumikoChatChannel.h"
@@ -576,6 +577,37 @@ TEST_P(LumikoLayout, EveryPageThatTheHudOpensIsLaidOutWhole) {
         app, under,
         [&](const std::string& button) { Look(app, fmt::format("menu-{}-{}", link, button)); },
         open, kDepth);
+    CloseNewPages(app, under);
+  }
+  notes_.ExpectNone();
+}
+
+// The HUD's sign-in button opens the circle calendar or, in a festival, the festival one: each
+// fills the screen over the HUD, which it shades and holds, and so do the pages inside it.
+TEST_P(LumikoLayout, BothSignInCalendarsAreLaidOutWholeOverTheHud) {
+  App& app = StartClient();
+  app.UntilPage("AlertWindow");
+  app.Click("confirm");
+  app.UntilClosed("AlertWindow");
+  EnterCourse(app);
+  for (const int type : {0, 1}) {
+    lumiko_->Sql(fmt::format("UPDATE circleCalendar SET type = {}", type));
+    Use<lumiko::SignInActivity>().RequestSignData();
+    app.Until(
+        [&] { return host::ApplyFilters("SignInActivity.GetDataModel")["type"] == Value(type); });
+    const auto under = OpenPages();
+    const auto open = [&] {
+      app.Click("ClickNewYearSignin");
+      app.Advance(1s);
+    };
+    open();
+    const std::string page = type == 1 ? "signin-new-year" : "signin-day";
+    ASSERT_TRUE(host::FindPage(type == 1 ? "SignInActivity_new_year" : "SignInActivity_day"));
+    Look(app, page);
+    OpenEachInside(
+        app, under,
+        [&](const std::string& button) { Look(app, fmt::format("{}-{}", page, button)); }, open,
+        kDepth);
     CloseNewPages(app, under);
   }
   notes_.ExpectNone();
