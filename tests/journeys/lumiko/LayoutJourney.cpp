@@ -250,9 +250,14 @@ using ButtonKey = std::pair<std::string, std::string>;
 /// run on here: a tip shown by a late answer may close after a plain wait stops running it.
 void WaitOutTip(App& app) {
   app.Activate();
-  for (int step = 0; step < 100 && Use<lumiko::Tips>().IsOpen(); ++step) app.Advance(100ms);
+  // The home's own band of tips, which a like or a follow brings, holds the screen as well.
+  const auto tipOpen = [] {
+    return Use<lumiko::Tips>().IsOpen() || host::FindPage("Homesocial_tool_tip") != nullptr;
+  };
+  for (int step = 0; step < 100 && tipOpen(); ++step) app.Advance(100ms);
   EXPECT_FALSE(Use<lumiko::Tips>().IsOpen())
       << "a tip stayed open: " << Use<lumiko::Tips>().Content();
+  EXPECT_EQ(host::FindPage("Homesocial_tool_tip"), nullptr) << "the home's tip stayed open";
 }
 
 /// Presses the button of that name and label among those that opened since `under`, as it lies
@@ -471,6 +476,7 @@ class LumikoLayout : public Journey, public testing::WithParamInterface<Profile>
       const auto open = [&] {
         app.Click(name);
         app.Advance(1s);
+        WaitOutTip(app);
       };
       open();
       Look(app, fmt::format("{}{}", prefix, name));
