@@ -314,6 +314,15 @@ TEST_F(LumikoOneNotice, APressThatFindsNoServiceIsOneNotice) {
        .press = "update_password",
        .told = "设置失败",
        .pages = {"PasswordSettingPage", "AccountSettingPage"}},
+      // The menu's way back to the hall, which finds no hall to enter: she stays where she is.
+      {.shot = "back-to-hall",
+       .ready =
+           [](App& on) {
+             on.Key("Escape");
+             on.UntilPage("EscFramePage");
+           },
+       .press = "exitWorld",
+       .told = "获取世界失败"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.shot);
@@ -324,6 +333,13 @@ TEST_F(LumikoOneNotice, APressThatFindsNoServiceIsOneNotice) {
     for (const char* page : c.pages) host::ClosePage(page);
     app.Advance(std::chrono::seconds(4));
   }
+  // With the service back, the same press finds the hall.
+  app.Key("Escape");
+  app.UntilPage("EscFramePage");
+  app.notices.clear();
+  app.Click("exitWorld");
+  app.Advance(std::chrono::seconds(5));
+  EXPECT_EQ(std::ranges::count(app.notices, std::string("获取世界失败")), 0);
 }
 
 }  // namespace

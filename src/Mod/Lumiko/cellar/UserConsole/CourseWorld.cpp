@@ -59,8 +59,6 @@ void OnWorldLoaded() {
   }
 }
 
-void Notice(std::string text) { host::GameLogic::AddBBS(std::move(text), 3s, host::kNoticeRed); }
-
 /// The load that `/loadworld` asked for ends here: whoever waits for the world learns that it is
 /// not coming, and the person stays in the world that is open.
 void LoadFailed(const std::string& reason) {
@@ -81,7 +79,11 @@ bool HandleWorldId(std::optional<std::int64_t> projectId) {
   const bool quiet = api::AskedByNoOne();
   const auto refused = [quiet](const LumikoBaseApi::Reply& reply) {
     const std::string reason = reply.status == 401 ? L("请先登录") : L("获取世界失败");
-    if (!quiet || (reply.status != 0 && reply.status < 500)) Notice(reason);
+    // In the place of the request's own notice that the service could not be reached: one
+    // failure, one notice.
+    if (!quiet || (reply.status != 0 && reply.status < 500)) {
+      api::ToastFailure(reason, host::kNoticeRed);
+    }
     LoadFailed(reason);
   };
   return LumikoWorldsApi::GetByWevoraProjectId(
