@@ -1215,14 +1215,16 @@ TEST_F(LumikoClassroom, ARoomWhoseServerRestartsWhileTheServiceIsAwayComesBackWi
   // A long outage: the logins have come ever more rarely, minutes apart by now.
   AdvanceTogether(10min);
 
-  lumiko_.Restart();
-  // The first answer that the pupil's client has from the service brings his login at once.
   const auto online = [] {
     const ruz::NetClientHandler* link = World() ? World()->GetNetHandler() : nullptr;
     return link && link->GetConnection() != nullptr;
   };
   pupil.app->Activate();
   ASSERT_FALSE(online()) << "offline while the service is away";
+  // Looked at before the service starts again: a login that falls due just then may find it.
+  lumiko_.Restart();
+  // The first answer that the pupil's client has from the service brings his login at once.
+  pupil.app->Activate();
   lumiko::api::Send({.url = "/shop/item-list"}, {});
   int answered = 0;
   for (; answered < 5 && !online(); ++answered) {
