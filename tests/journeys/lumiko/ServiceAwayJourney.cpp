@@ -1532,14 +1532,21 @@ TEST_P(LumikoServiceAway, AFeedbackWaitingForTheServiceIsItsWritersWhenAnotherSi
        ++second) {
     app.Advance(1s);
   }
+  // The service has kept both; its answer to his crosses its socket before he is told.
+  const auto told = [&] {
+    return std::ranges::count(app.notices, std::string("提交成功，感谢您的反馈"));
+  };
+  app.Until([&] {
+    app.Advance(200ms);
+    return told() > 0;
+  });
   app.Advance(1s);
   const List hers = keptFor(kMobile), his = keptFor(kBrother);
   ASSERT_EQ(hers.size(), 1U);
   EXPECT_EQ(hers[0]["content"].TextOr(), "地图上的字有点小");
   ASSERT_EQ(his.size(), 1U) << "his feedback was dropped";
   EXPECT_EQ(his[0]["content"].TextOr(), "希望多一些编程课");
-  EXPECT_EQ(std::ranges::count(app.notices, std::string("提交成功，感谢您的反馈")), 1)
-      << "told of her feedback as well as his";
+  EXPECT_EQ(told(), 1) << "told of her feedback as well as his";
   EXPECT_FALSE(app.Shows("网络恢复后会自动提交这条反馈"));
   Shot(app, "feedback-brother-sent");
 }
@@ -1558,13 +1565,15 @@ TEST_P(LumikoServiceAway, AFeedbackWaitingForTheServiceStaysHersWhenSheSignsInAg
   app.Until("网络恢复后会自动提交这条反馈");
   app.notices.clear();
   lumiko_->ClearFaults();
+  // Kept by the service, and told once its answer has crossed the socket.
   app.Until([&] {
     app.Advance(1s);
-    return !lumiko_->Sql("SELECT id FROM feedbacks").empty();
+    return !lumiko_->Sql("SELECT id FROM feedbacks").empty() &&
+           std::ranges::count(app.notices, std::string("提交成功，感谢您的反馈")) > 0;
   });
   app.Advance(1s);
   EXPECT_EQ(std::ranges::count(app.notices, std::string("提交成功，感谢您的反馈")), 1)
-      << "not told that her feedback was kept";
+      << "told more than once that her feedback was kept";
 }
 
 INSTANTIATE_TEST_SUITE_P(Profiles, LumikoServiceAway, kEveryProfile, ProfileName);
