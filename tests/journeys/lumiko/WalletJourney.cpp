@@ -566,11 +566,11 @@ TEST_P(LumikoWallet, AClaimRefusedAsMadeAlreadyShowsTheRewardClaimed) {
       {kPupil.mobile});
   app.Click("task_20");
   app.Until([&] { return failures() == 1; });
-  for (int i = 0; i < 20 && status(tasks.Goal(), 20) != lumiko::TaskSystem::kClaimed; ++i) {
+  // The row as the service has it, once the list asked for again has crossed its socket.
+  app.Until([&] {
     app.Advance(250ms);
-  }
-  EXPECT_EQ(status(tasks.Goal(), 20), lumiko::TaskSystem::kClaimed)
-      << "the row as the service has it";
+    return status(tasks.Goal(), 20) == lumiko::TaskSystem::kClaimed;
+  });
 
   // Two small goals claimed here make the first goal reward claimable; its claim's answer is lost.
   ClaimSmallGoal(app, "home", "task_6");
@@ -588,8 +588,10 @@ TEST_P(LumikoWallet, AClaimRefusedAsMadeAlreadyShowsTheRewardClaimed) {
   if (app.GetDriver().Find("reward_claim")) {
     app.Click("reward_claim");
     app.Until([&] { return failures() == 3; });
-    for (int i = 0; i < 20 && app.GetDriver().Find("reward_claim"); ++i) app.Advance(250ms);
-    EXPECT_FALSE(app.GetDriver().Find("reward_claim").has_value()) << "offered after a refusal";
+    app.Until([&] {
+      app.Advance(250ms);
+      return !app.GetDriver().Find("reward_claim").has_value();
+    });
   }
   EXPECT_TRUE(app.Shows("已领取"));
   EXPECT_EQ(status(tasks.GoalReward(), 21), lumiko::TaskSystem::kClaimed);
