@@ -306,6 +306,44 @@ class LumikoFamilyRoads : public Journey, public testing::WithParamInterface<Pro
     return app;
   }
 
+  /// A group page whose tab lists something of the group that the pupil is in.
+  struct ListTab {
+    const char* page;
+    const char* open;  // the filter that opens it
+    int category;      // of the group
+    const char* tab;
+    const char* path;
+    std::string listed;  // what the tab lists
+  };
+
+  /// The family's members and the school's news, of a group of that name.
+  static std::vector<ListTab> ListTabs(const std::string& group) {
+    return {{"Guild", "Mod.Lumiko.Guild.ShowPage", 0, "group_tab_2", "/schools/members", "等级:1"},
+            {"Schoolyard", "Mod.Lumiko.HUD.ClickSchoolyard", 1, "group_tab_3", "/schools/dynamics",
+             "来过" + group}};
+  }
+
+  /// Makes the pupil the only member of a group of that name, of the tab's kind, whose news says
+  /// that she came, and opens its page.
+  void OnlyMemberOf(App& app, const char* mobile, const std::string& group, const ListTab& tab) {
+    lumiko_->Sql("DELETE FROM schoolMembers");
+    lumiko_->Sql("DELETE FROM schools");
+    lumiko_->Sql(
+        "INSERT INTO schools(name, category, creatorId, level, weekColourLevel, createdAt) "
+        "SELECT ?, ?, id, 1, 1, 'now' FROM users WHERE mobile = ?",
+        {group, tab.category, mobile});
+    lumiko_->Sql(
+        "INSERT INTO schoolMembers(schoolId, userId, joinedAt) SELECT id, creatorId, 'now' "
+        "FROM schools");
+    lumiko_->Sql(
+        "INSERT INTO schoolDynamics(schoolId, userId, actionText, happenedAt) SELECT id, "
+        "creatorId, ?, '2026-12-30 10:00:00' FROM schools",
+        {"来过" + group});
+    host::ApplyFilters(tab.open);
+    app.UntilPage(tab.page);
+    app.Until(group);
+  }
+
   void Vouchers(const char* mobile, int amount) {
     lumiko_->Sql(
         "INSERT INTO wallets(userId, currencyId, amount) SELECT id, 2, ? FROM users "
@@ -680,34 +718,9 @@ TEST_P(LumikoFamilyRoads, AListAskedForBeforeSigningOutComesWhenTheChildSignsInA
 TEST_P(LumikoFamilyRoads, AListOfTheSignInBeforeThatComesAfterTheNextIsNotAskedForWithoutEnd) {
   constexpr char kMobile[] = "13900002238";
   App& app = Pupil(kMobile, "小岚");
-  struct Case {
-    const char* page;
-    const char* open;  // the filter that opens it
-    int category;      // of the group that she is in
-    const char* tab;
-    const char* path;
-    const char* listed;  // what the tab lists
-  };
-  for (const Case& each :
-       {Case{"Guild", "Mod.Lumiko.Guild.ShowPage", 0, "group_tab_2", "/schools/members", "等级:1"},
-        Case{"Schoolyard", "Mod.Lumiko.HUD.ClickSchoolyard", 1, "group_tab_3", "/schools/dynamics",
-             "来过青石"}}) {
+  for (const ListTab& each : ListTabs("青石")) {
     SCOPED_TRACE(each.page);
-    lumiko_->Sql("DELETE FROM schoolMembers");
-    lumiko_->Sql("DELETE FROM schools");
-    lumiko_->Sql(
-        "INSERT INTO schools(name, category, creatorId, level, weekColourLevel, createdAt) "
-        "SELECT '青石', ?, id, 1, 1, 'now' FROM users WHERE mobile = ?",
-        {each.category, kMobile});
-    lumiko_->Sql(
-        "INSERT INTO schoolMembers(schoolId, userId, joinedAt) SELECT id, creatorId, 'now' "
-        "FROM schools");
-    lumiko_->Sql(
-        "INSERT INTO schoolDynamics(schoolId, userId, actionText, happenedAt) SELECT id, "
-        "creatorId, '来过青石', '2026-12-30 10:00:00' FROM schools");
-    host::ApplyFilters(each.open);
-    app.UntilPage(each.page);
-    app.Until("青石");
+    OnlyMemberOf(app, kMobile, "青石", each);
     const local::RequestFilter list{"GET", each.path};
     lumiko_->ClearRequests();
     lumiko_->AddFault({.on = list, .kind = local::Fault::Kind::Hold, .times = 2});
@@ -738,34 +751,9 @@ TEST_P(LumikoFamilyRoads, AListOfTheSignInBeforeThatComesAfterTheNextIsNotAskedF
 TEST_P(LumikoFamilyRoads, AListOnItsWayWhileTheSignInIsRenewedIsShownOnThePageStillOpen) {
   constexpr char kMobile[] = "13900002239";
   App& app = Pupil(kMobile, "小芸");
-  struct Case {
-    const char* page;
-    const char* open;  // the filter that opens it
-    int category;      // of the group that she is in
-    const char* tab;
-    const char* path;
-    const char* listed;  // what the tab lists
-  };
-  for (const Case& each :
-       {Case{"Guild", "Mod.Lumiko.Guild.ShowPage", 0, "group_tab_2", "/schools/members", "等级:1"},
-        Case{"Schoolyard", "Mod.Lumiko.HUD.ClickSchoolyard", 1, "group_tab_3", "/schools/dynamics",
-             "来过白塔"}}) {
+  for (const ListTab& each : ListTabs("白塔")) {
     SCOPED_TRACE(each.page);
-    lumiko_->Sql("DELETE FROM schoolMembers");
-    lumiko_->Sql("DELETE FROM schools");
-    lumiko_->Sql(
-        "INSERT INTO schools(name, category, creatorId, level, weekColourLevel, createdAt) "
-        "SELECT '白塔', ?, id, 1, 1, 'now' FROM users WHERE mobile = ?",
-        {each.category, kMobile});
-    lumiko_->Sql(
-        "INSERT INTO schoolMembers(schoolId, userId, joinedAt) SELECT id, creatorId, 'now' "
-        "FROM schools");
-    lumiko_->Sql(
-        "INSERT INTO schoolDynamics(schoolId, userId, actionText, happenedAt) SELECT id, "
-        "creatorId, '来过白塔', '2026-12-30 10:00:00' FROM schools");
-    host::ApplyFilters(each.open);
-    app.UntilPage(each.page);
-    app.Until("白塔");
+    OnlyMemberOf(app, kMobile, "白塔", each);
     const local::RequestFilter list{"GET", each.path};
     lumiko_->ClearRequests();
     lumiko_->AddFault({.on = list, .kind = local::Fault::Kind::Hold});

@@ -8,7 +8,10 @@
 #include <string_view>
 #include <vector>
 
+#include "Mod/Lumiko/cellar/GUI/Home/HomeManage.h"
+#include "Mod/Lumiko/service/LumikoService/Session.h"
 #include "engine/gui/Screen.h"
+#include "engine/net/HttpClient.h"
 #include "host/ui/PageManager.h"
 #include "host/world/Game.h"
 #include "tests/support/app/Journey.h"
@@ -65,6 +68,19 @@ inline void EnterHallAsAVisitor(App& app, LumikoLocal& lumiko) {
   app.UntilPage("StartLearning");
   app.Click("start_learning");
   app.Until([] { return Use<host::Game>().IsStarted(); });
+}
+
+/// In her own home, the owner opens it to visitors, saves it, leaves and signs out: the id of the
+/// home.
+inline std::int64_t OpenTheHomeAndSignOut(App& app) {
+  const std::int64_t house = *Use<lumiko::HomeManage>().getCurrHouseId();
+  Value open = Record{{"is_open", 1}, {"lastshotcut", true}};
+  Use<lumiko::HomeManage>().SaveHome(&open);
+  app.Until("家园世界上传成功");
+  Use<host::Game>().Exit();
+  app.Until([] { return net::PendingRequestCount() == 0; });
+  Use<lumiko::LumikoServiceSession>().Logout();
+  return house;
 }
 
 /// From the game through the ESC menu's change of account into it again as another user who has a

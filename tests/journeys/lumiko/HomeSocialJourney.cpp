@@ -536,13 +536,7 @@ TEST_F(LumikoHomeSocial, AnAnswerAboutAHomeLeftMeanwhileLeavesTheNextHomesBarAlo
     if (std::string_view(mobile) == kMobileB) continue;
     SignIn(app, mobile);
     EnterOwnHome(app);
-    houses[name] = *Use<lumiko::HomeManage>().getCurrHouseId();
-    Value open = Record{{"is_open", 1}, {"lastshotcut", true}};
-    Use<lumiko::HomeManage>().SaveHome(&open);
-    app.Until("家园世界上传成功");
-    Use<host::Game>().Exit();
-    app.Until([] { return net::PendingRequestCount() == 0; });
-    Use<lumiko::LumikoServiceSession>().Logout();
+    houses[name] = OpenTheHomeAndSignOut(app);
   }
   SignIn(app, kMobileB);
   auto& social = Use<lumiko::HomeSocial>();
@@ -608,13 +602,7 @@ TEST_F(LumikoHomeSocial, ALikePressedBeforeTheHomesRecordCameIsCountedOnce) {
   lumiko_->Sql("UPDATE users SET nickname = '阿满' WHERE mobile = ?", {kMobileA});
   SignIn(app, kMobileA);
   EnterOwnHome(app);
-  const std::int64_t house = *Use<lumiko::HomeManage>().getCurrHouseId();
-  Value open = Record{{"is_open", 1}, {"lastshotcut", true}};
-  Use<lumiko::HomeManage>().SaveHome(&open);
-  app.Until("家园世界上传成功");
-  Use<host::Game>().Exit();
-  app.Until([] { return net::PendingRequestCount() == 0; });
-  Use<lumiko::LumikoServiceSession>().Logout();
+  const std::int64_t house = OpenTheHomeAndSignOut(app);
   SignIn(app, kMobileB);
   const Value visitor = lumiko_->Sql("SELECT id FROM users WHERE mobile = ?", {kMobileB})[0]["id"];
   auto& social = Use<lumiko::HomeSocial>();

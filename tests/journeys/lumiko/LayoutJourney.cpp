@@ -750,13 +750,7 @@ TEST_P(LumikoLayout, AnotherPupilsHomeIsLaidOutWholeForItsVisitor) {
   ASSERT_TRUE(LogIn(app, kOwner, kPassword));
   ASSERT_TRUE(Use<lumiko::HomeManage>().GetHomeWorld());
   app.Until([] { return Use<lumiko::SystemLumiko>().isHome && Use<host::Game>().IsStarted(); });
-  const std::int64_t house = *Use<lumiko::HomeManage>().getCurrHouseId();
-  Value open = Record{{"is_open", 1}, {"lastshotcut", true}};
-  Use<lumiko::HomeManage>().SaveHome(&open);
-  app.Until("家园世界上传成功");
-  Use<host::Game>().Exit();
-  app.Until([] { return net::PendingRequestCount() == 0; });
-  Use<lumiko::LumikoServiceSession>().Logout();
+  const std::int64_t house = OpenTheHomeAndSignOut(app);
 
   SignInLong(app);
   app.Command(fmt::format("/loadBrindleHouse {}", house));

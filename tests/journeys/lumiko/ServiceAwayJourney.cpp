@@ -57,6 +57,16 @@ class LumikoServiceAway : public Journey, public testing::WithParamInterface<Pro
     return rows.empty() ? 0 : rows[0]["amount"].ToInteger().value_or(0);
   }
 
+  /// Gives the pupil one re-sign card and opens the calendar from the HUD once its data has come.
+  void OpenTheCalendarWithAReSignCard(App& app) {
+    lumiko_->Sql(
+        "INSERT INTO userProps(userId, propId, num) SELECT id, 7, 1 FROM users WHERE mobile = ?",
+        {kMobile});
+    app.Until([] { return !host::ApplyFilters("SignInActivity.GetDataModel").IsNil(); });
+    app.Click("ClickNewYearSignin");
+    app.UntilPage("SignInActivity_day");
+  }
+
   /// How many times the pupil has been told that the service could not be reached.
   static std::int64_t Told(App& app) {
     return std::ranges::count(app.notices, std::string(lumiko::api::kUnreachableNotice));
@@ -967,12 +977,7 @@ TEST_P(LumikoServiceAway, AMonthSignInThatThePageDidNotHearOfShowsOnceTheService
 // knows the cards, instead of being refused for want of cards the pupil holds.
 TEST_P(LumikoServiceAway, AReSignWhoseCardCountDidNotComeIsPutToTheService) {
   App& app = InTheHall();
-  lumiko_->Sql(
-      "INSERT INTO userProps(userId, propId, num) SELECT id, 7, 1 FROM users WHERE mobile = ?",
-      {kMobile});
-  app.Until([] { return !host::ApplyFilters("SignInActivity.GetDataModel").IsNil(); });
-  app.Click("ClickNewYearSignin");
-  app.UntilPage("SignInActivity_day");
+  OpenTheCalendarWithAReSignCard(app);
   lumiko_->AddFault({.on = {"GET", "/user-props/re-sign-card"}, .kind = local::Fault::Kind::Drop});
   app.Click("open_month");
   app.UntilPage("SignInPage");
@@ -987,12 +992,7 @@ TEST_P(LumikoServiceAway, AReSignWhoseCardCountDidNotComeIsPutToTheService) {
 // a request without an answer, and no empty tip besides.
 TEST_P(LumikoServiceAway, AMonthActionWhileTheServiceIsAwayShowsNoEmptyTip) {
   App& app = InTheHall();
-  lumiko_->Sql(
-      "INSERT INTO userProps(userId, propId, num) SELECT id, 7, 1 FROM users WHERE mobile = ?",
-      {kMobile});
-  app.Until([] { return !host::ApplyFilters("SignInActivity.GetDataModel").IsNil(); });
-  app.Click("ClickNewYearSignin");
-  app.UntilPage("SignInActivity_day");
+  OpenTheCalendarWithAReSignCard(app);
   app.Click("open_month");
   app.UntilPage("SignInPage");
   app.Until("补签卡：1");

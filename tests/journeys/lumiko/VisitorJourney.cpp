@@ -23,6 +23,17 @@
 namespace tovimar::test {
 namespace {
 
+/// Through the menu's account page, asks to set a password, which a visitor is told to upgrade
+/// for first.
+void AskForAPassword(App& app) {
+  app.Key("Escape");
+  app.UntilPage("EscFramePage");
+  app.Click("accountSetting");
+  app.UntilPage("AccountSettingPage");
+  app.Click("setpassword");
+  app.UntilPage("SettingTips");
+}
+
 using testing::HasSubstr;
 
 constexpr char kMobile[] = "13900000202";
@@ -62,12 +73,7 @@ TEST_P(LumikoVisitor, AVisitorUpgradesSetsAPasswordAndSignsInWithIt) {
   app.Until([] { return Use<host::Game>().IsStarted(); });
 
   // Asked for a password, a visitor is reminded to upgrade first, and the reminder leads there.
-  app.Key("Escape");
-  app.UntilPage("EscFramePage");
-  app.Click("accountSetting");
-  app.UntilPage("AccountSettingPage");
-  app.Click("setpassword");
-  app.UntilPage("SettingTips");
+  AskForAPassword(app);
   app.Until("游客账号需要先绑定手机号，升级后就可以设置密码了。");
   Shot(app, "setting-tips");
   app.Click("tip_button_1");
@@ -183,12 +189,7 @@ class LumikoVisitorHome : public Journey, public testing::WithParamInterface<Pro
 TEST_P(LumikoVisitorHome, AVisitorWhoUpgradesWhileBuildingHasTheHomesBarsBackOnceSheStops) {
   App& app = BuildingInHerHome();
 
-  app.Key("Escape");
-  app.UntilPage("EscFramePage");
-  app.Click("accountSetting");
-  app.UntilPage("AccountSettingPage");
-  app.Click("setpassword");
-  app.UntilPage("SettingTips");
+  AskForAPassword(app);
   app.Click("tip_button_1");
   app.UntilPage("AccountUp");
   app.Type("account", kMobile);
