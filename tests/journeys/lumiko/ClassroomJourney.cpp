@@ -1612,7 +1612,6 @@ TEST_F(LumikoClassroom, GroupsThatFoundNoServiceAtAnEntranceComeOnceItIsBack) {
   Shots(*second.app, "lumiko-classroom-groups-back");
 }
 
-
 // The teacher's room-wide switches name what a press does next, as the room is: after each press,
 // and when a teacher who comes back finds the room's saved voice mode.
 TEST_F(LumikoClassroom, TheTeachersSwitchesNameWhatTheyDoNextAsTheRoomIs) {
