@@ -1612,5 +1612,46 @@ TEST_F(LumikoClassroom, GroupsThatFoundNoServiceAtAnEntranceComeOnceItIsBack) {
   Shots(*second.app, "lumiko-classroom-groups-back");
 }
 
+// The teacher's room-wide switches name what a press does next, as the room is: after each press,
+// and when a teacher who comes back finds the room's saved voice mode.
+TEST_F(LumikoClassroom, TheTeachersSwitchesNameWhatTheyDoNextAsTheRoomIs) {
+  StartServer();
+  Member teacher = Join({.mobile = "13900000290", .nickname = "冯老师"}, true);
+  TeacherInRoom(teacher, "900051");
+  App& app = teacher.app->Activate();
+  const auto label = [&](std::string_view button) {
+    const auto control = app.GetDriver().Find(button);
+    return control ? control->label : std::string();
+  };
+  const auto until = [&](std::string_view button, std::string_view shown) {
+    app.Until([&] { return label(button) == shown; });
+  };
+  // The teacher comes in to build, with his camera on.
+  struct Switch {
+    const char* button;
+    const char* first;
+    const char* then;
+  };
+  const auto pressTwice = [&](const Switch& given) {
+    EXPECT_EQ(label(given.button), given.first);
+    app.Click(given.button);
+    until(given.button, given.then);
+    app.Click(given.button);
+    until(given.button, given.first);
+  };
+  pressTwice({"change_voice", "全员语音", "全员禁言"});
+  pressTwice({"camera", "关闭摄像头", "打开摄像头"});
+  app.Click("change_voice");
+  until("change_voice", "全员禁言");
+  Shots(app, "lumiko-classroom-switches");
+  // Back in the room, the saved all-voice mode is his again.
+  LeaveForTheHall(app);
+  PlayUntil(app, [] { return InTheHall(); });
+  TypeCode(teacher, "900051");
+  PlayUntil(app, [] { return InRoom(); });
+  until("change_voice", "全员禁言");
+  pressTwice({"change_mode", "全员播放", "全员编辑"});
+}
+
 }  // namespace
 }  // namespace tovimar::test

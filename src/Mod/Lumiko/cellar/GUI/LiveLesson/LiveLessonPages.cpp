@@ -189,6 +189,11 @@ void ToggleCamera() {
 }
 
 void BindLeft(host::Page& page) {
+  // The teacher's switches name what a press does next: the mode changes by the room's commands,
+  // its saved state and the host's own keys alike.
+  page.WhileOpen().Keep(Use<host::GameMode>().changed.Connect([weak = page.weak_from_this()] {
+    if (const auto open = weak.lock()) open->Refresh();
+  }));
   page.On("student_tool", [](Args arguments) {
     const auto index = Argument(arguments).ToInteger().value_or(0);
     if (index == 2) {
