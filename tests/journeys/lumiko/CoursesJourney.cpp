@@ -826,4 +826,3 @@ INSTANTIATE_TEST_SUITE_P(Profiles, LumikoCoursesAway, kEveryProfile, ProfileName
 
 }  // namespace
 }  // namespace tovimar::test
-
