@@ -114,6 +114,9 @@ class Container : public std::enable_shared_from_this<Container> {
   virtual bool AcceptsText() const { return acceptsText_; }
   void Focus();
   bool HasFocus() const;
+  /// A window whose way out is Esc closes and says so; the others say no. The key bindings ask
+  /// the windows from the topmost down before Esc opens the menu.
+  virtual bool LeaveByEscape() { return false; }
 
   /// Asks for a new paint. Nothing is drawn again unless something asks.
   void Invalidate() const;
