@@ -216,7 +216,8 @@ void InviteView::CopyInviteCode() {
   // Before the status has brought the code there is nothing to copy: what the clipboard holds
   // stays, and the child is not told that a code was copied.
   const std::optional<std::string>& code = Model().myInviteCode;
-  if (!code || code->empty()) return Toast(host::L("邀请码还没有获取到，请稍后再试"), host::kNoticeRed);
+  if (!code || code->empty())
+    return Toast(host::L("邀请码还没有获取到，请稍后再试"), host::kNoticeRed);
   Green(host::L("邀请码复制成功"));
   Use<gui::Clipboard>().SetText(*code);
 }
