@@ -232,10 +232,28 @@ void Pet::FollowAgainWhenBack() {
   const auto user = Use<host::UserRecord>().id;
   afterLostFollow_.Start(
       [this, user] {
-        afterLostFollow_.Stop();
-        if (Use<host::UserRecord>().id != user) return;
-        FollowWhatTheServiceHolds();
-        if (OpenPage()) GetPetItems(search_params, true);
+        if (Use<host::UserRecord>().id != user) return afterLostFollow_.Stop();
+        Use<api::BaseRequest>()
+            .Get("/pet/list")
+            .Done(
+                [this](const api::Response& response) {
+                  if (!api::ForTheSignedInUser(response)) return;
+                  afterLostFollow_.Stop();
+                  const Value& pets = response.data["data"];
+                  if (!pets.IsList()) return;
+                  std::int64_t followed = 0;
+                  for (const Value& pet : pets.Items()) {
+                    if (pet["is_followd"].ToInteger() == 1) {
+                      followed = pet["id"].ToInteger().value_or(0);
+                    }
+                  }
+                  Use<host::LocalData>().SaveLocalData(kLocalKey, followed);
+                  // The tab marks the pet that follows as the service has it, or none.
+                  UpdateItems(followed, followed != 0 ? 1 : 0);
+                },
+                [this](const api::Rejection& rejection) {
+                  if (!ReachedNoService(rejection.response)) afterLostFollow_.Stop();
+                });
       },
       std::chrono::seconds{10});
 }
