@@ -67,6 +67,7 @@ class Container : public std::enable_shared_from_this<Container> {
   Screen* GetScreen() const;
 
   void SetZOrder(int zOrder);
+  int ZOrder() const { return zOrder_; }
   /// Above the siblings of its z-order.
   void BringToFront();
 
