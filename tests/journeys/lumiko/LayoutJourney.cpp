@@ -1194,8 +1194,8 @@ TEST_P(LumikoLayout, TheWorldListConsoleAndWhatItOpensAreLaidOutWhole) {
   open();
   Look(app, "world-list");
   OpenEachInside(
-      app, before, [&](const std::string& button) { Look(app, fmt::format("world-list-{}", button)); },
-      open, 1);
+      app, before,
+      [&](const std::string& button) { Look(app, fmt::format("world-list-{}", button)); }, open, 1);
   CloseNewPages(app, before);
   notes_.ExpectNone();
 }
