@@ -794,6 +794,34 @@ TEST_P(LumikoCoursesAway, ATasksWayLeadsIntoItsAreaWhereTheTaskListStaysOpen) {
   Shot(app, "task-way");
 }
 
+// The grade map opened while the service is away says that it has no counts, and counts its cards
+// once the service answers again for a grade's courses, while the map is still open under them.
+TEST_P(LumikoCoursesAway, TheGradeMapCountsItsCardsOnceTheServiceAnswersAgain) {
+  App& app = SignedInAtTheHall();
+  lumiko_.Stop();
+  app.Click("ClickSamllMap");
+  app.UntilPage("SmallMap");
+  app.Click("entrance_teach");
+  app.UntilPage("TeachMain");
+  app.Until("课程数量暂时获取不到，请稍后再试");
+  app.Click("grade_card_1");
+  app.UntilPage("TeachCourseware");
+  app.Until("课程暂时获取不到，请稍后再试");
+
+  lumiko_.Restart();
+  app.Click("tab_math");
+  app.Until("一年级(上)·巧算速算");
+  app.Click("courseware_close");
+  app.UntilClosed("TeachCourseware");
+  app.Until([] {
+    const auto page = host::FindPage("TeachMain");
+    return page && page->GetValue("cardRows").At(0)["count"] == Value(3);
+  });
+  app.Advance(1s);
+  EXPECT_FALSE(app.Shows("课程数量暂时获取不到，请稍后再试"));
+  Shot(app, "grade-map-back");
+}
+
 INSTANTIATE_TEST_SUITE_P(Profiles, LumikoCoursesAway, kEveryProfile, ProfileName);
 
 }  // namespace

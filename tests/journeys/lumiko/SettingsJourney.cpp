@@ -85,8 +85,8 @@ TEST_P(LumikoSettings, TheMenuLeadsToHelpTheAccountTheOperationModeAndTheExit) {
   app.Click("help_close");
   app.UntilClosed("Help");
 
-  // Esc takes a server-line page away alone: the chooser, opened from the menu or from the HUD's
-  // button, and the older pages. The next Esc opens the menu.
+  // Each server-line page stands on its own shade: the chooser, opened from the menu or from the
+  // HUD's button, and the older pages. Esc takes it away alone; the next Esc opens the menu.
   const struct {
     const char* from;
     std::function<void()> open;
@@ -101,6 +101,8 @@ TEST_P(LumikoSettings, TheMenuLeadsToHelpTheAccountTheOperationModeAndTheExit) {
     SCOPED_TRACE(from);
     open();
     app.Until(shows);
+    app.Advance(300ms);
+    EXPECT_THAT(app.LayoutFaults(), testing::IsEmpty());
     app.Key("Escape");
     app.Until([&] { return !app.Shows(shows); });
     app.Advance(500ms);
@@ -240,6 +242,11 @@ TEST_P(LumikoSettings, TheMenuOpensAboveAnOpenPage) {
     app.UntilPage("Help");
     app.Click("help_close");
     app.UntilClosed("Help");
+    // So does the server-line chooser, a page of the UI framework's own.
+    Menu(app, "changeBranch");
+    app.Until("当前世界:");
+    app.Click("branch_close");
+    app.Until([&] { return !app.Shows("当前世界:"); });
     // What the menu opens stands above the page too, and so do the pages that it opens in turn.
     Menu(app, "accountSetting");
     app.UntilPage("AccountSettingPage");

@@ -113,9 +113,10 @@ TEST_P(LumikoTitles, APupilWearsATitleTheOtherSeesItAndTheBackpackAndPasswordPag
 
 INSTANTIATE_TEST_SUITE_P(Screens, LumikoTitles, kLumikoScreens, ScreenName);
 
-/// A pupil with two titles, the first worn, in the hall; a wear whose answer is lost, or that the
-/// service refuses, on either page that changes it.
-class LumikoWornTitle : public Journey, public testing::WithParamInterface<Profile> {
+/// A pupil with two titles, the first worn, and two prop cards, in the hall: a wear whose answer is
+/// lost, or that the service refuses, on either page that changes it, and a prop used whose answer
+/// is lost.
+class LumikoAccountPages : public Journey, public testing::WithParamInterface<Profile> {
  protected:
   App& EnterWithTwoTitles() {
     App& app = PassAgeQuestion(Start(ClientSettings(lumiko_, GetParam().touch)));
@@ -128,6 +129,7 @@ class LumikoWornTitle : public Journey, public testing::WithParamInterface<Profi
     lumiko_->Sql(
         "INSERT INTO userTitles(userId, titleId, isCurrent, createdAt) SELECT id, 2, 0, "
         "'2026-12-02' FROM users");
+    lumiko_->Sql("INSERT INTO userProps(userId, propId, num) SELECT id, 3, 2 FROM users");
     PublishHall(lumiko_);
     EnterHallWithPassword(app, "13900002315", "titles-2315");
     CloseServerNotice(app);
@@ -143,7 +145,7 @@ class LumikoWornTitle : public Journey, public testing::WithParamInterface<Profi
   static Value WornHere() { return (*Use<host::UserRecord>().info)["title"]["title_name"]; }
 
   void Shot(App& app, std::string_view name) {
-    app.Shot(fmt::format("lumiko-worn-title-{}-{}", name, GetParam().name));
+    app.Shot(fmt::format("lumiko-account-pages-{}-{}", name, GetParam().name));
   }
 
   LumikoLocal lumiko_;
@@ -151,7 +153,7 @@ class LumikoWornTitle : public Journey, public testing::WithParamInterface<Profi
 
 // The service took a wear whose answer was lost: once it answers again, the page, the user record
 // and the head plate wear what it wears, and so does the page opened again.
-TEST_P(LumikoWornTitle, AWearWhoseAnswerWasLostWearsWhatTheServiceWears) {
+TEST_P(LumikoAccountPages, AWearWhoseAnswerWasLostWearsWhatTheServiceWears) {
   App& app = EnterWithTwoTitles();
   app.Key("Escape");
   app.UntilPage("EscFramePage");
@@ -177,11 +179,17 @@ TEST_P(LumikoWornTitle, AWearWhoseAnswerWasLostWearsWhatTheServiceWears) {
   app.UntilPage("TitlePage");
   app.Until("当前称号：小小建筑师");
   EXPECT_EQ(WornHere(), Value("小小建筑师"));
+
+  // A refusal without the service's words is told all the same.
+  lumiko_->AddFault({.on = {"POST", "/users/titles/exchange"}, .status = 404, .body = "{}"});
+  app.Click("wear_2");
+  app.Until("更换称号失败");
+  EXPECT_TRUE(app.Shows("当前称号：小小建筑师"));
 }
 
 // In the personal centre a title picked folds the list and is shown worn; a refusal says so and
 // leaves it; one whose answer was lost is shown once the service answers again.
-TEST_P(LumikoWornTitle, ATitlePickedInTheCentreIsShownAsTheServiceWearsIt) {
+TEST_P(LumikoAccountPages, ATitlePickedInTheCentreIsShownAsTheServiceWearsIt) {
   App& app = EnterWithTwoTitles();
   // The record's title line, as the tab shows it.
   const auto shownTitle = [&] {
@@ -227,7 +235,32 @@ TEST_P(LumikoWornTitle, ATitlePickedInTheCentreIsShownAsTheServiceWearsIt) {
   EXPECT_EQ(WornHere(), Value("小小建筑师"));
 }
 
-INSTANTIATE_TEST_SUITE_P(Profiles, LumikoWornTitle, kEveryProfile, ProfileName);
+// A card used whose answer was lost, and whose counts did not come after it: the service used it,
+// and once it answers again the page shows the count that it holds.
+TEST_P(LumikoAccountPages, APropUsedWhoseAnswerWasLostShowsTheCountThatTheServiceHolds) {
+  App& app = EnterWithTwoTitles();
+  app.Key("Escape");
+  app.UntilPage("EscFramePage");
+  app.Click("accountSetting");
+  app.UntilPage("AccountSettingPage");
+  app.Click("props");
+  app.UntilPage("PropsInfo");
+  app.Until("x2");
+  lumiko_->AddFault({.on = {"PUT", "/user-props/use"}, .kind = local::Fault::Kind::LoseAnswer});
+  lumiko_->AddFault({.on = {"GET", "/user-props/backpack"}, .kind = local::Fault::Kind::Drop});
+  app.Click("use_1");
+  app.Until([&] {
+    return lumiko_->Sql("SELECT num FROM userProps")[0]["num"] == Value(1) &&
+           lumiko_->Requests({"GET", "/user-props/backpack"}).size() >= 2;
+  });
+  app.Advance(1s);
+  EXPECT_TRUE(app.Shows("x2"));
+  app.Advance(10s);
+  app.Until("x1");
+  Shot(app, "props-lost");
+}
+
+INSTANTIATE_TEST_SUITE_P(Profiles, LumikoAccountPages, kEveryProfile, ProfileName);
 
 }  // namespace
 }  // namespace tovimar::test

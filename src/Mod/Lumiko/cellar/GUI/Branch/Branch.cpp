@@ -183,11 +183,10 @@ Value Branch::GetWorlds() const {
 }
 
 void Branch::Toggle() {
-  // The page is drawn at the design scale, so that its lengths hold on every screen. Esc leaves
-  // it as its close button does.
+  // The page is drawn at the design scale, so that its lengths hold on every screen, its card
+  // over a shade of the whole screen, as the newer chooser's. Esc leaves it as its close button
+  // does.
   ruz::ui::Page::Show(Record{}, {.url = std::string(kPage),
-                                 .width = 699,
-                                 .height = 1000,
                                  .alignment = "_ct",
                                  .draggable = false,
                                  .enableEscKey = true,

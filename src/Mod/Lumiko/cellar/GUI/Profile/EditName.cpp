@@ -2,6 +2,7 @@
 
 #include "Mod/Lumiko/Atlas/Atlas.h"
 #include "Mod/Lumiko/api/BaseRequest.h"
+#include "Mod/Lumiko/cellar/Areas/AccountSettingPage.h"
 #include "Mod/Lumiko/cellar/Common/CommonFunc/CommonFunc.h"
 #include "Mod/Lumiko/cellar/Common/TouchMiniButtons/Main.h"
 #include "Mod/Lumiko/cellar/GUI/ClickStatistics/ClickStatistics.h"
@@ -51,6 +52,8 @@ void EditNamePage::ShowPage() {
   isRename = paid.value_or(false);
   Statistic(294);
   Use<host::EditBoxStyle>().SetPlaceholderColour(kDialogPlaceholder);
+  // The backdrop takes the presses beside the dialog, which dims the screen itself: a question
+  // over the dialog then dims it once more, as over any other dialog, and not twice.
   if (!BG || !BG->IsVisible()) {
     BG = AdaptWindow::QuickWindow({.url = kBackdrop,
                                    .alignment = "_lt",
@@ -58,15 +61,17 @@ void EditNamePage::ShowPage() {
                                    .height = 1080,
                                    .zorder = 31,
                                    .rootParent = true,
+                                   .backdrop = true,
                                    .name = "EditNameEmptyPage"});
     if (const auto page = BG->GetPage()) page->On("close", [this] { OnCancelBtnClicked(); });
   }
   if (ui && ui->IsVisible()) return RefreshDialog();
   ErrorContent.clear();
+  // At 600, 334 of the canvas, as a pop-up in its middle.
   ui = AdaptWindow::QuickWindow({.url = kPage,
-                                 .alignment = "_lt",
-                                 .left = 600,
-                                 .top = 334,
+                                 .alignment = "_ct",
+                                 .left = 600 - kDesignSize.width / 2,
+                                 .top = 334 - kDesignSize.height / 2,
                                  .width = 723,
                                  .height = 412,
                                  .zorder = 32,
@@ -230,6 +235,13 @@ void EditNamePage::UpdateUserName(const std::string& new_nickname) {
   // The record that the rename compares with next time.
   if (user.info && user.info->IsRecord()) user.info->Set("nickname", new_nickname);
   Use<Store>().Set(keys::kUserRandomName, new_nickname);
+  // The stored profile, which the account page shows, until a profile fetched anew replaces it.
+  Store& store = Use<Store>();
+  if (Value stored = store.Get(keys::kUserInfo); stored.IsRecord()) {
+    stored.Set("nickname", new_nickname);
+    store.Set(keys::kUserInfo, stored);
+  }
+  Use<AccountSettingPage>().RefreshShown();
   Use<UserInfoPage>().SelfRenamed(new_nickname);
   if (Use<host::EntityManager>().GetPlayer()) {
     Record userinfo = CommonFunc::OwnPlayerUserInfo();

@@ -212,6 +212,9 @@ void TeachCourses::GetCoursewares(std::int64_t grade, std::int64_t semester, std
           missing_[subject - 1] = false;
         }
         TeachCoursesPage.Refresh(0ms);
+        // The service is back: the map under the page, which found none, counts its cards now.
+        const auto map = main_.GetPage();
+        if (answer.status == 200 && countsMissing_ && map && map->IsOpen()) GetGradeList(main_);
       }),
       lifetime_.Bind([this, grade, semester, subject, asked](const api::Rejection& failure) {
         catalogue::ShowFailure(failure.response.data);
