@@ -301,10 +301,12 @@ TEST_P(LumikoHud, TasksThatDidNotComeAtTheSignInAreAskedForByTheirPage) {
   const local::RequestFilter lists{.method = "POST", .target = "/tasks/user-tasks"};
   lumiko_->AddFault({.on = lists, .status = 503, .times = local::Fault::kAlways});
   Use<TaskSystem>().GetTask();
-  app.Until([&] { return std::ranges::count(app.notices, std::string("任务获取失败，请重试")) == 1; });
+  app.Until(
+      [&] { return std::ranges::count(app.notices, std::string("任务获取失败，请重试")) == 1; });
   app.Click("ClickTask");
   app.UntilPage("TaskSystem");
-  app.Until([&] { return std::ranges::count(app.notices, std::string("任务获取失败，请重试")) == 2; });
+  app.Until(
+      [&] { return std::ranges::count(app.notices, std::string("任务获取失败，请重试")) == 2; });
   app.Until("任务暂时获取不到，请稍后再试");
   EXPECT_FALSE(app.Shows("暂时没有任务"));
   Shot(app, "tasks-did-not-come");
