@@ -322,6 +322,12 @@ bool Crowd::AreSettled() const {
   return std::ranges::all_of(players_, [this](const Player& player) { return IsSettled(player); });
 }
 
+bool Crowd::HaveSeenTheirTeachers() const {
+  return std::ranges::all_of(players_, [](const Player& player) {
+    return player.teacher.empty() || !player.ms || player.sawTeacher;
+  });
+}
+
 void Crowd::FailUnsettled() {
   for (Player& player : players_) {
     if (!IsSettled(player)) player.failure = "timed out";
@@ -408,8 +414,10 @@ int RunCrowd(const std::string& controlIp, const std::string& keys) {
       });
       await(90s, [&] { return crowd.AreSettled(); });
       inCrowd([&] { crowd.FailUnsettled(); });
-      // Long enough for each pupil's first list of players to come.
-      std::this_thread::sleep_for(1s);
+      // Each pupil's list of players crosses a link of its own after the login: a pupil who is
+      // in the teacher's copy sees him once it comes; one in another copy never does, and the
+      // wait ends at its limit.
+      await(5s, [&] { return crowd.HaveSeenTheirTeachers(); });
     } else if (command == "join" || command == "write") {
       inCrowd([&] {
         if (command == "join") {

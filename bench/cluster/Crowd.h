@@ -50,6 +50,8 @@ class Crowd {
 
   /// Every player that has been started has joined or failed.
   bool AreSettled() const;
+  /// Whether every pupil who is in has seen his teacher among the players of his world.
+  bool HaveSeenTheirTeachers() const;
   /// The others fail, as having taken too long.
   void FailUnsettled();
   /// How many are in a copy at that address.
