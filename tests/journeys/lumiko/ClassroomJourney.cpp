@@ -534,8 +534,7 @@ TEST_F(LumikoClassroom, GroupsFlowersSettlementClassOverAndAKickOut) {
   // Once he has left, the room holds no place for him; asking again while he is kept out takes
   // none either, which in a room with a limit would keep another pupil out.
   const auto holdsAPlace = [&] {
-    return lumiko_
-               ->Sql("SELECT COUNT(*) AS n FROM classRoomPresence WHERE userId = ?", {third.id})
+    return lumiko_->Sql("SELECT COUNT(*) AS n FROM classRoomPresence WHERE userId = ?", {third.id})
                .at(0)["n"] != Value(0);
   };
   PlayUntil(*third.app, [&] { return !holdsAPlace(); });

@@ -344,8 +344,8 @@ TEST_F(OperatingTest, AServiceThatSignsWithANewKeyIsFollowedWithoutARestartOfThe
   ASSERT_TRUE(TakesTheKey(server)) << server.Errors();
   const auto logIn = [&](const play_token::Signer& signer, std::string_view thread) {
     TestPlayer player(control_.Text(), std::string(thread));
-    return player.Login("Ann", {{"password", signer.Sign("42", "Ann", false,
-                                                         std::chrono::system_clock::now())}});
+    return player.Login(
+        "Ann", {{"password", signer.Sign("42", "Ann", false, std::chrono::system_clock::now())}});
   };
   EXPECT_EQ(logIn(before, "WorkerThread1")["result"], "ok");
 
