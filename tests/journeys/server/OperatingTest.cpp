@@ -341,6 +341,7 @@ TEST_F(OperatingTest, AServiceThatSignsWithANewKeyIsFollowedWithoutARestartOfThe
     exchange.Respond(net::HttpResponse::Text(200, serving.load()->PublicKeyPem()));
   });
   ServerProcess server(KeyAt(route->Url("/key")));
+  ASSERT_TRUE(Links(server)) << server.Errors();
   ASSERT_TRUE(TakesTheKey(server)) << server.Errors();
   const auto logIn = [&](const play_token::Signer& signer, std::string_view thread) {
     TestPlayer player(control_.Text(), std::string(thread));
