@@ -242,6 +242,28 @@ TEST_F(LayoutFaultsTest, AButtonBelowADialogThatHoldsItWithoutAShadeIsAFault) {
   EXPECT_THAT(Faults(), IsEmpty());
 }
 
+/// A window of the screen's own that is one button, as a phone's on-screen key is.
+class OnScreenKey : public gui::Container {
+ public:
+  using Container::Container;
+
+ protected:
+  void Describe(std::vector<gui::Control>& controls) const override {
+    controls.push_back({.kind = gui::Control::Kind::Button, .name = Name(), .rect = ScreenRect()});
+  }
+};
+
+TEST_F(LayoutFaultsTest, AnOnScreenKeyDrawnOverAShadeIsAFault) {
+  const auto key = Use<gui::Screen>().Root().Add<OnScreenKey>("jump");
+  key->Place(gui::Anchor::LeftTop, {1100, 500, 80, 80});
+  key->SetZOrder(-10);
+  Show(R"(<div style="width: 100%; height: 100%; background-color: #00000080"/>)", {});
+  EXPECT_THAT(Faults(), IsEmpty());
+
+  key->SetZOrder(10);
+  EXPECT_THAT(Faults(), ElementsAre(HasSubstr("jump (1100,500 80x80) stands over the shade of")));
+}
+
 TEST_F(LayoutFaultsTest, AButtonBeyondTheScreenIsAFault) {
   const double right = Use<gui::Screen>().GetSize().width;
   Show(ButtonAt("edge", 290, 10), Panel({right - 400, 0}));

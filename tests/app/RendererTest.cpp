@@ -1,3 +1,4 @@
+#include "Mod/DivivurOravEroruvAra/UI/Window/Window.h"
 #include "app/console/Driver.h"
 #include "app/renderer/PageRenderer.h"
 #include "app/renderer/PageTemplate.h"
@@ -6,6 +7,7 @@
 #include "engine/gui/Screen.h"
 #include "engine/gui/Theme.h"
 #include "host/ui/ButtonLook.h"
+#include "host/ui/KeyBindings.h"
 #include "host/ui/PageManager.h"
 #include "tests/support/app/PageChecks.h"
 #include "tests/support/host/HostTest.h"
@@ -223,6 +225,32 @@ TEST_F(RendererTest, AModalPageBlocksThoseBelowUntilEscClosesIt) {
   EXPECT_EQ(Use<gui::Screen>().Frame().At(2, 2), corner);
   ASSERT_TRUE(driver_.Click("below"));
   EXPECT_TRUE(Use<gui::Screen>().Root().Children().empty());
+}
+
+// Esc that no control takes closes the topmost window that it leaves, whether a host page or a
+// window of the UI framework's own, however old each is.
+TEST_F(RendererTest, EscClosesTheTopmostWindowThatItLeaves) {
+  const auto below = Show("<p>below</p>", {.zOrder = 5, .enableEscKey = true});
+  driver_.Pause();
+  const auto framework = ruz::ui::Window::Open({.enableEscKey = true, .zorder = 10});
+  const auto above = Show("<p>above</p>", {.zOrder = 20, .enableEscKey = true});
+  const auto higher = Show("<p>higher</p>", {.zOrder = 8, .enableEscKey = true});
+  driver_.Pause();
+  const auto escape = [] {
+    gui::KeyEvent event{.key = gui::Key::Escape};
+    host::HandleKeyBinding(event);
+  };
+  escape();
+  EXPECT_FALSE(above->IsOpen());
+  EXPECT_TRUE(framework->GetNativeWindow());
+  escape();
+  EXPECT_FALSE(framework->GetNativeWindow());
+  EXPECT_TRUE(higher->IsOpen()) << "the newest page lies below the framework's window";
+  escape();
+  EXPECT_FALSE(higher->IsOpen());
+  EXPECT_TRUE(below->IsOpen());
+  escape();
+  EXPECT_FALSE(below->IsOpen());
 }
 
 TEST_F(RendererTest, ADialogThatFillsTheScreenDimsItOnceWhetherItsTemplateShadesOrNot) {

@@ -147,6 +147,12 @@ void PageWindow::CloseWindow() {
   Vue::CloseWindow();
 }
 
+bool PageWindow::LeaveByEscape() {
+  if (!page_->Params().enableEscKey || !page_->IsOpen()) return false;
+  page_->CloseWindow();
+  return true;
+}
+
 ruz::ui::ElementClassPtr PageWindow::GetElementByTagName(std::string_view tagName) const {
   if (auto own = Use<Theme>().FindTag(tagName)) return own;
   return Vue::GetElementByTagName(tagName);

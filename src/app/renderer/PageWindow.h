@@ -35,6 +35,8 @@ class PageWindow : public ruz::ui::Vue {
   static bool HasShade(const ruz::ui::Element& window);
 
   void CloseWindow() override;
+  /// Closes the page when it has `enableEscKey`.
+  bool LeaveByEscape() override;
   ruz::ui::ElementClassPtr GetElementByTagName(std::string_view tagName) const override;
   bool HasRoundedBorders() const override { return true; }
   void OnRender(gui::Painter& painter) override;

@@ -67,6 +67,7 @@ class Container : public std::enable_shared_from_this<Container> {
   Screen* GetScreen() const;
 
   void SetZOrder(int zOrder);
+  int ZOrder() const { return zOrder_; }
   /// Above the siblings of its z-order.
   void BringToFront();
 
@@ -114,6 +115,9 @@ class Container : public std::enable_shared_from_this<Container> {
   virtual bool AcceptsText() const { return acceptsText_; }
   void Focus();
   bool HasFocus() const;
+  /// A window whose way out is Esc closes and says so; the others say no. The key bindings ask
+  /// the windows from the topmost down before Esc opens the menu.
+  virtual bool LeaveByEscape() { return false; }
 
   /// Asks for a new paint. Nothing is drawn again unless something asks.
   void Invalidate() const;

@@ -32,7 +32,20 @@ bool IsTyping() {
   return focused && focused->AcceptsText();
 }
 
+/// The topmost window under `parent` that Esc closes, the windows inside each before it.
+bool LeaveTopmostByEscape(const gui::Container& parent) {
+  // Closing one changes the list.
+  const auto children = parent.Children();
+  for (auto child = children.rbegin(); child != children.rend(); ++child) {
+    if (LeaveTopmostByEscape(**child) || (*child)->LeaveByEscape()) return true;
+  }
+  return false;
+}
+
 void OnEscape() {
+  // The windows on the screen, a host page or another's, from the topmost down; then the pages
+  // that are not drawn yet.
+  if (LeaveTopmostByEscape(Use<gui::Screen>().Root())) return;
   const auto& pages = Use<PageManager>().Pages();
   for (auto page = pages.rbegin(); page != pages.rend(); ++page) {
     if ((*page)->Params().enableEscKey) return (*page)->CloseWindow();

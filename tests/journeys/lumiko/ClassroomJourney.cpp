@@ -1621,5 +1621,82 @@ TEST_F(LumikoClassroom, GroupsThatFoundNoServiceAtAnEntranceComeOnceItIsBack) {
   Shots(*second.app, "lumiko-classroom-groups-back");
 }
 
+// The teacher's room-wide switches name what a press does next, as the room is: after each press,
+// and when a teacher who comes back finds the room's saved voice mode.
+TEST_F(LumikoClassroom, TheTeachersSwitchesNameWhatTheyDoNextAsTheRoomIs) {
+  StartServer();
+  Member teacher = Join({.mobile = "13900000290", .nickname = "冯老师"}, true);
+  TeacherInRoom(teacher, "900051");
+  App& app = teacher.app->Activate();
+  const auto label = [&](std::string_view button) {
+    const auto control = app.GetDriver().Find(button);
+    return control ? control->label : std::string();
+  };
+  const auto until = [&](std::string_view button, std::string_view shown) {
+    app.Until([&] { return label(button) == shown; });
+  };
+  // The teacher comes in to build, with his camera on.
+  struct Switch {
+    const char* button;
+    const char* first;
+    const char* then;
+  };
+  const auto pressTwice = [&](const Switch& given) {
+    EXPECT_EQ(label(given.button), given.first);
+    app.Click(given.button);
+    until(given.button, given.then);
+    app.Click(given.button);
+    until(given.button, given.first);
+  };
+  pressTwice({"change_voice", "全员语音", "全员禁言"});
+  // The video's frame follows the camera too: its picture of a camera that is off goes when the
+  // camera is on again.
+  const auto cameraOffShown = [] {
+    const auto video = host::FindPage("LiveLesson_video");
+    return video && !video->GetValue("bg").IsNil();
+  };
+  EXPECT_FALSE(cameraOffShown());
+  app.Click("camera");
+  until("camera", "打开摄像头");
+  app.Until(cameraOffShown);
+  app.Click("camera");
+  until("camera", "关闭摄像头");
+  app.Until([&] { return !cameraOffShown(); });
+  app.Click("change_voice");
+  until("change_voice", "全员禁言");
+  Shots(app, "lumiko-classroom-switches");
+  // Back in the room, the saved all-voice mode is his again.
+  LeaveForTheHall(app);
+  PlayUntil(app, [] { return InTheHall(); });
+  TypeCode(teacher, "900051");
+  PlayUntil(app, [] { return InRoom(); });
+  until("change_voice", "全员禁言");
+  pressTwice({"change_mode", "全员播放", "全员编辑"});
+}
+
+// The entrance page's trial courses of the day come: none today says so, instead of that they are
+// still on their way.
+TEST_F(LumikoClassroom, TheEntrancesTrialCoursesOfTheDayCome) {
+  StartServer();
+  Member pupil = Join({.mobile = "13900000295", .nickname = "小卯"}, false);
+  App& app = pupil.app->Activate();
+  const auto open = [&] {
+    app.Click("audition");
+    app.UntilPage("LiveLessonAudition");
+    app.Click("show_entrance");
+    app.UntilPage("LiveLessonEntrance");
+  };
+  open();
+  app.Until("今天没有体验直播课");
+  EXPECT_FALSE(app.Shows(lumiko::LiveLessonEntrance::kListComing));
+  Shots(app, "lumiko-classroom-entrance-no-courses");
+  app.Click("entrance_close");
+  app.UntilClosed("LiveLessonEntrance");
+  lumiko_->Sql("INSERT INTO trialCourses(startAt, endAt, people) VALUES ('18:00', '18:45', 12)");
+  open();
+  app.Until("12人报名");
+  EXPECT_FALSE(app.Shows(lumiko::LiveLessonEntrance::kListComing));
+}
+
 }  // namespace
 }  // namespace tovimar::test

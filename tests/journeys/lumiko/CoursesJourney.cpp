@@ -357,6 +357,44 @@ TEST_P(LumikoCourses, ACoursesListThatComesLateStaysWithItsOwnGrade) {
   Shot(app, "courseware-late");
 }
 
+// A list of one grade whose load fails after the pupil has gone on to another grade does not mark
+// the other grade's tab as one whose list did not come.
+TEST_P(LumikoCourses, ACoursesListThatFailsLateLeavesTheOtherGradesTab) {
+  App& app = SignedInAtTheHall();
+  app.Click("ClickSamllMap");
+  app.Click("entrance_teach");
+  app.UntilPage("TeachMain");
+  app.Click("grade_card_1");
+  app.UntilPage("TeachCourseware");
+  app.Advance(1s);
+  const local::RequestFilter firstMath{"GET", "grade=2&semester=1&subject=2"};
+  lumiko_->ClearRequests();
+  lumiko_->AddFault({.on = firstMath, .kind = local::Fault::Kind::Hold});
+  app.Click("tab_math");
+  app.Until([&] { return lumiko_->Requests(firstMath).size() == 1; });
+  app.Click("tab_chinese");
+  app.Click("courseware_close");
+  app.UntilClosed("TeachCourseware");
+  app.Click("grade_card_2");
+  app.UntilPage("TeachCourseware");
+  app.Until("二年级(上)");
+
+  // The held load fails as the service goes away; it comes back before the pupil goes on.
+  app.notices.clear();
+  lumiko_.Stop();
+  app.Until([&] { return !app.notices.empty(); });
+  lumiko_.Restart();
+  const local::RequestFilter secondMath{"GET", "grade=3&semester=1&subject=2"};
+  lumiko_->AddFault({.on = secondMath, .kind = local::Fault::Kind::Hold});
+  app.Click("tab_math");
+  app.Until([&] { return lumiko_->Requests(secondMath).size() == 1; });
+  app.Advance(1s);
+  EXPECT_FALSE(app.Shows("课程暂时获取不到，请稍后再试")) << "the first grade's failure";
+  lumiko_->ReleaseHeld();
+  app.Until("二年级(上)·空间想象");
+  EXPECT_FALSE(app.Shows("课程暂时获取不到，请稍后再试"));
+}
+
 INSTANTIATE_TEST_SUITE_P(Screens, LumikoCourses, kLumikoScreens, ScreenName);
 
 class LumikoCoursesAway : public CourseSteps, public testing::WithParamInterface<Profile> {
@@ -754,6 +792,34 @@ TEST_P(LumikoCoursesAway, ATasksWayLeadsIntoItsAreaWhereTheTaskListStaysOpen) {
   EXPECT_TRUE(host::FindPage("TaskSystem"));
   EXPECT_TRUE(app.Shows("学习3节体系课"));
   Shot(app, "task-way");
+}
+
+// The grade map opened while the service is away says that it has no counts, and counts its cards
+// once the service answers again for a grade's courses, while the map is still open under them.
+TEST_P(LumikoCoursesAway, TheGradeMapCountsItsCardsOnceTheServiceAnswersAgain) {
+  App& app = SignedInAtTheHall();
+  lumiko_.Stop();
+  app.Click("ClickSamllMap");
+  app.UntilPage("SmallMap");
+  app.Click("entrance_teach");
+  app.UntilPage("TeachMain");
+  app.Until("课程数量暂时获取不到，请稍后再试");
+  app.Click("grade_card_1");
+  app.UntilPage("TeachCourseware");
+  app.Until("课程暂时获取不到，请稍后再试");
+
+  lumiko_.Restart();
+  app.Click("tab_math");
+  app.Until("一年级(上)·巧算速算");
+  app.Click("courseware_close");
+  app.UntilClosed("TeachCourseware");
+  app.Until([] {
+    const auto page = host::FindPage("TeachMain");
+    return page && page->GetValue("cardRows").At(0)["count"] == Value(3);
+  });
+  app.Advance(1s);
+  EXPECT_FALSE(app.Shows("课程数量暂时获取不到，请稍后再试"));
+  Shot(app, "grade-map-back");
 }
 
 INSTANTIATE_TEST_SUITE_P(Profiles, LumikoCoursesAway, kEveryProfile, ProfileName);

@@ -117,6 +117,26 @@ TEST_P(LumikoDressUp, ASeriesChosenWhileAnotherListIsOnItsWayIsTheOneShown) {
   Shot(app, "skins-series-chosen-meanwhile");
 }
 
+// 下一页 pressed while the list of a series just chosen is on its way turns the pages of that
+// series, not of the list before it: the role-play series has one page, so she stays on it.
+TEST_P(LumikoDressUp, APageTurnedWhileAChosenSeriesIsOnItsWayKeepsToThatSeries) {
+  App& app = InTheHall();
+  app.Click("ClickChange");
+  app.UntilPage("NewUserInfo");
+  app.Until("1/2");
+  const std::size_t asked = lumiko_->Requests({"GET", "/skins"}).size();
+  lumiko_->AddFault({.on = {"GET", "/skins"}, .kind = local::Fault::Kind::Hold});
+  app.Click("gender_toggle");
+  app.Click("gender_3");
+  app.Until([&] { return lumiko_->Requests({"GET", "/skins"}).size() == asked + 1; });
+  app.Click("page_next");
+  lumiko_->ReleaseHeld();
+  app.Until("宇航员");
+  app.Advance(500ms);
+  EXPECT_TRUE(app.Shows("1/1"));
+  Shot(app, "skins-turned-meanwhile");
+}
+
 INSTANTIATE_TEST_SUITE_P(Profiles, LumikoDressUp, kEveryProfile, ProfileName);
 
 }  // namespace

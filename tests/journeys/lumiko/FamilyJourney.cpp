@@ -770,6 +770,32 @@ TEST_P(LumikoFamilyRoads, AListOnItsWayWhileTheSignInIsRenewedIsShownOnThePageSt
   }
 }
 
+// A slow list: she closes the page while it is on its way, opens it again and asks for the same
+// tab. The list that comes is shown on the page now open, not on the one that she closed.
+TEST_P(LumikoFamilyRoads, AListAskedForOnAPageClosedMeanwhileIsShownOnThePageOpenedAgain) {
+  constexpr char kMobile[] = "13900002241";
+  App& app = Pupil(kMobile, "小岚");
+  for (const ListTab& each : ListTabs("红枫")) {
+    SCOPED_TRACE(each.page);
+    OnlyMemberOf(app, kMobile, "红枫", each);
+    const local::RequestFilter list{"GET", each.path};
+    lumiko_->ClearRequests();
+    lumiko_->AddFault({.on = list, .kind = local::Fault::Kind::Hold});
+    app.Click(each.tab);
+    app.Until([&] { return lumiko_->Requests(list).size() == 1; });
+    app.Click("group_close");
+    app.Until([&] { return host::FindPage(each.page) == nullptr; });
+    host::ApplyFilters(each.open);
+    app.UntilPage(each.page);
+    app.Until("红枫");
+    app.Click(each.tab);
+    lumiko_->ReleaseHeld();
+    app.Until(each.listed);
+    app.Shot(fmt::format("lumiko-{}-reopened-list-{}", each.page, GetParam().name));
+    host::FindPage(each.page)->CloseWindow();
+  }
+}
+
 // A join whose answer was lost waits for the service to look the group up. When the look-up is
 // refused (the child has signed out meanwhile, and it would go under no one's name, or her
 // account was deleted on another device), that refusal tells that the service is there: it is

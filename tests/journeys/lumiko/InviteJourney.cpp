@@ -300,6 +300,28 @@ TEST_P(LumikoInvite, TheNewcomersSeventhPresentIsAnOutfitToWear) {
   blue.Until("【小小探险家】更换成功");
 }
 
+// A press on 复制邀请码 before the status has brought the code copies nothing and says so, leaving
+// the clipboard as it was; once the code has come it is copied.
+TEST_P(LumikoInvite, TheCodeIsSaidToBeCopiedOnlyOnceItHasCome) {
+  App& red = SignedIn("13900002239", "小红");
+  lumiko_->AddFault({.on = {"GET", "/together/index"}, .kind = local::Fault::Kind::Hold});
+  Use<gui::Clipboard>().SetText("写给老师的话");
+  host::ApplyFilters("InviteView.ShowPage");
+  red.UntilPage("Invite");
+  red.Until([&] { return !lumiko_->Requests({"GET", "/together/index"}).empty(); });
+  red.Click("copy_code");
+  red.Until("邀请码还没有获取到，请稍后再试");
+  EXPECT_THAT(red.notices, testing::Not(testing::Contains("邀请码复制成功")));
+  EXPECT_EQ(Use<gui::Clipboard>().GetText(), "写给老师的话");
+  Shot(red, "invite-code-not-yet");
+
+  lumiko_->ReleaseHeld();
+  red.Until([] { return Use<lumiko::InviteModel>().myInviteCode.has_value(); });
+  red.Click("copy_code");
+  red.Until("邀请码复制成功");
+  EXPECT_EQ(Use<gui::Clipboard>().GetText(), *Use<lumiko::InviteModel>().myInviteCode);
+}
+
 // In the invitation-code activity, a reward claimed whose answer was lost shows itself claimed,
 // and its coins on the bar, once the service answers again: no second claim is offered.
 TEST_P(LumikoInvite, ACodeRewardWhoseAnswerWasLostShowsItselfClaimedOnceTheServiceAnswers) {

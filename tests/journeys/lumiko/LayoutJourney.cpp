@@ -13,7 +13,10 @@
 #include "Mod/Lumiko/cellar/Common/TouchMiniButtons/Main.h"
 #include "Mod/Lumiko/cellar/Common/TouchMiniButtons/TaskSystem/TaskSystem.h"
 #include "Mod/Lumiko/cellar/Common/TouchMiniKeyboard/DirectionRocker.h"
+#include "Mod/Lumiko/cellar/Common/TouchMiniKeyboard/EditKeyboard.h"
 #include "Mod/Lumiko/cellar/Common/TouchMiniKeyboard/FeatKeyboard.h"
+#include "Mod/Lumiko/cellar/Common/TouchMiniKeyboard/TouchControl.h"
+#include "Mod/Lumiko/cellar/Common/TouchMiniKeyboard/TouchVirtualKeyboard.h"
 #include "Mod/Lumiko/cellar/GUI/Home/HomeManage.h"
 #include "Mod/Lumiko/cellar/GUI/Home/HomeSocial.h"
 #include "Mod/Lumiko/cellar/GUI/LiveLesson/LiveLessonBasic.h"
@@ -137,6 +140,17 @@ Open OpenBeside(std::initializer_list<std::string_view> names) {
     open.windows.erase(native.get());
     open.pages.erase(&page->GetPage());
     open.names.erase(page->GetPage().Params().name);
+  }
+  return open;
+}
+
+/// What is open but the on-screen keys of a phone, so that a walk from there presses them.
+Open OpenBesideTheKeys() {
+  Open open = OpenPages();
+  for (const auto& native : Use<gui::Screen>().Root().Children()) {
+    if (dynamic_cast<const lumiko::touch::ControlContainer*>(native.get())) {
+      open.windows.erase(native.get());
+    }
   }
   return open;
 }
@@ -734,6 +748,56 @@ TEST_P(LumikoLayout, TheOwnHomeIsLaidOutWholeInPlayAndWhileBuilding) {
   Look(app, "home-save");
   app.Click("save_close");
   app.UntilClosed("Homesocial_save");
+  // On a phone, what the on-screen keys open while building: the keys' help, the small keyboard,
+  // the save dialog of the extra keys and the one that the exit key opens.
+  if (GetParam().touch) {
+    build();
+    // The extra keys, unfolded, and the corner keys, in their second and third states, reach
+    // under the HUD's home button and the home's card and news tab, which stand above the keys'
+    // layer: known and left for now.
+    for (const char* key : {"Tab ", "ShiftTab ", "saveBtn ", "smallKeyboardBtn ", "XBtn "}) {
+      notes_.Know(key, "MainUIButtons_home_window.html without its shade");
+    }
+    for (const char* key :
+         {"descBtn ", "CtrlZ ", "Shift ", "Ctrl ", "Alt ", "AltShift ", "CtrlShift ",
+          "setFuncConditionBtnbutton ", "changePositonBtnbutton "}) {
+      for (const char* over : {"Homesocial_avatar.html without its shade",
+                               "Homesocial_close.html without its shade", "open_homesocial"}) {
+        notes_.Know(key, over);
+      }
+    }
+    OpenEachInside(
+        app, OpenBesideTheKeys(),
+        [&](const std::string& key) {
+          // The small keyboard stands above the HUD and the dialogs, a layer of its own that the
+          // checks of the pages' layers leave alone; it is put away before each look, as its own
+          // key would.
+          Use<lumiko::EditKeyboard>().GetKeyBoard().Show(false);
+          app.Advance(100ms);
+          Look(app, fmt::format("home-building-key-{}", key));
+        },
+        build, kDepth);
+    build();
+    // The keys' help, from the corner keys in their third state.
+    if (!app.GetDriver().Find("descBtn")) {
+      if (!app.GetDriver().Find("setFuncConditionBtnbutton")) app.Click("showBtn");
+      app.Click("setFuncConditionBtnbutton");
+    }
+    app.Click("descBtn");
+    app.UntilPage("FuncKeyboardDesc");
+    app.Advance(100ms);
+    Look(app, "home-building-key-descBtn");
+    app.Click("desc_close");
+    app.UntilClosed("FuncKeyboardDesc");
+    // The exit key stands while the extra keys are folded.
+    if (app.GetDriver().Find("saveBtn")) app.Click("showExtraBtn");
+    app.Click("exitEditModebutton");
+    app.UntilPage("Homesocial_save_app");
+    app.Advance(1s);
+    Look(app, "home-building-key-exitEditMode");
+    app.Click("save_close");
+    app.UntilClosed("Homesocial_save_app");
+  }
   notes_.ExpectNone();
 }
 
@@ -1168,6 +1232,19 @@ TEST_P(LumikoLayoutInLesson, TheHudYieldsToTheClassroomsPanels) {
   // The mini chat window stands beside the panels, as it does after the full one has closed.
   ShowMiniChat(pupil, [&] { notes_.Look(pupil, "pupil-chat", GetParam()); });
   ShowMiniChat(teacher, [&] { notes_.Look(teacher, "teacher-chat", GetParam()); });
+  // The full window over the HUD's navigation, unfolded before it opened. The navigation unfolds
+  // over its folded bar, which stays open underneath.
+  notes_.Know("unfold ", "MainUIButtons_main_open.html without its shade");
+  for (App* person : {&pupil, &teacher}) {
+    person->Activate();
+    person->Click("unfold");
+    person->Until(
+        [] { return Use<MainUIButtons>().IsOpen(MainUIButtons::Window::main_open_window); });
+    ShowMiniChat(*person, [&] {
+      notes_.Look(*person, person == &pupil ? "pupil-chat-navigation" : "teacher-chat-navigation",
+                  GetParam());
+    });
+  }
   pupil.Advance(1s);
   notes_.Look(pupil, "pupil", GetParam());
   WalkTheClassroom(pupil, "pupil", 2);

@@ -295,6 +295,44 @@ TEST_P(LumikoNewUserInfo, TheCardShowsTheWalletThatAPaidRenameLeft) {
   });
 }
 
+// The rename dialog over the settings dims what lies below it once, and its question dims it once
+// more, as any dialog over a dialog does: the empty page under the dialog only takes the presses
+// beside it, so the settings beneath answer none.
+TEST_P(LumikoNewUserInfo, TheRenameDialogAndItsQuestionEachDimTheScreenOnce) {
+  App& app = PassAgeQuestion(Start(lumiko_.Settings()));
+  Use<gui::Screen>().Resize({GetParam().width, GetParam().height});
+  lumiko_.SignUp("13900002421", "secret-13900002421");
+  lumiko_->Sql("UPDATE users SET nickname = '安安' WHERE mobile = '13900002421'");
+  PublishHall(lumiko_);
+  EnterHallWithPassword(app, "13900002421", "secret-13900002421");
+  CloseServerNotice(app);
+  app.Click("ClickAvatar");
+  app.UntilPage("NewUserInfo");
+  app.Click("setting");
+  app.UntilPage("UserSetting");
+  const auto beside = app.GetDriver().Find("setting_close");
+  ASSERT_TRUE(beside);
+  app.Click("edit_name");
+  app.UntilPage("EditName");
+  app.Until("首次改名免费");
+  EXPECT_THAT(app.LayoutFaults(), testing::IsEmpty());
+  Shot(app, "rename-dialog");
+  Use<gui::Screen>().Click(beside->rect.Center());
+  app.Advance(500ms);
+  EXPECT_TRUE(host::FindPage("UserSetting"));
+  EXPECT_TRUE(host::FindPage("EditName"));
+
+  app.Type("new_nickname", "安安二");
+  app.Click("editname_ok");
+  app.Until("第一次命名免费");
+  EXPECT_THAT(app.LayoutFaults(), testing::IsEmpty());
+  Shot(app, "rename-question");
+  app.Click("confirm");
+  app.Until("设置新昵称成功");
+  app.UntilClosed("EditName");
+  EXPECT_FALSE(host::FindPage("EditNameEmptyPage"));
+}
+
 /// The titles, opened once while the service answers and again while it is away: the centre does
 /// not show the list it had before the line that says the titles did not come, and brings the list
 /// back once the service answers.

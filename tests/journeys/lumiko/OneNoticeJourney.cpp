@@ -7,6 +7,7 @@
 #include "Mod/Lumiko/api/BaseRequest.h"
 #include "Mod/Lumiko/cellar/Common/TouchMiniButtons/Main.h"
 #include "engine/gui/Screen.h"
+#include "host/core/Events.h"
 #include "host/core/Filters.h"
 #include "host/core/Notices.h"
 #include "host/ui/PageManager.h"
@@ -333,12 +334,15 @@ TEST_F(LumikoOneNotice, APressThatFindsNoServiceIsOneNotice) {
     for (const char* page : c.pages) host::ClosePage(page);
     app.Advance(std::chrono::seconds(4));
   }
-  // With the service back, the same press finds the hall.
+  // With the service back, the same press finds the hall and enters it.
+  bool entered = false;
+  const Subscription loaded = Use<host::Events>().AddEventListener(
+      host::kWorldLoaded, [&entered](const Value&) { entered = true; });
   app.Key("Escape");
   app.UntilPage("EscFramePage");
   app.notices.clear();
   app.Click("exitWorld");
-  app.Advance(std::chrono::seconds(5));
+  app.Until([&] { return entered; });
   EXPECT_EQ(std::ranges::count(app.notices, std::string("获取世界失败")), 0);
 }
 

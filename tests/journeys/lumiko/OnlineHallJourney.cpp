@@ -169,6 +169,39 @@ TEST_P(LumikoOnlineHallPages, AWorldPressedTwiceIsEnteredOnce) {
   EXPECT_EQ(lumiko_->Sql("SELECT visits FROM ugcWorlds")[0]["visits"], Value(1));
 }
 
+// While a list is on its way with nothing listed yet the hall counts no worlds: neither none nor
+// those of the query before.
+TEST_P(LumikoOnlineHallPages, AListOnItsWayShowsNoCount) {
+  App& app = PassAgeQuestion(Start(ClientSettings(lumiko_, GetParam().touch)));
+  Use<gui::Screen>().Resize({GetParam().width, GetParam().height});
+  ASSERT_FALSE(lumiko_.SignUp("13900002294", "hall-2294").empty());
+  lumiko_->Sql("UPDATE users SET nickname = '数数'");
+  PublishHall(lumiko_);
+  for (int i = 1; i <= 3; ++i) AddWorld(i);
+  EnterHallWithPassword(app, "13900002294", "hall-2294");
+  CloseServerNotice(app);
+  const local::RequestFilter list{"GET", "/new-ugc/list"};
+  lumiko_->AddFault({.on = list, .kind = local::Fault::Kind::Hold});
+  lumiko::CommonFunc::ShowOnlineHall();
+  app.UntilPage("OnlineHallView");
+  app.Until([&] { return lumiko_->Requests(list).size() == 1; });
+  app.Until("正在加载……");
+  EXPECT_FALSE(app.Shows("共 0 个世界"));
+  lumiko_->ReleaseHeld();
+  app.Until("共 3 个世界");
+
+  // A search on its way has no count of the list before it.
+  lumiko_->AddFault({.on = list, .kind = local::Fault::Kind::Hold});
+  app.Type("hall_keyword", "小世界2");
+  app.Click("search");
+  app.Until([&] { return lumiko_->Requests(list).size() == 2; });
+  app.Until("正在加载……");
+  EXPECT_FALSE(app.Shows("共 3 个世界"));
+  Shot(app, "counting");
+  lumiko_->ReleaseHeld();
+  app.Until("共 1 个世界");
+}
+
 INSTANTIATE_TEST_SUITE_P(Profiles, LumikoOnlineHallPages, kEveryProfile, ProfileName);
 
 }  // namespace

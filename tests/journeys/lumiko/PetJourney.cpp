@@ -163,6 +163,48 @@ TEST_P(LumikoPets, APetBoughtWhoseAnswerWasLostShowsItselfOwnedAfterALongerOutag
   app.Shot(fmt::format("lumiko-pets-lost-answer-outage-{}", GetParam().name));
 }
 
+// A follow whose answer was lost was made: once the service answers again the pet follows her and
+// the tab says so. A follow or a stop that the service refuses says so, and changes nothing.
+TEST_P(LumikoPets, AFollowWhoseAnswerWasLostFollowsAsTheServiceHasItAndARefusalIsTold) {
+  App& app = StartClient();
+  lumiko_.SignUp(kAnn, kPassword);
+  lumiko_->Sql("UPDATE users SET nickname = '安安'");
+  PublishHall(lumiko_);
+  EnterHallWithPassword(app, kAnn, kPassword);
+  CloseServerNotice(app);
+  OpenPets(app);
+  app.Click("pet_unlock");
+  app.Until("解锁成功");
+  const local::RequestFilter follow{"POST", "/pet/follow"};
+  lumiko_->AddFault({.on = follow, .kind = local::Fault::Kind::LoseAnswer});
+  app.Click("pet_follow");
+  app.Until(
+      [&] { return lumiko_->Sql("SELECT followed FROM userPets")[0]["followed"] == Value(1); });
+  app.Advance(1s);
+  EXPECT_EQ(Followed(app), Value(0));
+  app.Advance(10s);
+  app.Until([&] { return Followed(app) == Value(lumiko::Pet::kFirstPet); });
+  app.Until("跟随中");
+  app.Until([&] { return app.GetDriver().Find("pet_cancel_follow").has_value(); });
+  app.Shot(fmt::format("lumiko-pets-lost-follow-{}", GetParam().name));
+
+  const auto refuse = [&] {
+    lumiko_->AddFault(
+        {.on = follow, .status = 400, .body = R"({"code": 7, "message": "还没有这只宠物"})"});
+  };
+  refuse();
+  app.Click("pet_cancel_follow");
+  app.Until("取消跟随失败");
+  EXPECT_EQ(Followed(app), Value(lumiko::Pet::kFirstPet));
+  app.Advance(3s);
+  app.Click("pet_cancel_follow");
+  app.Until("取消跟随成功");
+  refuse();
+  app.Click("pet_follow");
+  app.Until("还没有这只宠物");
+  EXPECT_EQ(Followed(app), Value(0));
+}
+
 INSTANTIATE_TEST_SUITE_P(Profiles, LumikoPets, kEveryProfile, ProfileName);
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include "Mod/Lumiko/cellar/Areas/ChooseOperationMode.h"
 #include "Mod/Lumiko/cellar/Common/TouchMiniKeyboard/DirectionKeyboard.h"
 #include "Mod/Lumiko/cellar/Common/TouchMiniKeyboard/DirectionRocker.h"
+#include "Mod/Lumiko/cellar/GUI/Branch/Branch.h"
 #include "Mod/Lumiko/cellar/GUI/LiveLesson/LiveLessonSettlement.h"
 #include "Mod/Lumiko/cellar/GUI/Title/Title.h"
 #include "Mod/Lumiko/store/Keys.h"
@@ -83,6 +84,34 @@ TEST_P(LumikoSettings, TheMenuLeadsToHelpTheAccountTheOperationModeAndTheExit) {
   Shot(app, "help");
   app.Click("help_close");
   app.UntilClosed("Help");
+
+  // Each server-line page stands on its own shade: the chooser, opened from the menu or from the
+  // HUD's button, and the older pages. Esc takes it away alone; the next Esc opens the menu.
+  const struct {
+    const char* from;
+    std::function<void()> open;
+    const char* shows;
+  } kChoosers[] = {
+      {"menu", [&] { Menu(app, "changeBranch"); }, "当前世界:"},
+      {"hud", [] { host::ApplyFilters("Mod.Lumiko.HUD.ClickChangeBranch"); }, "当前世界:"},
+      {"older-page", [] { Use<lumiko::branch::Branch>().Toggle(); }, "服务器分线"},
+      {"older-chooser", [] { Use<lumiko::branch::ChooseBranch>().ShowPage(); }, "当前世界:"},
+  };
+  for (const auto& [from, open, shows] : kChoosers) {
+    SCOPED_TRACE(from);
+    open();
+    app.Until(shows);
+    app.Advance(300ms);
+    EXPECT_THAT(app.LayoutFaults(), testing::IsEmpty());
+    app.Key("Escape");
+    app.Until([&] { return !app.Shows(shows); });
+    app.Advance(500ms);
+    EXPECT_FALSE(host::FindPage("EscFramePage")) << "the menu opened behind the chooser";
+    app.Key("Escape");
+    app.UntilPage("EscFramePage");
+    app.Click("close_menu");
+    app.UntilClosed("EscFramePage");
+  }
 
   // The account has a password: first the way to prove it.
   Menu(app, "accountSetting");

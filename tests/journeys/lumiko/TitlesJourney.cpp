@@ -6,8 +6,11 @@
 #include "host/entities/EntityManager.h"
 #include "host/online/UserRecord.h"
 #include "host/ui/PageManager.h"
+#include "tests/journeys/lumiko/AgeQuestion.h"
 #include "tests/journeys/lumiko/Hall.h"
 #include "tests/journeys/lumiko/OnlineJourney.h"
+#include "tests/journeys/lumiko/Shots.h"
+#include "tests/journeys/lumiko/TouchProfile.h"
 
 // From the account page: a pupil with two titles wears one, and the other pupil in the shared
 // world sees it over the head until it is taken off; the backpack lists what the service holds
@@ -109,6 +112,149 @@ TEST_P(LumikoTitles, APupilWearsATitleTheOtherSeesItAndTheBackpackAndPasswordPag
 }
 
 INSTANTIATE_TEST_SUITE_P(Screens, LumikoTitles, kLumikoScreens, ScreenName);
+
+/// A pupil with two titles, the first worn, and two prop cards, in the hall: a wear whose answer is
+/// lost, or that the service refuses, on either page that changes it, and a prop used whose answer
+/// is lost.
+class LumikoAccountPages : public Journey, public testing::WithParamInterface<Profile> {
+ protected:
+  App& EnterWithTwoTitles() {
+    App& app = PassAgeQuestion(Start(ClientSettings(lumiko_, GetParam().touch)));
+    Use<gui::Screen>().Resize({GetParam().width, GetParam().height});
+    lumiko_.SignUp("13900002315", "titles-2315");
+    lumiko_->Sql("UPDATE users SET nickname = '戴戴'");
+    lumiko_->Sql(
+        "INSERT INTO userTitles(userId, titleId, isCurrent, createdAt) SELECT id, 1, 1, "
+        "'2026-12-01' FROM users");
+    lumiko_->Sql(
+        "INSERT INTO userTitles(userId, titleId, isCurrent, createdAt) SELECT id, 2, 0, "
+        "'2026-12-02' FROM users");
+    lumiko_->Sql("INSERT INTO userProps(userId, propId, num) SELECT id, 3, 2 FROM users");
+    PublishHall(lumiko_);
+    EnterHallWithPassword(app, "13900002315", "titles-2315");
+    CloseServerNotice(app);
+    return app;
+  }
+
+  Value Worn() {
+    return lumiko_->Sql(
+        "SELECT t.name FROM userTitles u JOIN titles t ON t.id = u.titleId WHERE u.isCurrent = "
+        "1")[0]["name"];
+  }
+
+  static Value WornHere() { return (*Use<host::UserRecord>().info)["title"]["title_name"]; }
+
+  void Shot(App& app, std::string_view name) {
+    app.Shot(fmt::format("lumiko-account-pages-{}-{}", name, GetParam().name));
+  }
+
+  LumikoLocal lumiko_;
+};
+
+// The service took a wear whose answer was lost: once it answers again, the page, the user record
+// and the head plate wear what it wears, and so does the page opened again.
+TEST_P(LumikoAccountPages, AWearWhoseAnswerWasLostWearsWhatTheServiceWears) {
+  App& app = EnterWithTwoTitles();
+  app.Key("Escape");
+  app.UntilPage("EscFramePage");
+  app.Click("accountSetting");
+  app.UntilPage("AccountSettingPage");
+  app.Click("titles");
+  app.UntilPage("TitlePage");
+  app.Until("当前称号：小小建筑师");
+  lumiko_->AddFault(
+      {.on = {"POST", "/users/titles/exchange"}, .kind = local::Fault::Kind::LoseAnswer});
+  app.Click("wear_2");
+  app.Until([&] { return Worn() == Value("编程新星"); });
+  app.Advance(11s);
+  app.Until("当前称号：编程新星");
+  EXPECT_EQ(WornHere(), Value("编程新星"));
+  Shot(app, "lost");
+
+  // Worn elsewhere since: the page opened again shows what the service wears.
+  lumiko_->Sql("UPDATE userTitles SET isCurrent = (titleId = 1)");
+  app.Click("title_close");
+  app.UntilClosed("TitlePage");
+  app.Click("titles");
+  app.UntilPage("TitlePage");
+  app.Until("当前称号：小小建筑师");
+  EXPECT_EQ(WornHere(), Value("小小建筑师"));
+}
+
+// In the personal centre a title picked folds the list and is shown worn; a refusal says so and
+// leaves it; one whose answer was lost is shown once the service answers again.
+TEST_P(LumikoAccountPages, ATitlePickedInTheCentreIsShownAsTheServiceWearsIt) {
+  App& app = EnterWithTwoTitles();
+  // The record's title line, as the tab shows it.
+  const auto shownTitle = [&] {
+    app.Activate();
+    const auto window = host::FindPage("NewUserInfo");
+    const auto tab = window ? window->GetSubPage("tab") : nullptr;
+    return tab ? tab->GetValue("title_name").TextOr() : std::string();
+  };
+  app.Click("ClickAvatar");
+  app.UntilPage("NewUserInfo");
+  app.Until([&] { return shownTitle() == "小小建筑师"; });
+  app.Click("change_title");
+  app.Until([&] { return app.GetDriver().Find("title_2").has_value(); });
+  Shot(app, "centre-list");
+  // The list lies beside the button that folds it again.
+  app.Click("change_title");
+  app.Until([&] { return !app.GetDriver().Find("title_2").has_value(); });
+  EXPECT_EQ(Worn(), Value("小小建筑师"));
+
+  app.Click("change_title");
+  app.Click("title_2");
+  app.Until([&] { return shownTitle() == "编程新星"; });
+  EXPECT_FALSE(app.GetDriver().Find("title_1").has_value()) << "the list stays unfolded";
+  EXPECT_EQ(Worn(), Value("编程新星"));
+  Shot(app, "centre-worn");
+
+  lumiko_->AddFault({.on = {"POST", "/users/titles/exchange"},
+                     .status = 404,
+                     .body = R"({"code": 6, "message": "称号不存在"})"});
+  app.Click("change_title");
+  app.Click("title_1");
+  app.Until("称号不存在");
+  EXPECT_EQ(shownTitle(), "编程新星");
+  Shot(app, "centre-refused");
+
+  lumiko_->AddFault(
+      {.on = {"POST", "/users/titles/exchange"}, .kind = local::Fault::Kind::LoseAnswer});
+  app.Click("change_title");
+  app.Click("title_1");
+  app.Until([&] { return Worn() == Value("小小建筑师"); });
+  app.Advance(11s);
+  app.Until([&] { return shownTitle() == "小小建筑师"; });
+  EXPECT_EQ(WornHere(), Value("小小建筑师"));
+}
+
+// A card used whose answer was lost, and whose counts did not come after it: the service used it,
+// and once it answers again the page shows the count that it holds.
+TEST_P(LumikoAccountPages, APropUsedWhoseAnswerWasLostShowsTheCountThatTheServiceHolds) {
+  App& app = EnterWithTwoTitles();
+  app.Key("Escape");
+  app.UntilPage("EscFramePage");
+  app.Click("accountSetting");
+  app.UntilPage("AccountSettingPage");
+  app.Click("props");
+  app.UntilPage("PropsInfo");
+  app.Until("x2");
+  lumiko_->AddFault({.on = {"PUT", "/user-props/use"}, .kind = local::Fault::Kind::LoseAnswer});
+  lumiko_->AddFault({.on = {"GET", "/user-props/backpack"}, .kind = local::Fault::Kind::Drop});
+  app.Click("use_1");
+  app.Until([&] {
+    return lumiko_->Sql("SELECT num FROM userProps")[0]["num"] == Value(1) &&
+           lumiko_->Requests({"GET", "/user-props/backpack"}).size() >= 2;
+  });
+  app.Advance(1s);
+  EXPECT_TRUE(app.Shows("x2"));
+  app.Advance(10s);
+  app.Until("x1");
+  Shot(app, "props-lost");
+}
+
+INSTANTIATE_TEST_SUITE_P(Profiles, LumikoAccountPages, kEveryProfile, ProfileName);
 
 }  // namespace
 }  // namespace tovimar::test

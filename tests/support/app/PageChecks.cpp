@@ -14,6 +14,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/Text.h"
 #include "engine/gui/Screen.h"
+#include "host/ui/PageManager.h"
 #include "host/view/WorldView.h"
 
 namespace tovimar::test {
@@ -429,6 +430,33 @@ void AddCutUnderTheShade(gui::Screen& screen,
   }
 }
 
+/// A control of a window that is no component window, such as an on-screen key of a phone, drawn
+/// above a page that shades the screen: the shade dims all that lies below the page, and a key
+/// that stands bright over it looks as if it answered while the page waits in front of it. What
+/// stands among the dialogs, such as an on-screen keyboard that types into a dialog's field, is
+/// left to the checks of the dialogs.
+void AddKeysOverTheShade(gui::Screen& screen,
+                         const std::vector<std::shared_ptr<app::PageWindow>>& windows,
+                         std::vector<std::string>& faults) {
+  const auto& natives = screen.Root().Children();
+  const auto shade = std::ranges::find_if(natives, [&](const auto& native) {
+    return native->IsShown() && Shades(*native, windows) && PageWindowOf(*native, windows);
+  });
+  if (shade == natives.end()) return;
+  const std::string shading = PageWindowOf(**shade, windows)->GetPage().TemplatePath();
+  for (auto above = std::next(shade); above != natives.end(); ++above) {
+    if (!(*above)->IsShown() || ruz::ui::Window::OfNative(**above) ||
+        (*above)->ZOrder() >= host::kDialogLayer) {
+      continue;
+    }
+    for (const Control& control : (*above)->ListControls()) {
+      if (!TakesClicks(control)) continue;
+      faults.push_back(fmt::format("{} {} stands over the shade of {}", Called(control),
+                                   Where(control.rect), shading));
+    }
+  }
+}
+
 /// A page that shades the screen and shows nothing of its own, such as an empty backdrop under a
 /// dialog, while a page above it shades the screen as well: what lies below is dimmed twice.
 void AddDoubledShades(gui::Screen& screen,
@@ -840,6 +868,7 @@ std::vector<std::string> LayoutFaults(
   AddTipsCovered(screen, windows, faults);
   AddDoubledShades(screen, windows, faults);
   AddCutUnderTheShade(screen, windows, faults);
+  AddKeysOverTheShade(screen, windows, faults);
   AddTextsOverTexts(screen, faults);
   AddCutTexts(screen.Root(), faults);
   AddLostClicks(screen, screen.Root(), faults);

@@ -121,6 +121,12 @@ class Window::Native final : public gui::Container {
     AppendControlsOf(*window_, *this, controls);
   }
 
+  bool LeaveByEscape() override {
+    bool left = false;
+    // A page's OnClose that fails has closed it all the same.
+    return LogFailure([&] { left = window_->LeaveByEscape(); }) || left;
+  }
+
   const std::shared_ptr<Window> window_;
 };
 
@@ -161,6 +167,12 @@ void Window::CloseWindow() {
   native->Remove();
   SetVisible(false);
   if (const auto g = g_) g->Get("OnClose").Call();
+}
+
+bool Window::LeaveByEscape() {
+  if (!params_.enableEscKey || !GetNativeWindow()) return false;
+  CloseWindow();
+  return true;
 }
 
 Result<Value> Window::ExecCode(std::string_view code) {

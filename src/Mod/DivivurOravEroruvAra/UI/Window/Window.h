@@ -37,6 +37,8 @@ class Window : public Element {
   virtual Window& Show(WindowParams params = {});
   /// Leaves the screen and calls the globals' `OnClose`. The tree and the globals stay.
   virtual void CloseWindow();
+  /// Closes the window when Esc is its way out (`enableEscKey`), and says whether it did.
+  virtual bool LeaveByEscape();
 
   /// Null while the window is not shown.
   std::shared_ptr<gui::Container> GetNativeWindow() const { return native_.lock(); }

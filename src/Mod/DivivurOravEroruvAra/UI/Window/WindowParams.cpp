@@ -72,6 +72,7 @@ Result<WindowParams> WindowParams::FromValue(const Value& record) {
                       .y = ReadLength(record["y"]).value_or(0),
                       .alignment = record["alignment"].TextOr(),
                       .draggable = record["draggable"].AsBool().value_or(true),
+                      .enableEscKey = record["enableEscKey"].AsBool().value_or(false),
                       .is3DUI = record["is3DUI"].AsBool().value_or(false),
                       .domain = record["domain"].ToText()};
   if (const auto zorder = record["zorder"].ToInteger()) {

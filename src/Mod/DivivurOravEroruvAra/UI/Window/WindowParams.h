@@ -46,6 +46,8 @@ struct WindowParams {
   /// "_mr"; anything else centres the window.
   std::string alignment;
   bool draggable = true;
+  /// Esc closes the window: a page with a way out of its own, which Esc takes instead of the menu.
+  bool enableEscKey = false;
   std::optional<int> zorder;
   bool is3DUI = false;
   std::optional<std::string> domain;

@@ -122,10 +122,13 @@ void Modal::Toggle() {
         {.text = "该世界无法切换分线", .duration = 3s, .color = host::kNoticeRed});
   }
   host::GameLogic::RunCommand("/brindlemoor worlds");
-  // Drawn at the scale of the client's other pages, over a shade of the whole screen.
-  ruz::ui::Page::Show(
-      Record{},
-      {.url = std::string(kPage), .alignment = "_ct", .draggable = false, .scaling = DesignScale});
+  // Drawn at the scale of the client's other pages, over a shade of the whole screen. Esc leaves
+  // it as 关闭 does, instead of opening the menu behind it.
+  ruz::ui::Page::Show(Record{}, {.url = std::string(kPage),
+                                 .alignment = "_ct",
+                                 .draggable = false,
+                                 .enableEscKey = true,
+                                 .scaling = DesignScale});
 }
 
 std::optional<std::vector<Line>> Modal::GetBranchs() const {

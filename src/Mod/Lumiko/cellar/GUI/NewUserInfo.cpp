@@ -44,6 +44,13 @@ List LevelsOf(const Value& data) {
   return levels;
 }
 
+/// A title change that the service refused: the pick does not go without a word.
+void RefuseTitleChange(const api::Response& response) {
+  const std::string message = response.data["message"].TextOr();
+  api::ToastFailure(response, message.empty() ? host::L("更换称号失败") : message,
+                    host::kNoticeRed);
+}
+
 }  // namespace
 
 std::string FormatJoinDate(std::string_view dateTime) {
@@ -331,11 +338,20 @@ void NewUserInfo::RequestChangeTitle(std::int64_t titleId) {
       .Post("/users/titles/exchange", Record{{"title_id", titleId}})
       .Done(
           [this](const api::Response& response) {
-            if (!response.Confirmed()) return log::Warn(kTag, "title change: {}", response.status);
+            if (!api::ForTheSignedInUser(response)) return;
+            if (!response.Confirmed()) {
+              log::Warn(kTag, "title change: {}", response.status);
+              return RefuseTitleChange(response);
+            }
             RequestTitleData();
           },
           [](const api::Rejection& rejection) {
             log::Warn(kTag, "title change: {}", rejection.response.status);
+            if (!api::ForTheSignedInUser(rejection.response)) return;
+            const int status = rejection.response.status;
+            // No answer: the request's own notice said so, and the service may have taken it.
+            if (status == 0 || status >= 500) return Title::CatchUpWhenBack();
+            RefuseTitleChange(rejection.response);
           });
 }
 

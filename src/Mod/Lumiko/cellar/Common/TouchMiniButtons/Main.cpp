@@ -657,6 +657,19 @@ void MainUIButtons::show_main_open_ui() {
   CloseNav();
 }
 
+void MainUIButtons::FoldNavigationOver(double top) {
+  if (isSpMainClose_ || mainOpen_.empty() || !IsOpen(Window::main_open_window)) return;
+  const HudGroup& shown = Group(mainOpen_);
+  if (std::ranges::none_of(shown, [&](const HudButton& button) {
+        return button.bShow && button.top + button.height > top;
+      })) {
+    return;
+  }
+  mytimer_.Stop();
+  Close(Window::main_open_window);
+  show_main_close_ui();
+}
+
 void MainUIButtons::CloseNav() {
   mytimer_ = Timer::After(kFoldAfter, [this] {
     Close(Window::main_open_window);

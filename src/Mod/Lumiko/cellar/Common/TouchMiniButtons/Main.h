@@ -102,6 +102,10 @@ class MainUIButtons {
   void show_main_open_ui();
   void show_main_close_ui();
   void CloseNav();
+  /// Folds the unfolded top navigation at once, as its timer would, when its buttons reach down
+  /// past `top` of the design canvas: a window that opens from there would cover them in part.
+  /// Its folded bar stays clear above.
+  void FoldNavigationOver(double top);
   void show_homesocial_avatar_window();
   void show_homesocial_category_top_window();
   void show_homesocial_category_right_window();

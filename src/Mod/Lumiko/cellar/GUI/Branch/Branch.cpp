@@ -183,12 +183,13 @@ Value Branch::GetWorlds() const {
 }
 
 void Branch::Toggle() {
-  // The page is drawn at the design scale, so that its lengths hold on every screen.
+  // The page is drawn at the design scale, so that its lengths hold on every screen, its card
+  // over a shade of the whole screen, as the newer chooser's. Esc leaves it as its close button
+  // does.
   ruz::ui::Page::Show(Record{}, {.url = std::string(kPage),
-                                 .width = 699,
-                                 .height = 1000,
                                  .alignment = "_ct",
                                  .draggable = false,
+                                 .enableEscKey = true,
                                  .scaling = DesignScale});
 }
 
@@ -364,7 +365,10 @@ void ChooseBranch::ShowPage(std::optional<bool> bShow) {
   // Server ids resolve only against the server list.
   if (!serverData) GetServerData();
   const std::uint64_t asked = Use<online::ServerLines>().worldsAnswers;
-  ui = AdaptWindow::QuickWindow(ShowRecord::FullCanvas(kPage, 20, "ChooseBranch"));
+  ShowRecord record = ShowRecord::FullCanvas(kPage, 20, "ChooseBranch");
+  // Esc leaves it as its X does, instead of opening the menu behind it.
+  record.enableEscKey = true;
+  ui = AdaptWindow::QuickWindow(record);
   if (const auto page = ui->GetPage()) {
     page->On("branch_choose", [this](Args arguments) {
       changeCurrBranch(arguments[0].TextOr());

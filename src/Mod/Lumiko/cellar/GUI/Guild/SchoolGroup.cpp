@@ -504,6 +504,10 @@ void SchoolGroup::SortMembers(const Value& data) {
   });
 }
 
+void SchoolGroup::ShowList(const std::optional<AdaptWindow>& page) const {
+  RefreshNow(page && page->IsVisible() ? page : main_ui);
+}
+
 void SchoolGroup::GetMembers(const Value& current_page, std::optional<AdaptWindow> page) {
   FollowUser();
   const std::string number = current_page.IsNil() ? "1" : current_page.TextOr("1");
@@ -526,7 +530,7 @@ void SchoolGroup::GetMembers(const Value& current_page, std::optional<AdaptWindo
         const bool shrunk = further && total && membersTotal_ && *total < *membersTotal_;
         membersTotal_ = total;
         SortMembers(body["data"]);
-        RefreshNow(page);
+        ShowList(page);
         // Members gone since the last page moved those after them up: the first of this page
         // stood on the one before, which is asked for again for them.
         if (shrunk) CatchUpMembers(members_pages.current_page - 1, page);
@@ -538,7 +542,7 @@ void SchoolGroup::GetMembers(const Value& current_page, std::optional<AdaptWindo
         membersLoading_ = false;
         if (listing != membersListing_) return GetMembers(1, page);
         membersMissing_ = members_table.empty();
-        RefreshNow(page);
+        ShowList(page);
       });
 }
 
@@ -556,7 +560,7 @@ void SchoolGroup::CatchUpMembers(std::int64_t number, std::optional<AdaptWindow>
       [this, page, listing, settle, session = session_](const Value& body) {
         if (listing == membersListing_ && session == session_) {
           SortMembers(body["data"]);
-          RefreshNow(page);
+          ShowList(page);
         }
         settle();
       },
@@ -589,7 +593,7 @@ void SchoolGroup::GetTrends(const Value& current_page, std::optional<AdaptWindow
           trends_table.push_back(std::move(row));
         }
         trendsMissing_ = false;
-        RefreshNow(page);
+        ShowList(page);
       },
       [this, page, listing, session, number](const Failure&) {
         if (session != session_)
@@ -598,7 +602,7 @@ void SchoolGroup::GetTrends(const Value& current_page, std::optional<AdaptWindow
         trendsLoading_ = false;
         if (listing != trendsListing_) return GetTrends(1, page);
         trendsMissing_ = trends_table.empty();
-        RefreshNow(page);
+        ShowList(page);
       });
 }
 

@@ -159,6 +159,9 @@ class SchoolGroup {
   void ResetGroup();
   /// A page of members asked for again, only for those not listed yet; the paging stays.
   void CatchUpMembers(std::int64_t number, std::optional<AdaptWindow> page);
+  /// Shows a list that has come on the page that asked for it or, when that one has closed while
+  /// the list was on its way, on the group's page open now.
+  void ShowList(const std::optional<AdaptWindow>& page) const;
 
   Kind kind_;
   bool membersLoading_ = false;

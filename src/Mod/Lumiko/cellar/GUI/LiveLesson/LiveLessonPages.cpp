@@ -162,9 +162,11 @@ void FillGroupWindow(host::Page& page) {
 void FillVideo(host::Page& page) {
   const LiveLessonVideo::State& state = LiveLessonVideo::GetState();
   page.SetValues({{"teacher_name", Room().teacherName},
-                  {"bg", state.bg ? Value(GetIconPath(*state.bg)) : Value()},
                   {"video_open", state.videoOpenFlag},
                   {"teacher_commands_off", Online::AreTeacherCommandsOff()}});
+  // Set alone: a record keeps no absent member, and the picture of a camera that is off would stay
+  // once the teacher's video is live.
+  page.SetValue("bg", state.bg ? Value(GetIconPath(*state.bg)) : Value());
 }
 
 void FillRightBtns(host::Page& page) {
@@ -189,6 +191,11 @@ void ToggleCamera() {
 }
 
 void BindLeft(host::Page& page) {
+  // The teacher's switches name what a press does next: the mode changes by the room's commands,
+  // its saved state and the host's own keys alike.
+  page.WhileOpen().Keep(Use<host::GameMode>().changed.Connect([weak = page.weak_from_this()] {
+    if (const auto open = weak.lock()) open->Refresh();
+  }));
   page.On("student_tool", [](Args arguments) {
     const auto index = Argument(arguments).ToInteger().value_or(0);
     if (index == 2) {

@@ -184,6 +184,8 @@ void ApplyRoomState(const Value& info, bool ifSelf) {
   }
   RefreshPage("right");
   RefreshPage("right_btns");
+  // The teacher's voice switch, which names the saved all-voice mode.
+  RefreshPage("left");
 }
 
 }  // namespace tovimar::lumiko::LiveLessonBasic

@@ -74,9 +74,11 @@ void Native(std::string_view operation, Record options = {}) {
 
 void Refresh(std::string_view key) { LiveLessonBasic::RefreshPage(key, 200ms); }
 
+/// The lists, the phone's buttons and the teacher's tools, which name the voice switches.
 void RefreshLists() {
   Refresh("right");
   Refresh("right_btns");
+  Refresh("left");
 }
 
 std::string ScreenX(double v, bool horizontal) {
@@ -372,6 +374,7 @@ void SwitchCamera(int type, bool selfOnly) {
   }
   Refresh("video");
   Refresh("right_btns");
+  Refresh("left");
 }
 
 void ChangeSpeakState(const Value& userid) {

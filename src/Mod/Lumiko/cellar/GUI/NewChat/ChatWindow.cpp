@@ -8,6 +8,7 @@
 
 #include "Mod/Lumiko/Atlas/Atlas.h"
 #include "Mod/Lumiko/api/BaseRequest.h"
+#include "Mod/Lumiko/cellar/Common/TouchMiniButtons/Main.h"
 #include "Mod/Lumiko/cellar/Common/TouchMiniKeyboard/TouchControl.h"
 #include "Mod/Lumiko/cellar/GUI/NewChat/NewChatEdit.h"
 #include "Mod/Lumiko/chat/newchat/NewChatWindow.h"
@@ -109,6 +110,9 @@ void NewChatWindowV2::ShowAllPage(bool setFocus) {
   ShowEditPage(false);
   Use<NewChatEditV2>().SelectChannel(Chat().current_channel, true);
   ShowMask();
+  // In a room the window reaches up over the classroom's tools, and on a phone over the buttons
+  // of the HUD's navigation too, unfolded: they fold back to their bar, which it leaves clear.
+  if (auto* hud = FindModule<MainUIButtons>()) hud->FoldNavigationOver(logTop_);
   isshow = true;
   minimized = false;
   RanderChat(Chat().current_channel, false);

@@ -213,8 +213,13 @@ void InviteView::ShowInviteSharePage() {
 
 void InviteView::CopyInviteCode() {
   if (!isInited) return;
+  // Before the status has brought the code there is nothing to copy: what the clipboard holds
+  // stays, and the child is not told that a code was copied.
+  const std::optional<std::string>& code = Model().myInviteCode;
+  if (!code || code->empty())
+    return Toast(host::L("邀请码还没有获取到，请稍后再试"), host::kNoticeRed);
   Green(host::L("邀请码复制成功"));
-  Use<gui::Clipboard>().SetText(Model().myInviteCode.value_or(""));
+  Use<gui::Clipboard>().SetText(*code);
 }
 
 void InviteView::SummitInviteCode(const std::string& code) {

@@ -59,9 +59,12 @@ void OnlineHallView::Fill(host::Page& page) const {
   const auto last = pagination["last_page"].ToInteger().value_or(1);
   // A list that did not come is told as such, not as a hall without worlds.
   const bool missing = rows.empty() && !requestLock && listMissing_;
+  // A list on its way with nothing listed yet has no count: the last one was another query's.
+  const bool counted = !missing && !(rows.empty() && requestLock);
   page.SetValues({{"roomRows", rows},
                   {"no_rooms", rows.empty() && !requestLock && !listMissing_},
                   {"rooms_missing", missing},
+                  {"room_counted", counted},
                   {"listing", requestLock},
                   {"has_more", !requestLock && current < last},
                   {"room_total", pagination["total"].TextOr(std::to_string(rows.size()))}});

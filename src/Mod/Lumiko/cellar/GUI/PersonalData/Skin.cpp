@@ -187,6 +187,9 @@ void Skin::Choose(std::string_view key, const Value& chosen) {
     search_params.Set(key, id);
   }
   search_params.Set("page", 1);
+  // The pages of the list before are not this one's: 下一页 pressed before its list comes would
+  // ask for a page that it may not have.
+  items_pagination = Record{};
   GetSkinItems(search_params, true);
   RefreshPage();
 }

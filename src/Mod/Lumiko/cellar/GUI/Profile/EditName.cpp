@@ -51,6 +51,8 @@ void EditNamePage::ShowPage() {
   isRename = paid.value_or(false);
   Statistic(294);
   Use<host::EditBoxStyle>().SetPlaceholderColour(kDialogPlaceholder);
+  // The backdrop takes the presses beside the dialog, which dims the screen itself: a question
+  // over the dialog then dims it once more, as over any other dialog, and not twice.
   if (!BG || !BG->IsVisible()) {
     BG = AdaptWindow::QuickWindow({.url = kBackdrop,
                                    .alignment = "_lt",
@@ -58,15 +60,17 @@ void EditNamePage::ShowPage() {
                                    .height = 1080,
                                    .zorder = 31,
                                    .rootParent = true,
+                                   .backdrop = true,
                                    .name = "EditNameEmptyPage"});
     if (const auto page = BG->GetPage()) page->On("close", [this] { OnCancelBtnClicked(); });
   }
   if (ui && ui->IsVisible()) return RefreshDialog();
   ErrorContent.clear();
+  // At 600, 334 of the canvas, as a pop-up in its middle.
   ui = AdaptWindow::QuickWindow({.url = kPage,
-                                 .alignment = "_lt",
-                                 .left = 600,
-                                 .top = 334,
+                                 .alignment = "_ct",
+                                 .left = 600 - kDesignSize.width / 2,
+                                 .top = 334 - kDesignSize.height / 2,
                                  .width = 723,
                                  .height = 412,
                                  .zorder = 32,

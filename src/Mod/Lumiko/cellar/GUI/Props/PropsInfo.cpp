@@ -1,6 +1,7 @@
 #include "Mod/Lumiko/cellar/GUI/Props/PropsInfo.h"
 
 #include <algorithm>
+#include <memory>
 
 #include "Mod/Lumiko/api/BaseRequest.h"
 #include "Mod/Lumiko/cellar/GUI/Window/AdaptWindow.h"
@@ -36,12 +37,29 @@ void Say(const std::optional<std::string>& message) {
 }
 
 /// The page's rows with the counts that the service holds now: an entry that it no longer lists
-/// has none left.
-void ShowHeldCounts(const std::weak_ptr<host::Page>& weak, const Value& shown) {
+/// has none left. Counts that did not come, after a use or a drop that the service may have made,
+/// are asked for again once it answers (or every 10 s) while the page is open.
+void ShowHeldCounts(const std::weak_ptr<host::Page>& weak, const Value& shown,
+                    const std::weak_ptr<api::WhenServiceBack>& again) {
+  const auto askAgain = [weak, shown, again] {
+    const auto catchUp = again.lock();
+    if (!catchUp || catchUp->IsActive()) return;
+    catchUp->Start(
+        [weak, shown, again] {
+          const auto page = weak.lock();
+          if (!page || !page->IsOpen()) {
+            if (const auto pending = again.lock()) pending->Stop();
+            return;
+          }
+          ShowHeldCounts(weak, shown, again);
+        },
+        std::chrono::seconds{10});
+  };
   Use<api::BaseRequest>()
       .Get("/user-props/backpack")
       .Done(
-          [weak, shown](const api::Response& response) {
+          [weak, shown, again](const api::Response& response) {
+            if (const auto catchUp = again.lock()) catchUp->Stop();
             const auto page = weak.lock();
             if (!page || !shown.IsList()) return;
             const Value& held = response.data["data"]["data"];
@@ -57,7 +75,11 @@ void ShowHeldCounts(const std::weak_ptr<host::Page>& weak, const Value& shown) {
             }
             page->SetValue("propRows", std::move(rows));
           },
-          [](const api::Rejection&) {});
+          [askAgain](const api::Rejection& rejection) {
+            if (const int status = rejection.response.status; status == 0 || status >= 500) {
+              askAgain();
+            }
+          });
 }
 
 }  // namespace
@@ -98,13 +120,15 @@ void PropsInfo::ShowPage(const Value& props_, const Value& /*bShow*/) {
     return shown.Items()[static_cast<std::size_t>(at) - 1]["user_prop_id"];
   };
   const std::weak_ptr<host::Page> weak = page;
-  page->On("use", [this, entry, weak, shown](Args arguments) {
+  // The page's handlers hold it, so it lives as long as the page.
+  const auto again = std::make_shared<api::WhenServiceBack>();
+  page->On("use", [this, entry, weak, shown, again](Args arguments) {
     if (const Value id = entry(arguments[0]); !id.IsNil()) Say(UseProp(id, 1));
-    ShowHeldCounts(weak, shown);
+    ShowHeldCounts(weak, shown, again);
   });
-  page->On("drop", [this, entry, weak, shown](Args arguments) {
+  page->On("drop", [this, entry, weak, shown, again](Args arguments) {
     if (const Value id = entry(arguments[0]); !id.IsNil()) Say(DropProp(id, 1));
-    ShowHeldCounts(weak, shown);
+    ShowHeldCounts(weak, shown, again);
   });
   page->On("close", [weak] {
     if (const auto open = weak.lock()) open->CloseWindow();

@@ -23,11 +23,16 @@ struct State {
   bool arrived = false;
   bool missing = false;
   std::optional<AdaptWindow> window;
+  /// A wear whose answer did not come, of this user: the service may have taken it.
+  api::WhenServiceBack catchUp;
+  std::optional<std::int64_t> catchUpUser;
 };
 
 State& Held() { return Use<State>(); }
 
 void Refuse(const api::Response& response) {
+  // A request asked again by itself tells nothing new when it fails again.
+  if (response.config.quiet) return;
   host::GameLogic::AddBBS(response.data["message"].TextOr(), 3s, "#FF0000");
 }
 
@@ -90,6 +95,47 @@ std::string GetVipBG() { return atlas::GetIconUrl("newcommon", "comm_vipicon_32b
 
 const List& table() { return Held().table; }
 
+void TakeWornTitle(const Value& records) {
+  if (!records.IsList()) return;
+  Value worn;
+  for (const Value& record : records.Items()) {
+    if (record["is_current"].IsTruthy()) worn = record["title_name"];
+  }
+  const Value was = GetCurTitleName();
+  if (worn.TextOr() == was.TextOr()) return;
+  PublishTitle(worn);
+  WriteUserTitle(worn);
+  Use<InfoPage>().TitleChanged(worn);
+  host::ApplyFilters("NewUserInfo.Refresh");
+}
+
+void CatchUpWhenBack() {
+  State& held = Held();
+  held.catchUpUser = Use<host::UserRecord>().id;
+  held.catchUp.Start(
+      [] {
+        State& pending = Held();
+        if (Use<host::UserRecord>().id != pending.catchUpUser) return pending.catchUp.Stop();
+        Use<api::BaseRequest>()
+            .Get("/users/titles")
+            .Done(
+                [](const api::Response& response) {
+                  if (!api::ForTheSignedInUser(response)) return;
+                  Held().catchUp.Stop();
+                  if (!response.Accepted()) return;
+                  TakeWornTitle(response.data["data"]["data"]);
+                  Fill();
+                  RefreshPage();
+                },
+                [](const api::Rejection& rejection) {
+                  // A refusal would be refused again; no answer is asked again.
+                  const int status = rejection.response.status;
+                  if (status != 0 && status < 500) Held().catchUp.Stop();
+                });
+      },
+      std::chrono::seconds{10});
+}
+
 void GetTtilesTitle() {
   Use<api::BaseRequest>()
       .Get("/users/titles")
@@ -105,6 +151,9 @@ void GetTtilesTitle() {
             }
             Held().table = std::move(table);
             Held().arrived = true;
+            // What the service says is worn is worn here: a wear whose answer was lost may have
+            // been taken.
+            TakeWornTitle(records);
             Fill();
             RefreshPage();
           },
@@ -141,7 +190,11 @@ void ChangeTitle(std::int64_t id) {
             RefreshPage();
           },
           [](const api::Rejection& rejection) {
-            if (api::ForTheSignedInUser(rejection.response)) Refuse(rejection.response);
+            if (!api::ForTheSignedInUser(rejection.response)) return;
+            Refuse(rejection.response);
+            if (const int status = rejection.response.status; status == 0 || status >= 500) {
+              CatchUpWhenBack();
+            }
           });
 }
 
@@ -168,6 +221,7 @@ void ClosePage() {
 
 void Clear() {
   ClosePage();
+  Held().catchUp.Stop();
   Held().table = {NoTitle()};
   Held().arrived = Held().missing = false;
 }

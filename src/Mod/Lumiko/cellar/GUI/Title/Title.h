@@ -30,6 +30,12 @@ std::string GetVipBG();
 const List& table();
 /// Fetches the user's titles into `table`, then refreshes the title page.
 void GetTtilesTitle();
+/// The title that `records`, the service's list, marks current becomes the worn one everywhere,
+/// when it is not already.
+void TakeWornTitle(const Value& records);
+/// For a wear whose answer did not come, which the service may have taken: once the service
+/// answers again (or every 10 s), the titles are asked for and the one they mark current is worn.
+void CatchUpWhenBack();
 /// Wears the title `id`; 0 wears none. The user record, the player's user information and the
 /// title page follow only when the service takes it.
 void ChangeTitle(std::int64_t id);

@@ -47,6 +47,18 @@ std::optional<std::int64_t> WholeNumber(const Value& value) {
 }
 
 bool Answered(const api::Response& response) { return response.Succeeded(); }
+
+/// No answer, or a fault of the service: the request's own notice told of it, and the service may
+/// have made the change all the same.
+bool ReachedNoService(const api::Response& response) {
+  return response.status == 0 || response.status >= 500;
+}
+
+/// A follow that the service refused says so: the pet stays as it was.
+void RefuseFollow(const api::Response& response) {
+  const std::string message = response.data["message"].TextOr();
+  api::ToastFailure(response, message.empty() ? host::L("跟随失败") : message, kRed);
+}
 bool Accepted(const api::Response& response) { return response.data["code"].ToInteger() == 200; }
 
 }  // namespace
@@ -180,7 +192,7 @@ void Pet::Follow(std::int64_t id) {
       .Done(
           [this, id](const api::Response& response) {
             requestLock = false;
-            if (!Answered(response) || !Accepted(response)) return;
+            if (!Answered(response) || !Accepted(response)) return RefuseFollow(response);
             Use<host::LocalData>().SaveLocalData(kLocalKey, id);
             Toast("跟随成功", kGreen);
             UpdateItems(id, 1);
@@ -189,6 +201,8 @@ void Pet::Follow(std::int64_t id) {
           [this](const api::Rejection& rejection) {
             requestLock = false;
             log::Error(kTag, "Follow: {}", rejection.response.status);
+            if (!ReachedNoService(rejection.response)) return RefuseFollow(rejection.response);
+            FollowAgainWhenBack();
           });
 }
 
@@ -209,7 +223,39 @@ void Pet::CancelFollow(std::int64_t id) {
           [this](const api::Rejection& rejection) {
             requestLock = false;
             log::Error(kTag, "CancelFollow: {}", rejection.response.status);
+            if (!ReachedNoService(rejection.response)) return Toast("取消跟随失败", kGreen);
+            FollowAgainWhenBack();
           });
+}
+
+void Pet::FollowAgainWhenBack() {
+  const auto user = Use<host::UserRecord>().id;
+  afterLostFollow_.Start(
+      [this, user] {
+        if (Use<host::UserRecord>().id != user) return afterLostFollow_.Stop();
+        Use<api::BaseRequest>()
+            .Get("/pet/list")
+            .Done(
+                [this](const api::Response& response) {
+                  if (!api::ForTheSignedInUser(response)) return;
+                  afterLostFollow_.Stop();
+                  const Value& pets = response.data["data"];
+                  if (!pets.IsList()) return;
+                  std::int64_t followed = 0;
+                  for (const Value& pet : pets.Items()) {
+                    if (pet["is_followd"].ToInteger() == 1) {
+                      followed = pet["id"].ToInteger().value_or(0);
+                    }
+                  }
+                  Use<host::LocalData>().SaveLocalData(kLocalKey, followed);
+                  // The tab marks the pet that follows as the service has it, or none.
+                  UpdateItems(followed, followed != 0 ? 1 : 0);
+                },
+                [this](const api::Rejection& rejection) {
+                  if (!ReachedNoService(rejection.response)) afterLostFollow_.Stop();
+                });
+      },
+      std::chrono::seconds{10});
 }
 
 void Pet::Unlock() {
@@ -303,6 +349,7 @@ void Pet::FollowWhatTheServiceHolds() {
 
 void Pet::SignedOut() {
   followedAgain_.Stop();
+  afterLostFollow_.Stop();
   Use<host::LocalData>().SaveLocalData(kLocalKey, 0);
 }
 

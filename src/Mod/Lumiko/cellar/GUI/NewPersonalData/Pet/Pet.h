@@ -81,6 +81,10 @@ class Pet {
   api::WhenServiceBack followedAgain_;
   /// After an unlock that got no answer: the list, asked for until one comes.
   api::WhenServiceBack afterLostUnlock_;
+  /// After a follow or a stop that got no answer, which the service may have made: the pet that
+  /// it says follows, once it answers again.
+  api::WhenServiceBack afterLostFollow_;
+  void FollowAgainWhenBack();
 };
 
 }  // namespace tovimar::lumiko

@@ -7,6 +7,7 @@
 
 #include "Mod/Lumiko/Atlas/Atlas.h"
 #include "Mod/Lumiko/cellar/GUI/NewUserInfo.h"
+#include "Mod/Lumiko/cellar/GUI/Title/Title.h"
 #include "engine/runtime/State.h"
 #include "host/core/GameLogic.h"
 #include "host/core/Translation.h"
@@ -92,8 +93,13 @@ void ProfileView::OnInit(const std::shared_ptr<host::Page>& page) {
   page_ = page;
   page->On("inner_tab", [this](Args arguments) { OnTabClick(arguments[0].TextOr()); });
   page->On("change_title", [this] { OnChangeTitleClick(); });
-  page->On("wear_title", [](Args arguments) {
-    if (const auto title = arguments[0].ToInteger()) Use<NewUserInfo>().RequestChangeTitle(*title);
+  page->On("wear_title", [this](Args arguments) {
+    const auto title = arguments[0].ToInteger();
+    if (!title) return;
+    // The list folds with the pick, so that the record shows the title that comes.
+    isTitleListShow = false;
+    RefreshPage();
+    Use<NewUserInfo>().RequestChangeTitle(*title);
   });
   page->On("go_house", [this] { ClickGoToHouse(); });
   const std::weak_ptr<host::Page> weak = page;
@@ -157,13 +163,18 @@ void ProfileView::Fill(host::Page& page) const {
   const NewUserInfo& window = Use<NewUserInfo>();
   const ProfileLevel& level = window.self_level;
   List titles;
-  const Value worn = window.currentTitle["id"];
+  // The own title is the one worn now, which a change made while the centre is open, or one that
+  // the service is found to have taken, has put into the user record.
+  const Value wornName = window.isSelf ? Title::GetCurTitleName() : Value(window.titleName);
+  const std::string titleName =
+      wornName.TextOr().empty() ? host::L("不展示称号") : wornName.TextOr();
   // A list held from an earlier opening is not offered beside the line that says the titles did
   // not come: it may no longer be the user's, and a pick from it could not be sent.
   const List none;
   for (const Value& title : window.missing.titles ? none : window.titleList) {
-    const bool current =
-        title["id"].ToInteger() == 0 ? worn.IsNil() : title["id"].ToInteger() == worn.ToInteger();
+    const bool current = title["id"].ToInteger() == 0
+                             ? wornName.TextOr().empty()
+                             : title["title_name"].TextOr() == wornName.TextOr();
     titles.emplace_back(
         Record{{"id", title["id"]}, {"title_name", title["title_name"]}, {"current", current}});
   }
@@ -182,7 +193,7 @@ void ProfileView::Fill(host::Page& page) const {
       {"user_no", window.no},
       {"user_gender", GenderText(window.gender)},
       {"school_name", window.schoolname},
-      {"title_name", window.titleName},
+      {"title_name", titleName},
       {"self_level", fmt::format("Lv.{}", level.current_level)},
       {"self_exp", fmt::format("{}/{}", level.current_exp, level.next_exp)},
       {"self_bar", fmt::format("width: {}%", Percent(level.current_exp, level.next_exp))},

@@ -212,11 +212,16 @@ void TeachCourses::GetCoursewares(std::int64_t grade, std::int64_t semester, std
           missing_[subject - 1] = false;
         }
         TeachCoursesPage.Refresh(0ms);
+        // The service is back: the map under the page, which found none, counts its cards now.
+        const auto map = main_.GetPage();
+        if (answer.status == 200 && countsMissing_ && map && map->IsOpen()) GetGradeList(main_);
       }),
-      lifetime_.Bind([this, subject, asked](const api::Rejection& failure) {
+      lifetime_.Bind([this, grade, semester, subject, asked](const api::Rejection& failure) {
         catalogue::ShowFailure(failure.response.data);
-        // A failure of a load that a later one of the tab has overtaken says nothing of the tab.
-        if (!asked || *asked != asked_[subject - 1]) return;
+        // A failure of a load that a later one of the tab has overtaken, or of a grade that the
+        // pupil has left since, says nothing of the tab shown now.
+        const bool shownGrade = grade == Clicked_Grade + 1 && semester == Clicked_Semester;
+        if (!asked || *asked != asked_[subject - 1] || !shownGrade) return;
         missing_[subject - 1] = true;
         TeachCoursesPage.Refresh(0ms);
       }));
