@@ -10,12 +10,9 @@ std::shared_ptr<Page> PageManager::Show(PageParams params) {
     if (params.ifOpen == IfOpen::Toggle) return nullptr;
   }
 
-  if (floor_) lift_ = std::max(0, *std::exchange(floor_, std::nullopt) - params.zOrder);
-  if (params.zOrder < kDialogLayer) {
-    // However far raised, a page stays below the dialogs.
-    params.zOrder = std::min(params.zOrder + lift_, kDialogLayer - 1);
-    params.lift = lift_;
-  }
+  const bool raised = params.zOrder < kDialogLayer;
+  params.zOrder = Raise(params.zOrder);
+  if (raised) params.lift = lift_;
   auto page = std::make_shared<Page>(std::move(params));
   pages_.push_back(page);
   page->WhileOpen().Keep(page->closed.Connect(lifetime_.Bind(
@@ -33,6 +30,12 @@ std::shared_ptr<Page> PageManager::Find(std::string_view name) const {
 
 void PageManager::CloseAll() {
   for (const auto& page : std::vector(pages_.rbegin(), pages_.rend())) page->CloseWindow();
+}
+
+int PageManager::Raise(int zOrder) {
+  if (floor_) lift_ = std::max(0, *std::exchange(floor_, std::nullopt) - zOrder);
+  // However far raised, a page stays below the dialogs.
+  return zOrder < kDialogLayer ? std::min(zOrder + lift_, kDialogLayer - 1) : zOrder;
 }
 
 void PageManager::OpenAbove(int floor, const std::function<void()>& open) {

@@ -32,6 +32,9 @@ class PageManager {
   /// How far the pages shown now are raised: what a request's answer opens is raised as far as
   /// what was shown when it was asked.
   int Lift() const { return lift_; }
+  /// The z-order at which a window that asks for `zOrder` stands when it is shown now, raised as
+  /// a page would be: for the windows that are no pages, such as the UI framework's.
+  int Raise(int zOrder);
 
   /// While a page's handler runs, the pages that it shows are raised as far as that page was.
   class Handling {

@@ -1698,5 +1698,48 @@ TEST_F(LumikoClassroom, TheEntrancesTrialCoursesOfTheDayCome) {
   EXPECT_FALSE(app.Shows(lumiko::LiveLessonEntrance::kListComing));
 }
 
+// A grade that the teacher chose stays the pupil's: the settlement opened again shows it, and a
+// second commit, after a flower more, keeps it.
+TEST_F(LumikoClassroom, AGradeTheTeacherChoseStaysWhenTheSettlementIsOpenedAgain) {
+  StartServer();
+  Member teacher = Join({.mobile = "13900000296", .nickname = "褚老师"}, true);
+  Member pupil = Join({.mobile = "13900000297", .nickname = "小辰"}, false);
+  TogetherInRoom(teacher, pupil, "900081");
+  App& app = teacher.app->Activate();
+  const auto settle = [&] {
+    app.Click("teach_tool_5");
+    app.Click("roominfo_settlement");
+    app.UntilPage("LiveLessonTeacherSettlement");
+    app.Until("小辰");
+  };
+  settle();
+  EXPECT_EQ(ResultRow(pupil.id)["rate"], Value("B"));
+  app.Click(fmt::format("change_rate_{}", pupil.id));
+  app.Click("rate_SSS");
+  app.Click("commit");
+  app.Until("课程结算成功");
+  PlayUntil(*pupil.app, [] { return host::FindPage("LiveLessonStudentSettlement") != nullptr; });
+  pupil.app->Until("SSS");
+  pupil.app->Click("student_settlement_ok");
+  app.Activate();
+  app.Click("settlement_close");
+  app.UntilClosed("LiveLessonTeacherSettlement");
+  app.Click("teach_tool_4");
+  app.Click("flower_add_1");
+  app.Click("award_close");
+  settle();
+  EXPECT_EQ(ResultRow(pupil.id)["rate"], Value("SSS"));
+  EXPECT_EQ(ResultRow(pupil.id)["reward_num"].ToString(), "1");
+  Shots(app, "lumiko-classroom-chosen-grade");
+  app.Click("commit");
+  PlayUntil(app, [&] { return std::ranges::count(app.notices, "课程结算成功") == 2; });
+  PlayUntil(*pupil.app, [] {
+    const auto page = host::FindPage("LiveLessonStudentSettlement");
+    return page && page->GetValue("gradeRows").At(3)["content"].ToString() == "1";
+  });
+  EXPECT_EQ(host::FindPage("LiveLessonStudentSettlement")->GetValue("gradeRows").At(4)["content"],
+            Value("SSS"));
+}
+
 }  // namespace
 }  // namespace tovimar::test

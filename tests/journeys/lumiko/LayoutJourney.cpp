@@ -23,6 +23,7 @@
 #include "Mod/Lumiko/cellar/GUI/NewChat/ChatWindow.h"
 #include "Mod/Lumiko/cellar/GUI/SignInActivity/SignInActivity.h"
 #include "Mod/Lumiko/cellar/GUI/Tips/Tips.h"
+#include "Mod/Lumiko/cellar/UserConsole/WorldList.h"
 #include "Mod/Lumiko/chat/newchat/NewChatWindow.h"
 #include "Mod/Lumiko/chat/newchat/NewLumikoChatChannel.h"
 #include "Mod/Lumiko/service/LumikoService/Session.h"
@@ -46,6 +47,7 @@
 #include "tests/journeys/lumiko/TouchProfile.h"
 #include "tests/support/app/Journey.h"
 #include "tests/support/lumiko/LumikoLocal.h"
+#include "tests/support/vudod/Shortcuts.h"
 #include "zem_mod/AutoUpdater/UpdaterPage.h"
 
 // Every page that a pupil can open from the HUD, on both screens and both profiles, with a name
@@ -1167,6 +1169,34 @@ TEST_P(LumikoLayout, TheMapsRoadsAreLaidOutWholeAllTheWayDown) {
         kRoadDepth);
     CloseNewPages(app, before);
   }
+  notes_.ExpectNone();
+}
+
+// The world list console over the hall, with a world of the child's own, and what its buttons open
+// there: the platform's sign-in that a sync asks for, the notice that a version needs none.
+TEST_P(LumikoLayout, TheWorldListConsoleAndWhatItOpensAreLaidOutWhole) {
+  App& app = StartClient();
+  app.UntilPage("AlertWindow");
+  app.Click("confirm");
+  app.UntilClosed("AlertWindow");
+  EnterCourse(app);
+  CreateWorld("小明的城堡");
+  // The platform's sign-in, which a sync of a child not signed in there asks for, is the platform's
+  // small dialog, which lays no shade of its own over what lies below it.
+  notes_.Know("world_", "LoginModal.html");
+  notes_.Know("world_", "close \"×\"");
+  const auto before = OpenPages();
+  const auto open = [&] {
+    app.Command("/worldlist");
+    app.UntilPage(lumiko::WorldList::kPageName);
+    app.Until("小明的城堡");
+  };
+  open();
+  Look(app, "world-list");
+  OpenEachInside(
+      app, before,
+      [&](const std::string& button) { Look(app, fmt::format("world-list-{}", button)); }, open, 1);
+  CloseNewPages(app, before);
   notes_.ExpectNone();
 }
 

@@ -222,6 +222,34 @@ TEST_P(LumikoPersonalCentre, APupilWalksTheCentreRenamesTwiceAndWearsAnotherFigu
 
 // A paid rename whose answer was lost is not told as a failure, and pressed again it is not paid
 // twice: the service, which has the new name already, is asked first.
+// The account page under the centre names the pupil as the rename left her, and so does it when
+// it opens again.
+TEST_P(LumikoPersonalCentre, TheAccountPageShowsTheNameThatARenameGave) {
+  App& app = PassAgeQuestion(Start(lumiko_.Settings()));
+  Use<gui::Screen>().Resize({GetParam().width, GetParam().height});
+  lumiko_.SignUp("13900002426", "secret-13900002426");
+  lumiko_->Sql("UPDATE users SET nickname = '安安' WHERE mobile = '13900002426'");
+  PublishHall(lumiko_);
+  EnterHallWithPassword(app, "13900002426", "secret-13900002426");
+  CloseServerNotice(app);
+  OpenCentre(app);
+  EXPECT_TRUE(app.Shows("昵称：安安"));
+  app.Click("setting");
+  app.UntilPage("UserSetting");
+  Rename(app, "安安二", "第一次命名免费", "centre-rename-from-account");
+  host::ClosePage("UserSetting");
+  host::ClosePage("UserInfo");
+  app.Until("昵称：安安二");
+  Shot(app, "account-after-rename");
+  app.Click("account_close");
+  app.UntilClosed("AccountSettingPage");
+  app.Key("Escape");
+  app.UntilPage("EscFramePage");
+  app.Click("accountSetting");
+  app.UntilPage("AccountSettingPage");
+  app.Until("昵称：安安二");
+}
+
 TEST_P(LumikoPersonalCentre, APaidRenameWhoseAnswerWasLostIsPaidOnce) {
   App& app = RenamingWithTheAnswerLost("13900002413", true);
   const auto coins = [&] {

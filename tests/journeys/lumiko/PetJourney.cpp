@@ -205,6 +205,31 @@ TEST_P(LumikoPets, AFollowWhoseAnswerWasLostFollowsAsTheServiceHasItAndARefusalI
   EXPECT_EQ(Followed(app), Value(0));
 }
 
+// A pupil without coins asks for a pet of a price: the refusal says so and nothing changes, also
+// when the service refuses with a success status.
+TEST_P(LumikoPets, AnUnlockRefusedSaysSoAndLeavesThePetLocked) {
+  App& app = StartClient();
+  lumiko_.SignUp(kAnn, kPassword);
+  lumiko_->Sql("UPDATE users SET nickname = '安安'");
+  PublishHall(lumiko_);
+  EnterHallWithPassword(app, kAnn, kPassword);
+  CloseServerNotice(app);
+  OpenPets(app);
+  app.Click("select_310012");
+  app.Until("※花费800澜苔币解锁");
+  app.Click("pet_unlock");
+  app.Until("解锁失败");
+  app.Advance(3s);
+  lumiko_->AddFault({.on = {"POST", "/pet/unlock"},
+                     .status = 200,
+                     .body = R"({"code": 7, "message": "澜苔币不足", "data": {}})"});
+  app.Click("pet_unlock");
+  app.Until("澜苔币不足");
+  EXPECT_TRUE(app.GetDriver().Find("pet_unlock").has_value());
+  EXPECT_TRUE(lumiko_->Sql("SELECT * FROM userPets").empty());
+  app.Shot(fmt::format("lumiko-pets-refused-{}", GetParam().name));
+}
+
 INSTANTIATE_TEST_SUITE_P(Profiles, LumikoPets, kEveryProfile, ProfileName);
 
 }  // namespace

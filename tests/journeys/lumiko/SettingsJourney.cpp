@@ -242,6 +242,11 @@ TEST_P(LumikoSettings, TheMenuOpensAboveAnOpenPage) {
     app.UntilPage("Help");
     app.Click("help_close");
     app.UntilClosed("Help");
+    // So does the server-line chooser, a page of the UI framework's own.
+    Menu(app, "changeBranch");
+    app.Until("当前世界:");
+    app.Click("branch_close");
+    app.Until([&] { return !app.Shows("当前世界:"); });
     // What the menu opens stands above the page too, and so do the pages that it opens in turn.
     Menu(app, "accountSetting");
     app.UntilPage("AccountSettingPage");

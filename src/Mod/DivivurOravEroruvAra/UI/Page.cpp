@@ -9,6 +9,7 @@
 #include "Mod/DivivurOravEroruvAra/UI/Window/Bindings/ElementBinding.h"
 #include "Mod/DivivurOravEroruvAra/UI/Window/G.h"
 #include "engine/script/Binding.h"
+#include "host/ui/PageManager.h"
 
 namespace tovimar::ruz::ui::Page {
 namespace {
@@ -38,6 +39,8 @@ struct Windows {
 
 VuePtr ShowIn(VuePtr window, const Value& g, WindowParams params) {
   params.G = g;
+  // What a menu over an open page leads to stands above that page, as the host's pages do.
+  params.zorder = Use<host::PageManager>().Raise(params.zorder.value_or(0));
   window->Show(std::move(params));
   return window;
 }

@@ -92,6 +92,13 @@ void AccountSettingPage::OnInit() {
   page->On("unregister", [] { Use<UserPopUpManager>().PopUpUnRegister(); });
 }
 
+void AccountSettingPage::RefreshShown() {
+  const auto page = page_.GetPage();
+  if (!page) return;
+  userInfo = Use<Store>().Get(keys::kUserInfo);
+  page->SetValue("nickname", userInfo["nickname"].TextOr());
+}
+
 void PasswordSettingPage::ShowPage(bool /*bShow*/) {
   page_.CloseWindow();
   // The whole canvas, which its shade covers, over the account page that opens it.

@@ -16,6 +16,8 @@ class AccountSettingPage {
 
   void ShowPage(bool bShow = true);
   void OnInit();
+  /// Shows the stored profile's nickname on the open page, as a rename has left it.
+  void RefreshShown();
   /// "未绑定" without a number; an eleven-character one as "139****0001"; others as they are.
   static std::string MaskMobile(const std::optional<std::string>& mobile);
   /// `password_setted` is true only as true, 1 or a text other than "0" and "false".

@@ -1,6 +1,9 @@
 #include "Mod/Lumiko/cellar/GUI/LiveLesson/LiveLessonSettlement.h"
 
 #include <cmath>
+#include <map>
+#include <optional>
+#include <string>
 
 #include "Mod/Lumiko/Atlas/Atlas.h"
 #include "Mod/Lumiko/api/BaseRequest.h"
@@ -53,6 +56,10 @@ struct State {
   AdaptWindow rateBackdrop;
   AdaptWindow ratePage;
   Value rateUser;
+  /// The grades that the teacher chose, by user id, for the room whose id they were chosen in: a
+  /// settlement asked for again there keeps them rather than the grade rule's.
+  std::string chosenRoom;
+  std::map<std::string, std::string, std::less<>> chosenRates;
   /// A pupil's own result that found no service is asked again once it is back.
   api::WhenServiceBack studentAgain;
   /// So is the hall when the room closes.
@@ -206,6 +213,18 @@ void ClassDismissed(std::function<void()> dismissed) {
       }));
 }
 
+namespace {
+
+std::optional<std::string> ChosenRate(const Value& userid) {
+  const State& state = Self();
+  if (state.chosenRoom != RoomId().ToString()) return std::nullopt;
+  const auto found = state.chosenRates.find(userid.ToString());
+  if (found == state.chosenRates.end()) return std::nullopt;
+  return found->second;
+}
+
+}  // namespace
+
 void TeacherSettlement() {
   State& state = Self();
   if (state.teacherBusy) return;
@@ -239,7 +258,7 @@ void TeacherSettlement() {
                     .group_rank = record["group_rank"].IsNil() ? std::string(kNoRank)
                                                                : record["group_rank"].ToString(),
                     .reward_num = reward,
-                    .rate = CalculateGrade(record, groups)};
+                    .rate = ChosenRate(record["user_id"]).value_or(CalculateGrade(record, groups))};
                 done.results.push_back(std::move(row));
               }
               ShowTeacherSettlementPage();
@@ -373,9 +392,14 @@ void ShowChangeRate(const Value& userid) {
   page->SetValues({{"nickname", name}, {"gradeRows", grades}});
   page->On("choose_rate", [](Args arguments) {
     State& current = Self();
+    if (current.chosenRoom != RoomId().ToString()) {
+      current.chosenRoom = RoomId().ToString();
+      current.chosenRates.clear();
+    }
     for (ResultRow& row : current.results) {
-      if (LiveLessonBasic::SameUser(row.user_id, current.rateUser))
-        row.rate = arguments[0].TextOr(row.rate);
+      if (!LiveLessonBasic::SameUser(row.user_id, current.rateUser)) continue;
+      row.rate = arguments[0].TextOr(row.rate);
+      current.chosenRates[row.user_id.ToString()] = row.rate;
     }
     ChangeGradePageSpecialClose();
     if (current.teacherPage.IsVisible()) current.teacherPage.Refresh();

@@ -2,6 +2,7 @@
 
 #include "Mod/Lumiko/Atlas/Atlas.h"
 #include "Mod/Lumiko/api/BaseRequest.h"
+#include "Mod/Lumiko/cellar/Areas/AccountSettingPage.h"
 #include "Mod/Lumiko/cellar/Common/CommonFunc/CommonFunc.h"
 #include "Mod/Lumiko/cellar/Common/TouchMiniButtons/Main.h"
 #include "Mod/Lumiko/cellar/GUI/ClickStatistics/ClickStatistics.h"
@@ -234,6 +235,13 @@ void EditNamePage::UpdateUserName(const std::string& new_nickname) {
   // The record that the rename compares with next time.
   if (user.info && user.info->IsRecord()) user.info->Set("nickname", new_nickname);
   Use<Store>().Set(keys::kUserRandomName, new_nickname);
+  // The stored profile, which the account page shows, until a profile fetched anew replaces it.
+  Store& store = Use<Store>();
+  if (Value stored = store.Get(keys::kUserInfo); stored.IsRecord()) {
+    stored.Set("nickname", new_nickname);
+    store.Set(keys::kUserInfo, stored);
+  }
+  Use<AccountSettingPage>().RefreshShown();
   Use<UserInfoPage>().SelfRenamed(new_nickname);
   if (Use<host::EntityManager>().GetPlayer()) {
     Record userinfo = CommonFunc::OwnPlayerUserInfo();

@@ -297,7 +297,13 @@ void Pet::GetPet(std::int64_t id, const std::string& pet_path) {
       .Post("/pet/unlock", Record{{"prop_id", id}})
       .Done(
           [this, id, pet_path](const api::Response& response) {
-            if (!api::ForTheSignedInUser(response) || !Accepted(response)) return;
+            if (!api::ForTheSignedInUser(response)) return;
+            // A refusal with a success status says why, as one with a refusal's status does.
+            if (!Accepted(response)) {
+              const std::string message = response.data["message"].TextOr();
+              return api::ToastFailure(response, message.empty() ? host::L("解锁失败") : message,
+                                       kRed);
+            }
             Toast("解锁成功", kGreen);
             UpdateItems(id, std::nullopt, 1);
             LoadAsset(pet_path);
