@@ -179,6 +179,12 @@ TEST_P(LumikoAccountPages, AWearWhoseAnswerWasLostWearsWhatTheServiceWears) {
   app.UntilPage("TitlePage");
   app.Until("当前称号：小小建筑师");
   EXPECT_EQ(WornHere(), Value("小小建筑师"));
+
+  // A refusal without the service's words is told all the same.
+  lumiko_->AddFault({.on = {"POST", "/users/titles/exchange"}, .status = 404, .body = "{}"});
+  app.Click("wear_2");
+  app.Until("更换称号失败");
+  EXPECT_TRUE(app.Shows("当前称号：小小建筑师"));
 }
 
 // In the personal centre a title picked folds the list and is shown worn; a refusal says so and

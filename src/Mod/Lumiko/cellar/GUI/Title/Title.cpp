@@ -30,11 +30,18 @@ struct State {
 
 State& Held() { return Use<State>(); }
 
-void Refuse(const api::Response& response) {
+/// The service's words; a refusal that gives none is told in `otherwise`, when there is one. No
+/// answer, or a fault of the service, was told by the request's own notice.
+void Refuse(const api::Response& response, std::string_view otherwise = {}) {
   // A request asked again by itself tells nothing new when it fails again.
   if (response.config.quiet) return;
-  host::GameLogic::AddBBS(response.data["message"].TextOr(), 3s, "#FF0000");
+  std::string text = response.data["message"].TextOr();
+  const bool refused = response.status != 0 && response.status < 500;
+  if (text.empty() && refused && !otherwise.empty()) text = host::L(otherwise);
+  host::GameLogic::AddBBS(std::move(text), 3s, "#FF0000");
 }
+
+constexpr char kNotChanged[] = "更换称号失败";
 
 void RefreshPage() {
   if (Held().window) Held().window->Refresh(kRefreshDelay);
@@ -173,7 +180,7 @@ void ChangeTitle(std::int64_t id) {
           [id](const api::Response& response) {
             // A title worn by a child who has signed out since is not the next child's.
             if (!api::ForTheSignedInUser(response)) return;
-            if (!response.Accepted()) return Refuse(response);
+            if (!response.Accepted()) return Refuse(response, kNotChanged);
             Value name;
             if (id != 0) {
               for (const Value& entry : Held().table) {
@@ -191,7 +198,7 @@ void ChangeTitle(std::int64_t id) {
           },
           [](const api::Rejection& rejection) {
             if (!api::ForTheSignedInUser(rejection.response)) return;
-            Refuse(rejection.response);
+            Refuse(rejection.response, kNotChanged);
             if (const int status = rejection.response.status; status == 0 || status >= 500) {
               CatchUpWhenBack();
             }
