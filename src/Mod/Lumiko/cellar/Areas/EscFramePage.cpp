@@ -90,7 +90,8 @@ void LumikoEscFramePage::ShowPage(bool /*bShow*/) {
   if (!page) return;
   List rows;
   for (const Button& button : btns) {
-    if (button.bShow && HasWhatItActsOn(button.name)) rows.emplace_back(Record{{"name", button.name}, {"text", L(button.text)}});
+    if (button.bShow && HasWhatItActsOn(button.name))
+      rows.emplace_back(Record{{"name", button.name}, {"text", L(button.text)}});
   }
   page->SetValue("escRows", std::move(rows));
   page->On("choose", [this](Args arguments) { Choose(arguments[0].TextOr()); });
