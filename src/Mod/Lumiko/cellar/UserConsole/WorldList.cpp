@@ -298,11 +298,20 @@ void WorldList::DownloadAndEnter(const WorldInstance& world) {
   const Callback<> closeBox = ShowWaitBox();
   Use<vudod::Compare>().Init(
       world.worldpath, lifetime_.Bind([this, world, closeBox](std::optional<WorldStatus> status) {
-        if (status != WorldStatus::JustRemote) return;
+        if (!status) {
+          // The platform did not answer: the press is not left without a word under a box that
+          // waits for nothing.
+          closeBox();
+          return api::NoteOutcome(0, {});
+        }
+        if (status != WorldStatus::JustRemote) return closeBox();
         vudod::SyncToLocal::Init(
             lifetime_.Bind([this, world, closeBox](const vudod::SyncReport& report) {
               using Kind = vudod::SyncReport::Kind;
-              if (report.kind == Kind::NewWorld) {
+              if (report.kind == Kind::Failed || report.kind == Kind::FileFailed) {
+                closeBox();
+                if (!report.msg.empty()) host::GameLogic::AddBBS(report.msg, 3s, host::kNoticeRed);
+              } else if (report.kind == Kind::NewWorld) {
                 Use<UserConsole>().ClosePage();
                 host::GameLogic::AddBBS(L("服务器未找到世界数据，请新建"), 3s, host::kNoticeYellow);
                 vudod::CreateWorld::CreateNewWorld(world.foldername);
