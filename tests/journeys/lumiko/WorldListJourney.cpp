@@ -217,6 +217,27 @@ TEST_P(LumikoWorldList, AWorldOnlyOnlineThatCannotBeFetchedSaysSoAndComesOnceBac
   });
 }
 
+// A world of several members whose lock cannot be taken, while the platform does not answer the
+// lock, tells the child instead of leaving the press without a word.
+TEST_P(LumikoWorldList, AWorldWhoseLockCannotBeTakenSaysSo) {
+  App& app = StartSignedOut();
+  ASSERT_NO_FATAL_FAILURE(UploadAlicesHouse());
+  platform_.AddMember(Use<vudod::Store>().GetOr(vudod::keys::kCurrentWorld).wvProjectId, bob_);
+  app.Command("/worldlist");
+  app.UntilPage(lumiko::WorldList::kPageName);
+  app.Until("本地版本与远程数据源一致");
+
+  platform_->AddFault({.on = {"POST", "/worldlocks"}, .kind = local::Fault::Kind::Drop,
+                       .times = local::Fault::kAlways});
+  const std::size_t told = app.notices.size();
+  app.Click("world_1");
+  app.Click("enter_world");
+  app.Until([&] { return app.notices.size() > told; });
+  EXPECT_EQ(app.notices.back(), lumiko::api::kUnreachableNotice);
+  EXPECT_FALSE(Use<host::Game>().IsStarted());
+  EXPECT_TRUE(host::FindPage(lumiko::WorldList::kPageName));
+}
+
 INSTANTIATE_TEST_SUITE_P(Profiles, LumikoWorldList, kEveryProfile, ProfileName);
 
 }  // namespace

@@ -392,8 +392,11 @@ void WorldList::TakeLock(const WorldInstance& world, Callback<> closeBox) {
   Use<vudod::WorldLocks>().UpdateLock(
       lock, lifetime_.Bind([this, world, closeBox](const common::Reply& reply) {
         closeBox();
-        // Refused: the user stays on the list.
-        if (reply.Ok() && reply.data.IsRecord()) Enter(world);
+        if (reply.Ok() && reply.data.IsRecord()) return Enter(world);
+        // Without the lock the user stays on the list, and is told why.
+        if (reply.status == 0 || reply.status >= 500) return api::NoteOutcome(reply.status, {});
+        host::GameLogic::AddBBS(reply.data["message"].ToText().value_or(L("获取世界失败")), 3s,
+                                host::kNoticeRed);
       }));
 }
 
