@@ -754,20 +754,6 @@ TEST_P(LumikoLayout, TheOwnHomeIsLaidOutWholeInPlayAndWhileBuilding) {
   // the save dialog of the extra keys and the one that the exit key opens.
   if (GetParam().touch) {
     build();
-    // The extra keys, unfolded, and the corner keys, in their second and third states, reach
-    // under the HUD's home button and the home's card and news tab, which stand above the keys'
-    // layer: known and left for now.
-    for (const char* key : {"Tab ", "ShiftTab ", "saveBtn ", "smallKeyboardBtn ", "XBtn "}) {
-      notes_.Know(key, "MainUIButtons_home_window.html without its shade");
-    }
-    for (const char* key :
-         {"descBtn ", "CtrlZ ", "Shift ", "Ctrl ", "Alt ", "AltShift ", "CtrlShift ",
-          "setFuncConditionBtnbutton ", "changePositonBtnbutton "}) {
-      for (const char* over : {"Homesocial_avatar.html without its shade",
-                               "Homesocial_close.html without its shade", "open_homesocial"}) {
-        notes_.Know(key, over);
-      }
-    }
     OpenEachInside(
         app, OpenBesideTheKeys(),
         [&](const std::string& key) {

@@ -2,11 +2,14 @@
 
 #include <algorithm>
 #include <cmath>
+#include <set>
 
 #include "Mod/Lumiko/Atlas/Atlas.h"
+#include "Mod/Lumiko/cellar/Common/TouchMiniButtons/Main.h"
 #include "Mod/Lumiko/cellar/Common/TouchMiniKeyboard/FeatKeyboard.h"
 #include "Mod/Lumiko/cellar/Common/TouchMiniKeyboard/TouchVirtualKeyboard.h"
 #include "Mod/Lumiko/cellar/Common/TouchMiniKeyboard/TouchVirtualKeyboardIcon.h"
+#include "Mod/Lumiko/cellar/GUI/Home/HomeRewards.h"
 #include "Mod/Lumiko/helper/Utils.h"
 #include "Mod/Lumiko/store/SystemLumiko.h"
 #include "engine/gui/Screen.h"
@@ -248,6 +251,31 @@ void EditKeyboard::show(std::optional<bool> visible) {
   getFuncWindow(shown);
   getExtraWindow(shown);
   getSingleBtnWindow(shown);
+  YieldHud(shown);
+}
+
+void EditKeyboard::YieldHud(bool shown) const {
+  MainUIButtons* hud = FindModule<MainUIButtons>();
+  if (!hud) return;
+  using Window = MainUIButtons::Window;
+  // The windows of the own home that the panels reach over on a wide screen: in the left corner,
+  // unfolded, the home's card and its news tab below; in the right one the home's bar along the
+  // top, folded too, and, at its full width, the home button; the extra keys, unfolded, reach
+  // over the home button.
+  std::set<Window> under;
+  if (shown && showPosition == Corner::Left && funcShowCondition > 1) {
+    under.insert({Window::homesocial_avatar_window_ui, Window::homesocial_close_window_ui});
+  }
+  if (shown && showPosition == Corner::Right) {
+    under.insert(Window::homesocial_category_right_window);
+    if (funcShowCondition == 3) under.insert(Window::home_window);
+  }
+  if (shown && extraShowCondition == 2) under.insert(Window::home_window);
+  hud->YieldToKeys(under);
+  // The buttons beside the right corner's full width reach over the home's panel of rewards.
+  if (auto* rewards = FindModule<HomeRewards>()) {
+    rewards->YieldToKeys(shown && showPosition == Corner::Right && funcShowCondition == 3);
+  }
 }
 
 std::shared_ptr<touch::ControlContainer> EditKeyboard::Container(const std::string& name,

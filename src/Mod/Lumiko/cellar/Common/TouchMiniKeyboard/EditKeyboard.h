@@ -88,6 +88,8 @@ class EditKeyboard {
   void getFuncWindow(bool visible);
   void getExtraWindow(bool visible);
   void getSingleBtnWindow(bool visible);
+  /// The HUD's windows that the unfolded panels would cover step aside while they are unfolded.
+  void YieldHud(bool shown) const;
   void SingleButton(const std::string& name, bool shown, gui::Rect place, std::string sprite,
                     int zorder);
   std::shared_ptr<touch::ControlContainer> Container(const std::string& name, int zorder);
