@@ -227,7 +227,8 @@ TEST_P(LumikoWorldList, AWorldWhoseLockCannotBeTakenSaysSo) {
   app.UntilPage(lumiko::WorldList::kPageName);
   app.Until("本地版本与远程数据源一致");
 
-  platform_->AddFault({.on = {"POST", "/worldlocks"}, .kind = local::Fault::Kind::Drop,
+  platform_->AddFault({.on = {"POST", "/worldlocks"},
+                       .kind = local::Fault::Kind::Drop,
                        .times = local::Fault::kAlways});
   const std::size_t told = app.notices.size();
   app.Click("world_1");
