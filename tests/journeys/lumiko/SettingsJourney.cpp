@@ -295,6 +295,7 @@ TEST_P(LumikoSettings, EscLeavesNoWindowThatADialogCovers) {
     app.UntilPage(host::InventoryPage::kPageName);
     app.Click(button);
     app.UntilPage(page);
+    Shot(app, fmt::format("esc-over-inventory-{}", page));
     app.Key("Escape");
     if (host::FindPage("EscFramePage")) {
       app.UntilPage("EscFramePage");
