@@ -229,7 +229,7 @@ Result<Identity> Verifier::Verify(std::string_view token, Clock::time_point now)
   if (key == keys_.end())
     return Fail("no key for the play token's issuer \"{}\"", Printable(issuer));
   if (!IsSignedBy(token, key->key.get())) {
-    return Fail("the play token's signature is not {}'s", issuer);
+    return Fail("{}{}'s", kNotSignedBy, issuer);
   }
   if (!NamesAudience(c["aud"])) return Fail("the play token is for another audience");
   const auto expires = c["exp"].AsInteger();

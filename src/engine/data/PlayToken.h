@@ -29,6 +29,9 @@ inline constexpr std::chrono::seconds kSkew{30};
 /// The issuers, as `iss` and the server's settings name them.
 inline constexpr std::string_view kLumiko = "lumiko";
 inline constexpr std::string_view kWevora = "wevora";
+/// How Verifier::Verify begins the refusal of a token that the key of the issuer it names did not
+/// sign; the issuer follows.
+inline constexpr std::string_view kNotSignedBy = "the play token's signature is not ";
 /// The longest `name`, in bytes, as long as a service lets a nickname be. No service signs a
 /// longer one, and a server refuses it.
 inline constexpr std::size_t kLongestName = 64;

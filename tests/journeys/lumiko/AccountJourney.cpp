@@ -1,7 +1,9 @@
+#include "Mod/Lumiko/api/BaseRequest.h"
 #include "Mod/Lumiko/cellar/MainLogin/MainLogin.h"
 #include "Mod/Lumiko/chat/newchat/NewLumikoChatChannel.h"
 #include "Mod/Lumiko/service/LumikoService.h"
 #include "Mod/Lumiko/store/SystemLumiko.h"
+#include "engine/core/Text.h"
 #include "engine/fs/Files.h"
 #include "engine/fs/Zip.h"
 #include "engine/gui/Screen.h"
@@ -10,6 +12,7 @@
 #include "host/ui/PageManager.h"
 #include "host/world/CreateNewWorld.h"
 #include "host/world/Game.h"
+#include "tests/journeys/lumiko/AgeQuestion.h"
 #include "tests/journeys/lumiko/Hall.h"
 #include "tests/support/app/Journey.h"
 #include "tests/support/lumiko/LumikoLocal.h"
@@ -135,6 +138,68 @@ TEST_P(LumikoAccount, ANewcomerSignsInByCodeCreatesARoleAndEntersTheHall) {
   app.UntilPage("StartLearning");
   EXPECT_THAT(lumiko_.RequestLines(), Contains("GET /api/game/users/me-with-token"));
   EXPECT_THAT(log_.Text(), Not(HasSubstr(token)));
+}
+
+// A role whose answer does not come is not told as refused: when the service made it (the answer
+// was lost), the next press goes on with that role instead of renaming it, which would use up the
+// free rename; when the service was away, the next press makes the role with the name typed then.
+TEST_P(LumikoAccount, ARoleWhoseAnswerDidNotComeIsNotLostNorRenamed) {
+  struct Case {
+    const char* what;
+    local::Fault::Kind fault;
+    const char* kept;
+  };
+  for (const Case& step : {Case{"answer lost", local::Fault::Kind::LoseAnswer, "小明"},
+                           Case{"service away", local::Fault::Kind::Drop, "小红"}}) {
+    SCOPED_TRACE(step.what);
+    App& app = PassAgeQuestion(Start(lumiko_.Settings()));
+    Use<gui::Screen>().Resize({GetParam().width, GetParam().height});
+    app.UntilPage("MainLogin");
+    app.Click("agree");
+    app.Click("login_visitor");
+    app.UntilPage("GenAndName");
+    lumiko_->AddFault({.on = {"PUT", "/users/profile"}, .kind = step.fault});
+    app.Type("nickname", "小明");
+    app.Click("create_role");
+    app.Until(lumiko::api::kUnreachableNotice);
+    EXPECT_THAT(app.notices, Not(Contains("创建角色失败")));
+    EXPECT_TRUE(host::FindPage("GenAndName"));
+
+    lumiko_->ClearFaults();
+    app.Type("nickname", "小红");
+    app.Click("create_role");
+    app.UntilPage("StartLearning");
+    app.Until(step.kept);
+    EXPECT_EQ(Use<host::UserRecord>().nickName, step.kept);
+    const Value user = lumiko_->Sql("SELECT nickname, renamed FROM users ORDER BY id DESC")[0];
+    EXPECT_EQ(user["nickname"], Value(step.kept));
+    EXPECT_EQ(user["renamed"], Value(0)) << "the first rename stays free";
+    Shot(app, fmt::format("role-unheard-{}", step.fault == local::Fault::Kind::Drop));
+    // The next case is another newcomer on a machine of her own.
+    app.Stop();
+  }
+}
+
+// The rest reminder counts from the last sign-in: a newcomer who signs in after 39 minutes on the
+// sign-in page is reminded once, 40 minutes after it, and not at the 40th minute of the run.
+TEST_P(LumikoAccount, TheRestReminderCountsFromTheSignInAndComesOnce) {
+  App& app = PassAgeQuestion(Start(lumiko_.Settings()));
+  Use<gui::Screen>().Resize({GetParam().width, GetParam().height});
+  const auto reminders = [&] {
+    return std::ranges::count_if(
+        app.notices, [](const std::string& notice) { return text::Contains(notice, "40分钟"); });
+  };
+  app.UntilPage("MainLogin");
+  for (int minute = 0; minute < 39; ++minute) app.Advance(1min);
+  app.Click("agree");
+  app.Click("login_visitor");
+  app.UntilPage("GenAndName");
+  for (int minute = 0; minute < 39; ++minute) app.Advance(1min);
+  EXPECT_EQ(reminders(), 0);
+  app.Advance(1min);
+  app.Until("您已连续使用了40分钟");
+  Shot(app, "rest-reminder");
+  EXPECT_EQ(reminders(), 1);
 }
 
 INSTANTIATE_TEST_SUITE_P(Screens, LumikoAccount, kLumikoScreens, ScreenName);

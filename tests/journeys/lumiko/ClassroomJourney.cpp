@@ -531,12 +531,21 @@ TEST_F(LumikoClassroom, GroupsFlowersSettlementClassOverAndAKickOut) {
     PlayUntil(*member->app, [] { return ListedStudents() == 2; });
   }
   Shots(*teacher.app, "lumiko-classroom-after-kick");
+  // Once he has left, the room holds no place for him; asking again while he is kept out takes
+  // none either, which in a room with a limit would keep another pupil out.
+  const auto holdsAPlace = [&] {
+    return lumiko_->Sql("SELECT COUNT(*) AS n FROM classRoomPresence WHERE userId = ?", {third.id})
+               .at(0)["n"] != Value(0);
+  };
+  PlayUntil(*third.app, [&] { return !holdsAPlace(); });
   TypeCode(third, code);
   PlayUntil(*third.app, [&] {
     return std::ranges::any_of(third.app->notices, [](const std::string& notice) {
       return notice.starts_with("你已被踢出房间，请") && notice.ends_with("秒后再试。");
     });
   });
+  third.app->Advance(1s);
+  EXPECT_FALSE(holdsAPlace());
 
   // The room has no learning record, so no progress is shown; the two who answered are ranked by
   // the places of their right answers: the first was first both times.

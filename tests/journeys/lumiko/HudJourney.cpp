@@ -48,7 +48,7 @@ std::string ProfileName(const testing::TestParamInfo<Profile>& info) { return in
 
 class LumikoHud : public Journey, public testing::WithParamInterface<Profile> {
  protected:
-  App& EnterCourse() {
+  App& EnterCourse(bool withTasks = true) {
     Environment::Table settings = lumiko_.Settings();
     if (GetParam().touch) {
       settings["platform"] = "android";
@@ -58,8 +58,10 @@ class LumikoHud : public Journey, public testing::WithParamInterface<Profile> {
     Use<gui::Screen>().Resize({GetParam().width, GetParam().height});
     lumiko_.SignUp(kMobile, kPassword);
     EXPECT_TRUE(LogIn(app, kMobile, kPassword));
-    Use<TaskSystem>().GetTask();
-    app.Until([] { return !Use<TaskSystem>().Goal().empty(); });
+    if (withTasks) {
+      Use<TaskSystem>().GetTask();
+      app.Until([] { return !Use<TaskSystem>().Goal().empty(); });
+    }
 
     lumiko_->Sql("INSERT INTO worlds(wevoraProjectId, name, world) VALUES (146, '课程', ?)",
                  {lumiko_.PublishWorld("hud146")});
@@ -290,6 +292,34 @@ TEST_P(LumikoHud, RequestsThatFindNoServiceTellThePupil) {
   app.Click("sign_today");
   app.Until([&] { return told() > before; });
   Shot(app, "signin-no-service");
+}
+
+// Tasks that did not come at the sign-in are not shown as none: the page says that they did not
+// come, and asks for them again each time it opens, until they come.
+TEST_P(LumikoHud, TasksThatDidNotComeAtTheSignInAreAskedForByTheirPage) {
+  App& app = EnterCourse(false);
+  const local::RequestFilter lists{.method = "POST", .target = "/tasks/user-tasks"};
+  lumiko_->AddFault({.on = lists, .status = 503, .times = local::Fault::kAlways});
+  Use<TaskSystem>().GetTask();
+  app.Until(
+      [&] { return std::ranges::count(app.notices, std::string("任务获取失败，请重试")) == 1; });
+  app.Click("ClickTask");
+  app.UntilPage("TaskSystem");
+  app.Until(
+      [&] { return std::ranges::count(app.notices, std::string("任务获取失败，请重试")) == 2; });
+  app.Until("任务暂时获取不到，请稍后再试");
+  EXPECT_FALSE(app.Shows("暂时没有任务"));
+  Shot(app, "tasks-did-not-come");
+  app.Click("task_close");
+  app.UntilClosed("TaskSystem");
+
+  lumiko_->ClearFaults();
+  app.Click("ClickTask");
+  app.UntilPage("TaskSystem");
+  app.Until("每日登录");
+  app.Click("tab_plan");
+  app.Until("玩单词跑酷30分钟");
+  EXPECT_EQ(lumiko_->Requests(lists).size(), 3U);
 }
 
 // Courses ended while the service is away count here at once, as ever, but the service never

@@ -322,6 +322,92 @@ TEST_P(LumikoInvite, TheCodeIsSaidToBeCopiedOnlyOnceItHasCome) {
   EXPECT_EQ(Use<gui::Clipboard>().GetText(), *Use<lumiko::InviteModel>().myInviteCode);
 }
 
+// A binding whose answer was lost was made all the same: the page shows the friend bound and the
+// HUD the newcomer's sign-in once the service answers again, and a second press, which the
+// service refuses as made, shows them too.
+TEST_P(LumikoInvite, ABindingWhoseAnswerWasLostShowsTheFriendBoundOnceTheServiceAnswers) {
+  for (const bool pressedAgain : {false, true}) {
+    SCOPED_TRACE(pressedAgain ? "pressed again" : "left alone");
+    const std::string mobile = pressedAgain ? "13900002242" : "13900002241";
+    Environment::Table phone = lumiko_.Settings();
+    phone["platform"] = "android";
+    App& blue = PassAgeQuestion(Start(phone));
+    Use<gui::Screen>().Resize({GetParam().width, GetParam().height});
+    if (!pressedAgain) {
+      lumiko_.SignUp("13900002240", kPassword);
+      lumiko_->Sql("UPDATE users SET nickname = '小红' WHERE mobile = '13900002240'");
+      lumiko_->Sql(
+          "INSERT INTO inviteCodes(userId, code) SELECT id, '424242' FROM users WHERE mobile = "
+          "'13900002240'");
+      PublishHall(lumiko_);
+    }
+    lumiko_.SignUp(mobile, kPassword);
+    lumiko_->Sql("UPDATE users SET nickname = '小蓝' WHERE mobile = ?", {mobile});
+    EnterHallWithPassword(blue, mobile, kPassword);
+    blue.Until("试听课");
+    CloseServerNotice(blue);
+    host::ApplyFilters("InviteView.ShowPage");
+    blue.UntilPage("Invite");
+    blue.Until([] { return Use<lumiko::InviteModel>().statusKnown; });
+    blue.Type("friend_code", "424242");
+    lumiko_->AddFault({.on = {"POST", "/together"}, .kind = local::Fault::Kind::LoseAnswer});
+    blue.Click("bind_code");
+    blue.Until([&] { return !lumiko_->Requests({"POST", "/together"}).empty(); });
+    EXPECT_FALSE(blue.Shows("绑定好友成功"));
+    if (pressedAgain) {
+      blue.Click("bind_code");
+      blue.Until("你已经绑定过好友了");
+    }
+    blue.Until([&] {
+      blue.Advance(1s);
+      return blue.Shows("新人签到已开启，去活动栏签到吧");
+    });
+    EXPECT_TRUE(blue.Shows("小红"));
+    EXPECT_FALSE(blue.GetDriver().Find("bind_code"));
+    Shot(blue, pressedAgain ? "invite-bound-after-refusal" : "invite-bound-after-lost-answer");
+    blue.Click("invite_close");
+    blue.Until("结伴签到");
+    blue.Stop();
+    lumiko_->ClearRequests();
+  }
+}
+
+// A newcomer whose hall was entered while the programme's status did not come is told once, and
+// her sign-in entry comes to the HUD once the service answers, without another world load.
+TEST_P(LumikoInvite, TheNewcomersSignInEntryComesOnceTheServiceAnswers) {
+  Environment::Table phone = lumiko_.Settings();
+  phone["platform"] = "android";
+  App& blue = PassAgeQuestion(Start(phone));
+  Use<gui::Screen>().Resize({GetParam().width, GetParam().height});
+  for (const char* mobile : {"13900002243", "13900002244"}) {
+    lumiko_.SignUp(mobile, kPassword);
+    lumiko_->Sql("UPDATE users SET nickname = ? WHERE mobile = ?",
+                 {mobile == std::string_view("13900002243") ? "小红" : "小蓝", mobile});
+  }
+  lumiko_->Sql(
+      "INSERT INTO inviteBindings(userId, inviterId, boundAt) SELECT b.id, r.id, '2026-12-30' "
+      "FROM users b, users r WHERE b.mobile = '13900002244' AND r.mobile = '13900002243'");
+  PublishHall(lumiko_);
+  const local::RequestFilter status{.method = "GET", .target = "/together/index"};
+  lumiko_->AddFault({.on = status, .status = 503, .times = local::Fault::kAlways});
+  EnterHallWithPassword(blue, "13900002244", kPassword);
+  blue.Until("试听课");
+  CloseServerNotice(blue);
+  blue.Until([&] { return !lumiko_->Requests(status).empty(); });
+  blue.Advance(25s);
+  EXPECT_EQ(std::ranges::count(blue.notices, std::string("请求结伴同行签到数据错误")), 1);
+  EXPECT_FALSE(blue.Shows("结伴签到"));
+
+  lumiko_->ClearFaults();
+  blue.Until([&] {
+    blue.Advance(1s);
+    return blue.Shows("结伴签到");
+  });
+  Shot(blue, "invite-sign-entry-once-back");
+  blue.Click("invitesignin");
+  blue.UntilPage("SignInNewInvitee");
+}
+
 // In the invitation-code activity, a reward claimed whose answer was lost shows itself claimed,
 // and its coins on the bar, once the service answers again: no second claim is offered.
 TEST_P(LumikoInvite, ACodeRewardWhoseAnswerWasLostShowsItselfClaimedOnceTheServiceAnswers) {

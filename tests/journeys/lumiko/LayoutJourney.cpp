@@ -752,20 +752,6 @@ TEST_P(LumikoLayout, TheOwnHomeIsLaidOutWholeInPlayAndWhileBuilding) {
   // the save dialog of the extra keys and the one that the exit key opens.
   if (GetParam().touch) {
     build();
-    // The extra keys, unfolded, and the corner keys, in their second and third states, reach
-    // under the HUD's home button and the home's card and news tab, which stand above the keys'
-    // layer: known and left for now.
-    for (const char* key : {"Tab ", "ShiftTab ", "saveBtn ", "smallKeyboardBtn ", "XBtn "}) {
-      notes_.Know(key, "MainUIButtons_home_window.html without its shade");
-    }
-    for (const char* key :
-         {"descBtn ", "CtrlZ ", "Shift ", "Ctrl ", "Alt ", "AltShift ", "CtrlShift ",
-          "setFuncConditionBtnbutton ", "changePositonBtnbutton "}) {
-      for (const char* over : {"Homesocial_avatar.html without its shade",
-                               "Homesocial_close.html without its shade", "open_homesocial"}) {
-        notes_.Know(key, over);
-      }
-    }
     OpenEachInside(
         app, OpenBesideTheKeys(),
         [&](const std::string& key) {
@@ -1249,6 +1235,24 @@ TEST_P(LumikoLayoutInLesson, TheHudYieldsToTheClassroomsPanels) {
   notes_.Look(pupil, "pupil", GetParam());
   WalkTheClassroom(pupil, "pupil", 2);
   WalkTheClassroom(teacher, "teacher", 3);
+  // On a phone the teacher builds beside the classroom's panels: the extra keys, folded and
+  // unfolded, beside the list of students open and folded.
+  if (GetParam().touch) {
+    teacher.Activate();
+    teacher.Command("/mode edit");
+    teacher.Advance(1s);
+    notes_.Look(teacher, "lesson-building", GetParam());
+    teacher.Click("showExtraBtn");
+    teacher.Advance(500ms);
+    notes_.Look(teacher, "lesson-building-extra", GetParam());
+    teacher.Click("showExtraBtn");
+    teacher.Click("switch");
+    teacher.Advance(1s);
+    notes_.Look(teacher, "lesson-building-list-folded", GetParam());
+    teacher.Click("switch");
+    teacher.Command("/mode game");
+    teacher.Advance(500ms);
+  }
 
   // The commands' help over the chat line, beside the teacher's tools; on a phone the stick steps
   // aside while the chat's window is open.

@@ -220,8 +220,6 @@ TEST_P(LumikoPersonalCentre, APupilWalksTheCentreRenamesTwiceAndWearsAnotherFigu
   PlayUntil(bo, [&] { return Other("安安二") && Other("安安二")->GetMainAssetPath() == kWorn; });
 }
 
-// A paid rename whose answer was lost is not told as a failure, and pressed again it is not paid
-// twice: the service, which has the new name already, is asked first.
 // The account page under the centre names the pupil as the rename left her, and so does it when
 // it opens again.
 TEST_P(LumikoPersonalCentre, TheAccountPageShowsTheNameThatARenameGave) {
@@ -250,6 +248,8 @@ TEST_P(LumikoPersonalCentre, TheAccountPageShowsTheNameThatARenameGave) {
   app.Until("昵称：安安二");
 }
 
+// A paid rename whose answer was lost is not told as a failure, and pressed again it is not paid
+// twice: the service, which has the new name already, is asked first.
 TEST_P(LumikoPersonalCentre, APaidRenameWhoseAnswerWasLostIsPaidOnce) {
   App& app = RenamingWithTheAnswerLost("13900002413", true);
   const auto coins = [&] {

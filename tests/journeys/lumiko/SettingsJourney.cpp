@@ -1,6 +1,7 @@
 #include <fmt/format.h>
 
 #include "Mod/Lumiko/cellar/Areas/ChooseOperationMode.h"
+#include "Mod/Lumiko/cellar/Areas/EscFramePage.h"
 #include "Mod/Lumiko/cellar/Common/TouchMiniKeyboard/DirectionKeyboard.h"
 #include "Mod/Lumiko/cellar/Common/TouchMiniKeyboard/DirectionRocker.h"
 #include "Mod/Lumiko/cellar/GUI/Branch/Branch.h"
@@ -305,6 +306,45 @@ TEST_P(LumikoSettings, EscLeavesNoWindowThatADialogCovers) {
     EXPECT_TRUE(host::FindPage(host::InventoryPage::kPageName)) << "closed under the dialog";
     host::ClosePage(page);
   }
+}
+
+// Before the first world the menu offers only what it can act on: at the sign-in no account and
+// no world; on the role page the way back to the sign-in, but no hall to enter past the role. The
+// age question, a dialog that waits for its answer, opens no menu beneath it.
+TEST_P(LumikoSettings, BeforeTheFirstWorldTheMenuOffersOnlyWhatItCanActOn) {
+  App& app = Start(ClientSettings(lumiko_, GetParam().touch));
+  Use<gui::Screen>().Resize({GetParam().width, GetParam().height});
+  const auto offers = [&](std::initializer_list<const char*> shown,
+                          std::initializer_list<const char*> hidden) {
+    app.UntilPage("EscFramePage");
+    app.Until("继续游戏");
+    for (const char* entry : shown) EXPECT_TRUE(app.GetDriver().Find(entry)) << entry;
+    for (const char* entry : hidden) EXPECT_FALSE(app.GetDriver().Find(entry)) << entry;
+  };
+  app.UntilPage("AlertWindow");
+  app.Key("Escape");
+  app.Advance(1s);
+  EXPECT_FALSE(host::FindPage("EscFramePage"));
+  PassAgeQuestion(app);
+
+  app.UntilPage("MainLogin");
+  Use<lumiko::LumikoEscFramePage>().ShowPage();
+  offers({"help", "systemSetting", "logout"},
+         {"changeAccount", "accountSetting", "exitWorld", "changeBranch"});
+  Shot(app, "esc-before-sign-in");
+  app.Click("close_menu");
+  app.UntilClosed("EscFramePage");
+  app.Click("agree");
+  app.Click("login_visitor");
+  app.UntilPage("GenAndName");
+  app.Key("Escape");
+  if (!host::FindPage("EscFramePage")) app.Key("Escape");
+  offers({"changeAccount", "accountSetting"}, {"exitWorld", "changeBranch"});
+  Shot(app, "esc-over-the-role");
+  app.Click("changeAccount");
+  app.UntilPage("MainLogin");
+  EXPECT_FALSE(host::FindPage("GenAndName"));
+  EXPECT_FALSE(Use<host::Game>().IsStarted());
 }
 
 // A page that a push or a timer opens while dialogs stand over an open page waits under their

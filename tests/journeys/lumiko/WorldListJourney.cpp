@@ -4,6 +4,7 @@
 #include "Mod/Lumiko/api/BaseRequest.h"
 #include "Mod/Lumiko/cellar/MainLogin/MainLogin.h"
 #include "Mod/Lumiko/cellar/UserConsole/WorldList.h"
+#include "Mod/VudodUrove/cellar/LoginModal/LoginModal.h"
 #include "Mod/VudodUrove/store/Keys.h"
 #include "Mod/VudodUrove/store/Store.h"
 #include "engine/gui/Screen.h"
@@ -154,6 +155,34 @@ TEST_P(LumikoWorldList, AfterThePlatformSignInRunsOutTheRowsSayWhyTheirStateIsNo
   app.Until("登录已失效，无法获取状态");
   EXPECT_FALSE(app.Shows("获取状态中"));
   Shot(app, "world-list-signed-in-no-longer");
+}
+
+// A child who never signed in to the platform has worlds only on this machine: the console says so
+// of them, and what its buttons open stands over it and answers, the platform's sign-in that a sync
+// asks for and the question of a delete, which takes the world off the list.
+TEST_P(LumikoWorldList, WhatTheButtonsOpenStandsOverTheConsoleAndAnswers) {
+  App& app = StartSignedOut();
+  CreateWorld("alone");
+  app.Command("/worldlist");
+  app.UntilPage(lumiko::WorldList::kPageName);
+  app.Until("alone");
+  EXPECT_TRUE(app.Shows("仅本地"));
+  EXPECT_FALSE(app.Shows("获取状态中"));
+
+  app.Click("world_1");
+  app.Click("sync_world");
+  app.UntilPage(vudod::LoginModal::kPageName);
+  Shot(app, "world-list-sync-signs-in");
+  app.Type("password", "whatever");
+  host::ClosePage(vudod::LoginModal::kPageName);
+
+  app.Click("delete_world");
+  app.UntilPage("Mod.VudodUrove.DeleteWorld");
+  Shot(app, "world-list-delete");
+  app.Click("local");
+  app.Click("Yes");
+  app.Until("还没有世界");
+  EXPECT_FALSE(app.Shows("alone"));
 }
 
 INSTANTIATE_TEST_SUITE_P(Profiles, LumikoWorldList, kEveryProfile, ProfileName);

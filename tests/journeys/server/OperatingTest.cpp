@@ -325,6 +325,49 @@ TEST_F(OperatingTest, LinksWaitingForTheKeyHaveItFetchedOnceASecondAndAServerSto
   }
 }
 
+// The education service started anew without its data folder signs with a key of its own making:
+// the server kept the one that it had read, and refused every player until it was restarted. It
+// reads the key again for a token that fails its signature, and the login waits for that; a forged
+// token has it read no more than once a second, and is refused still.
+TEST_F(OperatingTest, AServiceThatSignsWithANewKeyIsFollowedWithoutARestartOfTheServer) {
+  TempFolder first, second, third;
+  const play_token::Signer before = *play_token::Signer::OpenOrCreate(first.Path(), "lumiko");
+  const play_token::Signer after = *play_token::Signer::OpenOrCreate(second.Path(), "lumiko");
+  const play_token::Signer forger = *play_token::Signer::OpenOrCreate(third.Path(), "lumiko");
+  std::atomic<const play_token::Signer*> serving = &before;
+  std::atomic<int> fetches = 0;
+  const auto route = *net::HttpServer::Start({}, [&](const net::HttpExchange& exchange) {
+    ++fetches;
+    exchange.Respond(net::HttpResponse::Text(200, serving.load()->PublicKeyPem()));
+  });
+  ServerProcess server(KeyAt(route->Url("/key")));
+  ASSERT_TRUE(Links(server)) << server.Errors();
+  ASSERT_TRUE(TakesTheKey(server)) << server.Errors();
+  const auto logIn = [&](const play_token::Signer& signer, std::string_view thread) {
+    TestPlayer player(control_.Text(), std::string(thread));
+    return player.Login(
+        "Ann", {{"password", signer.Sign("42", "Ann", false, std::chrono::system_clock::now())}});
+  };
+  EXPECT_EQ(logIn(before, "WorkerThread1")["result"], "ok");
+
+  serving = &after;
+  const Value admitted = logIn(after, "WorkerThread2");
+  EXPECT_EQ(admitted["result"], "ok") << admitted["errmsg"].TextOr() << server.Errors();
+  EXPECT_EQ(admitted["identity"], "checked");
+  // The key that went admits no more, and a forger's never did.
+  for (const play_token::Signer* signer : {&before, &forger}) {
+    const Value refused = logIn(*signer, "WorkerThread1");
+    EXPECT_EQ(refused["result"], "failed");
+    EXPECT_EQ(refused["errmsg"], "the play token's signature is not lumiko's");
+  }
+  const int fetched = fetches;
+  const auto began = std::chrono::steady_clock::now();
+  for (int i = 0; i < 8; ++i) EXPECT_EQ(logIn(forger, "WorkerThread2")["result"], "failed");
+  const auto seconds =
+      std::chrono::duration_cast<std::chrono::seconds>(std::chrono::steady_clock::now() - began);
+  EXPECT_LE(fetches - fetched, seconds.count() + 2) << "in " << seconds.count() << " s";
+}
+
 // A typo in the file's name, or a slip in its text, would otherwise leave a server open to every
 // address that takes every name at its word. Only a default config.xml that is not there at all
 // means the defaults; an empty name below is that default.

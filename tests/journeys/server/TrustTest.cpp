@@ -29,7 +29,10 @@ namespace tovimar::test {
 namespace {
 
 using namespace packet;
+using testing::AllOf;
 using testing::Contains;
+using testing::HasSubstr;
+using testing::Not;
 
 constexpr std::string_view kLesson = "52011", kCode = "123456";
 
@@ -552,6 +555,15 @@ TEST_F(TrustTest, ALessonOpensWhereItsWholeRoomFitsSoThatNoPupilIsSplitOffFromIt
     const std::string claim = LessonClaim(id, codes[room], /*employee=*/true, 4);
     const Value way = AskTheWay(kLesson, codes[room], claim);
     teachers.push_back(JoinAt(way, "t" + id, kLesson, codes[room], claim).WorldKey());
+    // The question and its answer are logged, the token that came with them never.
+    EXPECT_THAT(controlServer_->Errors(),
+                AllOf(HasSubstr(fmt::format("客户端接入请求, worldId = {}, worldName = {}, "
+                                            "worldKey = nil",
+                                            kLesson, codes[room])),
+                      HasSubstr(fmt::format("客户端接入响应, worldId = {}, worldName = {}, "
+                                            "worldKey = {}, ip = 127.0.0.1",
+                                            kLesson, codes[room], way["worldKey"].TextOr()))));
+    EXPECT_THAT(controlServer_->Errors(), Not(HasSubstr(claim.substr(claim.rfind('.')))));
   }
   EXPECT_NE(teachers[0], teachers[1]);
   for (int pupil = 0; pupil < 6; ++pupil) {

@@ -43,10 +43,11 @@ std::optional<Record> ReadSections(const Value& data) {
   return isWhole ? std::optional(sections) : std::nullopt;
 }
 
-void PrintOutcome(std::string_view outcome) {
+void PrintOutcome(bool isSuccess) {
   constexpr std::string_view kRule = "============================";
-  const auto lines =
-      fmt::format("{0}\nGet Brindlemoor RUZ's Cloud Config {1}!\n{0}\n", kRule, outcome);
+  const auto lines = fmt::format("{0}\n{1}\n{0}\n", kRule,
+                                 isSuccess ? "Get Brindlemoor RUZ's Cloud Config Success!"
+                                           : "Get Brindlemoor RUZ's Cloud Config Error!");
   std::fputs(lines.c_str(), stdout);
   std::fflush(stdout);
 }
@@ -73,12 +74,12 @@ bool RequestConfig(Config& config, std::string_view id, std::string_view token) 
   const auto sections =
       answer.status / 100 == 2 ? ReadSections(answer.Data()["data"]) : std::nullopt;
   if (!sections) {
-    PrintOutcome("Error");
+    PrintOutcome(false);
     return false;
   }
   for (const auto& [name, section] : *sections) config.SetSection(name, section);
   if (State::Current().IsMain()) Use<RUZ>().INFO({config.Sections()});
-  PrintOutcome("Success");
+  PrintOutcome(true);
   return true;
 }
 

@@ -43,10 +43,14 @@ Value ForLog(const Value& msg) {
   return Fits(msg, budget) ? WithoutPasswords(msg) : Value("(too large to log)");
 }
 
-void Trace(DebugChannel& channel, std::string_view verb, const Value& msg) {
+enum class Way { Send, Recv };
+
+void Trace(DebugChannel& channel, Way way, const Value& msg) {
   if (!channel.IsEnabled()) return;
-  channel({fmt::format("---------------------{} packet: {}--------------------", verb,
-                       msg["id"].TextOr("nil")),
+  const std::string id = msg["id"].TextOr("nil");
+  channel({way == Way::Send
+               ? fmt::format("---------------------send packet: {}--------------------", id)
+               : fmt::format("---------------------recv packet: {}--------------------", id),
            ForLog(msg)});
 }
 
@@ -67,7 +71,7 @@ void Connection::SetNetHandler(NetHandler& handler) {
 }
 
 void Connection::AddPacketToSendQueue(const WrittenPacket& packet) {
-  Trace(ruz_.NetDebug, "send", packet.GetMessage());
+  Trace(ruz_.NetDebug, Way::Send, packet.GetMessage());
   if (!IsConnectionClosed()) Send(packet.GetEncoded());
 }
 
@@ -86,7 +90,7 @@ void Connection::OnClose(std::string_view reason) {
 // The handler is asked for anew at each step, since the step before may have destroyed it.
 void Connection::OnReceive(const Value& msg) {
   const auto packet = Use<PacketTypes>().Read(msg);
-  Trace(ruz_.NetDebug, "recv", msg);
+  Trace(ruz_.NetDebug, Way::Recv, msg);
   const auto sender = SenderScope::ForMessage(msg);
   if (NetHandler* handler = GetNetHandler()) handler->OnBeforeProcessPacket(packet.get(), msg);
   Process(packet.get(), msg);

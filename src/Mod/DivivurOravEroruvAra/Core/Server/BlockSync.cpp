@@ -14,7 +14,7 @@ void SendState(Player& player, std::string_view state) {
 
 void Begin(Player& newcomer) { SendState(newcomer, kBegin); }
 
-void Arbitrate(const PacketGeneral& packet, Player& sender) {
+void HandleGeneralSyncBlock(const PacketGeneral& packet, Player& sender) {
   if (!packet.data.IsRecord()) return;
   const server::PlayerManager& players = sender.GetPlayerManager();
   const auto playerId = packet.data["playerId"].AsInteger();

@@ -9,6 +9,7 @@ namespace tovimar::ruz::sync_block {
 
 /// The newcomer must be registered, since the later steps find it by its entity id.
 void Begin(Player& newcomer);
-void Arbitrate(const PacketGeneral& packet, Player& sender);
+/// A "SyncBlock" general packet of `sender`: passed on, answered or dropped as its step says.
+void HandleGeneralSyncBlock(const PacketGeneral& packet, Player& sender);
 
 }  // namespace tovimar::ruz::sync_block

@@ -75,8 +75,9 @@ void ControlServer::Ask(Question question) {
     question.holder.reset();
   }
   if (question.holder) {
-    Use<RUZ>().INFO.Format("客户端接入请求, {}",
-                           Describe(packet, WorldNameOrDefault(packet.worldName)));
+    const auto [worldId, worldName, worldKey] = Shown(packet);
+    Use<RUZ>().INFO.Format("客户端接入请求, worldId = {}, worldName = {}, worldKey = {}", worldId,
+                           worldName, worldKey);
   } else {
     const bool answered = registry_.MayAnswerUnheld();
     if (const auto unheld = registry_.CountUnheld()) {
@@ -121,10 +122,11 @@ ControlServer::Question ControlServer::Asking(const PacketWorldServer& packet,
           .lesson = identity->lesson};
 }
 
-std::string ControlServer::Describe(const PacketWorldServer& packet, std::string_view worldName) {
+std::array<std::string, 3> ControlServer::Shown(const PacketWorldServer& packet) {
   // Cut short, since anybody may ask, with names of any length.
-  return fmt::format("worldId = {:.256}, worldName = {:.256}, worldKey = {:.1024}",
-                     packet.worldId.TextOr("nil"), worldName, packet.worldKey.value_or("nil"));
+  return {fmt::format("{:.256}", packet.worldId.TextOr("nil")),
+          fmt::format("{:.256}", WorldNameOrDefault(packet.worldName)),
+          fmt::format("{:.1024}", packet.worldKey.value_or("nil"))};
 }
 
 bool ControlServer::Answer(Question question) {
@@ -145,12 +147,17 @@ bool ControlServer::Answer(Question question) {
     packet.worldKey = selection->worldKey;
     packet.threadName = selection->threadName;
     if (question.holder) {
-      ruz.INFO.Format("客户端接入响应, {}, ip = {}, port = {}, threadName = {}",
-                      Describe(packet, worldName), packet.ip.value_or("nil"),
-                      packet.port.ToString(), packet.threadName.value_or("nil"));
+      const auto [worldId, name, worldKey] = Shown(packet);
+      ruz.INFO.Format(
+          "客户端接入响应, worldId = {}, worldName = {}, worldKey = {}, ip = {}, port = {}, "
+          "threadName = {}",
+          worldId, name, worldKey, packet.ip.value_or("nil"), packet.port.ToString(),
+          packet.threadName.value_or("nil"));
     }
   } else if (question.holder) {
-    ruz.WARN.Format("无可用服务 {}", Describe(packet, worldName));
+    const auto [worldId, name, worldKey] = Shown(packet);
+    ruz.WARN.Format("无可用服务 worldId = {}, worldName = {}, worldKey = {}", worldId, name,
+                    worldKey);
   }
   AddPacketToSendQueue(packet);
   return true;

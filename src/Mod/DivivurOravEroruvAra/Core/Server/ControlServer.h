@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <deque>
 #include <string>
 #include <utility>
@@ -30,7 +31,8 @@ class ControlServer : public HandlingConnection {
   void HandleDisconnection(std::string_view reason) override;
 
  private:
-  static std::string Describe(const PacketWorldServer& packet, std::string_view worldName);
+  /// The world id, name and key of a question, as the log shows them.
+  static std::array<std::string, 3> Shown(const PacketWorldServer& packet);
   /// The questions that one link may ask; a client asks once, a link that asks more is closed.
   static constexpr int kMostQuestions = 32;
 

@@ -530,7 +530,7 @@ void NetServerHandler::HandleGeneral(PacketGeneral& packet) {
   if (!player_) return HandlePlayerRelogin();
   const auto& action = packet.action;
   if (action == actions::kPlayerOptions) return player_->SetOptions(packet.data.Fields());
-  if (action == actions::kSyncBlock) return sync_block::Arbitrate(packet, *player_);
+  if (action == actions::kSyncBlock) return sync_block::HandleGeneralSyncBlock(packet, *player_);
   if (action == actions::kDebug) return HandleGeneral_Debug(packet);
   if (action == actions::kData) return dataHandler_->RecvData(packet.data);
   if (action == actions::kBrindleMoor) return HandleBrindleMoor(packet);

@@ -117,11 +117,13 @@ void PlayTokens::Tried(const std::string& issuer) {
       }
     };
     take(trying_);
-    if (awaited_.contains(issuer)) {
+    // Those that came during the try wait for the next, which begins once the service has answered.
+    if (awaited_.contains(issuer) || doubted_.contains(issuer)) {
       hurry = waiters_.contains(issuer);
     } else {
       take(waiters_);
     }
+    if (!hurry) doubted_.erase(issuer);
   }
   for (Waiter& waiter : waiters) waiter.state.Post(std::move(waiter.then));
   if (hurry) Hurry(issuer);
@@ -131,7 +133,7 @@ void PlayTokens::AfterNextTry(std::string_view token, Task then) {
   const std::string issuer = play_token::StatedIssuer(token);
   {
     const std::scoped_lock lock(mutex_);
-    if (awaited_.contains(issuer)) {
+    if (awaited_.contains(issuer) || doubted_.contains(issuer)) {
       waiters_[issuer].push_back({State::Current().GetMailbox(), std::move(then)});
       main_.Post([this, issuer] { Hurry(issuer); });
       return;
@@ -144,9 +146,14 @@ void PlayTokens::Hurry(const std::string& issuer) {
   std::string where;
   {
     const std::scoped_lock lock(mutex_);
-    const auto awaited = awaited_.find(issuer);
-    if (awaited == awaited_.end()) return;
-    where = awaited->second;
+    if (const auto awaited = awaited_.find(issuer); awaited != awaited_.end()) {
+      where = awaited->second;
+    } else if (const auto source = sources_.find(issuer);
+               source != sources_.end() && doubted_.contains(issuer)) {
+      where = source->second.where;
+    } else {
+      return;
+    }
   }
   Timer& soon = soon_[issuer];
   if (fetching_.contains(issuer) || soon.IsActive()) return;
@@ -234,10 +241,14 @@ Result<> PlayTokens::Accept(const std::string& issuer, std::string_view where,
   if (!pem) return pem.GetError();
   {
     const std::scoped_lock lock(mutex_);
+    // Read again for a token that failed its signature, and still the same.
+    const auto known = sources_.find(issuer);
+    if (known != sources_.end() && known->second.pem == *pem) return {};
     auto verifier = std::make_shared<play_token::Verifier>(*verifier_);
     if (auto added = verifier->AddKey(issuer, *pem); !added) return added;
     verifier_ = std::move(verifier);
     awaited_.erase(issuer);
+    sources_[issuer] = {.where = std::string(where), .pem = *pem};
   }
   Use<RUZ>().INFO.Format("play tokens: {} signs with the key from {}", issuer, where);
   return {};
@@ -295,7 +306,18 @@ Result<play_token::Identity> PlayTokens::Verify(std::string_view token,
     }
   }
   // A signature takes a while to check, so it is checked outside the lock.
-  return verifier->Verify(token, now);
+  auto identity = verifier->Verify(token, now);
+  if (!identity && keyAwaited && identity.Message().starts_with(play_token::kNotSignedBy)) {
+    // The service may sign with a new key since its key was read: it is read again, and the
+    // login waits for that as for a missing key. A forger's tokens have it read no more often.
+    const std::string issuer = play_token::StatedIssuer(token);
+    const std::scoped_lock lock(mutex_);
+    if (sources_.contains(issuer)) {
+      doubted_.insert(issuer);
+      *keyAwaited = true;
+    }
+  }
+  return identity;
 }
 
 std::string PlayTokens::ClaimKey(const play_token::Identity& identity) {

@@ -120,7 +120,8 @@ class PlayTokens {
   };
 
   /// Checks the signature and claims under the keys of the moment. `keyAwaited`, where given, is
-  /// set when the token is refused for want of its service's key.
+  /// set when the token is refused for want of its service's key, or for a signature that the key
+  /// at hand does not check, which has that key read again (doubted_).
   Result<play_token::Identity> Verify(std::string_view token, play_token::Clock::time_point now,
                                       bool* keyAwaited = nullptr) const;
   /// Tries each awaited key once; those at a route answer later.
@@ -149,6 +150,15 @@ class PlayTokens {
       std::make_shared<const play_token::Verifier>();
   /// Where each key that is still missing is to come from, by issuer.
   std::map<std::string, std::string, std::less<>> awaited_;
+  struct Source {
+    std::string where, pem;
+  };
+  /// Where each key that has come was read, and what was read there, by issuer.
+  std::map<std::string, Source, std::less<>> sources_;
+  /// The issuers whose key is to be read again: a token of theirs failed its signature, and the
+  /// service may have made a new key (it was started anew without its data folder). Until then the
+  /// key that came stays, and logins with such tokens wait for the try as for a missing key.
+  mutable std::set<std::string, std::less<>> doubted_;
   /// By token id, until the token expires.
   std::map<std::string, Admitted, std::less<>> admitted_;
   /// The same, by expiry, so that the spent ones go first.

@@ -10,16 +10,25 @@ namespace {
 
 using std::chrono::seconds;
 
-constexpr seconds kStartTime{10};
-constexpr seconds kReadyTime{30};
-/// A room with more players than one of these has one more ganker.
-constexpr std::array<std::size_t, 3> kPlayTypeLimit{4, 8, 12};
+/// The phases' lengths.
+struct TimeConfig {
+  static constexpr seconds START{10};
+  static constexpr seconds Ready{30};
+};
+
+/// A room with more players than one of these steps has one more ganker.
+struct PlayTypeLimit {
+  static constexpr std::size_t Step1 = 4;
+  static constexpr std::size_t Step2 = 8;
+  static constexpr std::size_t Step3 = 12;
+  static constexpr std::array<std::size_t, 3> kSteps{Step1, Step2, Step3};
+};
 
 }  // namespace
 
 PlayType RoomManager::StartLogic(const PacketRoomStart& request, Player& player) {
   if (!IsStart()) {
-    state_ = RoomState::Start;
+    state_ = StateConfig::START;
     UpdateConfig(request);
     timer_ = Timer::Every(1s, [this] { UpdateLogic(); });
   }
@@ -38,12 +47,12 @@ void RoomManager::UpdateLogic() {
   ++roomStateTime_;
   Use<RUZ>().INFO.Format("UpdateLogic roomStartTime:[{}] roomLimitTime:[{}]",
                          roomStartTime_.count(), roomConfig_->roomLimitTime.count());
-  if (state_ == RoomState::Start && roomStateTime_ > kStartTime) Enter(RoomState::Ready);
-  if (state_ == RoomState::Ready && roomStateTime_ > kReadyTime) Enter(RoomState::Play);
+  if (state_ == StateConfig::START && roomStateTime_ > TimeConfig::START) Enter(StateConfig::Ready);
+  if (state_ == StateConfig::Ready && roomStateTime_ > TimeConfig::Ready) Enter(StateConfig::Play);
   if (roomStartTime_ >= roomConfig_->roomLimitTime) StopLogic();
 }
 
-void RoomManager::Enter(RoomState state) {
+void RoomManager::Enter(StateConfig state) {
   state_ = state;
   roomStateTime_ = {};
   SendRoomStateToPlayer();
@@ -52,9 +61,9 @@ void RoomManager::Enter(RoomState state) {
 void RoomManager::StopLogic() {
   timer_.Stop();
   players_.clear();
-  gankerCount_ = 0;
+  for (auto& [type, count] : playerTypeCount_) count = 0;
   roomStartTime_ = {};
-  Enter(RoomState::End);
+  Enter(StateConfig::END);
 }
 
 void RoomManager::SendRoomStateToPlayer() const {
@@ -64,11 +73,11 @@ void RoomManager::SendRoomStateToPlayer() const {
 
 seconds RoomManager::GetTimeLimit() const {
   switch (state_) {
-    case RoomState::Start:
-      return kStartTime;
-    case RoomState::Ready:
-      return kReadyTime;
-    case RoomState::Play:
+    case StateConfig::START:
+      return TimeConfig::START;
+    case StateConfig::Ready:
+      return TimeConfig::Ready;
+    case StateConfig::Play:
       return roomConfig_->roomLimitTime - roomStartTime_;
     default:
       return {};
@@ -76,11 +85,12 @@ seconds RoomManager::GetTimeLimit() const {
 }
 
 PlayType RoomManager::ProcessPlayer(Player& player) {
-  if (players_.size() <= kPlayTypeLimit.back()) players_.insert(player.GetUserName());
+  if (players_.size() <= PlayTypeLimit::Step3) players_.insert(player.GetUserName());
   const auto stepsPassed = std::ranges::count_if(
-      kPlayTypeLimit, [this](std::size_t limit) { return players_.size() > limit; });
-  const PlayType type = gankerCount_ <= stepsPassed ? PlayType::Ganker : PlayType::Normal;
-  if (type == PlayType::Ganker) ++gankerCount_;
+      PlayTypeLimit::kSteps, [this](std::size_t limit) { return players_.size() > limit; });
+  const PlayType type =
+      playerTypeCount_[PlayType::Ganker] <= stepsPassed ? PlayType::Ganker : PlayType::Normal;
+  ++playerTypeCount_[type];
   player.SetPlayType(type);
   return type;
 }

@@ -2,6 +2,7 @@
 
 #include <chrono>
 #include <cstdint>
+#include <map>
 #include <optional>
 #include <set>
 #include <string>
@@ -11,8 +12,8 @@
 
 namespace tovimar::ruz {
 
-/// The numbers go on the wire.
-enum class RoomState { Init = 1, Start, Ready, Play, End };
+/// A room's states. The numbers go on the wire.
+enum class StateConfig { INIT = 1, START, Ready, Play, END };
 
 struct RoomConfig {
   std::optional<std::int64_t> roomType, creatUserId;
@@ -30,9 +31,9 @@ class RoomManager {
 
   explicit RoomManager(PlayerManager& playerManager) : playerManager_(playerManager) {}
 
-  RoomState GetState() const { return state_; }
-  bool IsStart() const { return state_ >= RoomState::Start; }
-  bool IsEnd() const { return state_ == RoomState::End; }
+  StateConfig GetState() const { return state_; }
+  bool IsStart() const { return state_ >= StateConfig::START; }
+  bool IsEnd() const { return state_ == StateConfig::END; }
 
   /// The first player is a ganker, and so are the 5th, the 9th and the 13th.
   PlayType StartLogic(const PacketRoomStart& request, Player& player);
@@ -40,7 +41,7 @@ class RoomManager {
  private:
   void UpdateConfig(const PacketRoomStart& request);
   void UpdateLogic();
-  void Enter(RoomState state);
+  void Enter(StateConfig state);
   void StopLogic();
   void SendRoomStateToPlayer() const;
   std::chrono::seconds GetTimeLimit() const;
@@ -48,11 +49,12 @@ class RoomManager {
 
   PlayerManager& playerManager_;
   std::optional<RoomConfig> roomConfig_;
-  RoomState state_ = RoomState::Init;
+  StateConfig state_ = StateConfig::INIT;
   std::chrono::seconds roomStartTime_{}, roomStateTime_{};
   /// Only as many names as can make a difference to the play types.
   std::set<std::string> players_;
-  int gankerCount_ = 0;
+  /// How many players have been given each play type.
+  std::map<PlayType, int> playerTypeCount_{{PlayType::Ganker, 0}, {PlayType::Normal, 0}};
   Timer timer_;
 };
 

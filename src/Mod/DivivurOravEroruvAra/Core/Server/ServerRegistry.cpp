@@ -98,8 +98,19 @@ ServerRegistry::ServerRegistry(std::string knownServersFile)
                          kRebuildDuration.count(), awaited_.size());
 }
 
+ServerRecord* ServerRegistry::GetServer(const std::string& nid, bool isNewNotExist) {
+  if (isNewNotExist) return &servers_[nid];
+  const auto found = servers_.find(nid);
+  return found == servers_.end() ? nullptr : &found->second;
+}
+
+const ServerRecord* ServerRegistry::GetServer(const std::string& nid) const {
+  const auto found = servers_.find(nid);
+  return found == servers_.end() ? nullptr : &found->second;
+}
+
 const ServerRecord& ServerRegistry::StoreServerInfo(const std::string& nid, ServerReport report) {
-  ServerRecord& server = servers_[nid];
+  ServerRecord& server = *GetServer(nid, true);
   if (!report.innerIp) report.innerIp = server.innerIp;
   if (!report.outerIp) report.outerIp = server.outerIp;
   if (report.innerPort.IsNil()) report.innerPort = server.innerPort;
@@ -133,12 +144,12 @@ const ServerRecord& ServerRegistry::StoreServerInfo(const std::string& nid, Serv
 }
 
 bool ServerRegistry::StoreWorldInfo(const std::string& nid, const Value& report) {
-  const auto found = servers_.find(nid);
+  ServerRecord* const found = GetServer(nid);
   const std::string* key = report["worldKey"].AsString();
   const auto clientCount = FromValue<int>(report["clientCount"]);
-  if (found == servers_.end() || !key || !clientCount) return false;
+  if (!found || !key || !clientCount) return false;
 
-  ServerRecord& server = found->second;
+  ServerRecord& server = *found;
   server.lastTick = UnixTime();
   const auto known = server.worlds.find(*key);
   const int before = known == server.worlds.end() ? 0 : known->second.clientCount;
@@ -241,8 +252,8 @@ bool ServerRegistry::IsRebuilt() {
 }
 
 void ServerRegistry::MarkReported(const std::string& nid, bool linkedBefore) {
-  const auto server = servers_.find(nid);
-  if (server == servers_.end()) return;
+  const ServerRecord* server = GetServer(nid);
+  if (!server) return;
   const std::int64_t now = UnixTime();
   const std::int64_t window = kRebuildDuration.count();
   // A short record names some of those that are on their way: the others, unnamed, may be too.
@@ -252,13 +263,13 @@ void ServerRegistry::MarkReported(const std::string& nid, bool linkedBefore) {
     Use<RUZ>().WARN.Format(
         "{} was linked to this cluster before, and {}: new copies and token claims wait {} s for "
         "those that may come back",
-        Identity(server->second).value_or(nid),
+        Identity(*server).value_or(nid),
         isShortRecord_ ? "the record of the servers was kept short by a start that had lost it"
                        : "none is known to wait for: the record of the servers is lost",
         window);
     SaveKnownServers();
   }
-  const auto identity = Identity(server->second);
+  const auto identity = Identity(*server);
   if (identity) awaited_.erase(*identity);
   // Its copies that were to merge have done so at their reports; the others are no more.
   const std::string from = identity.value_or(nid);
@@ -413,10 +424,10 @@ bool ServerRegistry::HasRoomFor(const Copy& copy, std::int64_t players, bool pas
 }
 
 bool ServerRegistry::IsLesson(const std::string& nid, const std::string& worldKey) const {
-  const auto server = servers_.find(nid);
-  if (server == servers_.end()) return false;
-  const auto world = server->second.worlds.find(worldKey);
-  return world != server->second.worlds.end() && world->second.isLesson.value_or(false);
+  const ServerRecord* server = GetServer(nid);
+  if (!server) return false;
+  const auto world = server->worlds.find(worldKey);
+  return world != server->worlds.end() && world->second.isLesson.value_or(false);
 }
 
 bool ServerRegistry::IsLesson(const Copy& copy) const {
@@ -563,8 +574,8 @@ ServerRegistry::Found ServerRegistry::ClaimOf(const std::string& key, std::int64
     claimExpiries_.erase(claimExpiries_.begin());
   }
   // A server is known by its outer address, which stays when it links anew.
-  const auto server = servers_.find(nid);
-  std::string owner = server == servers_.end() ? nid : Identity(server->second).value_or(nid);
+  const ServerRecord* server = GetServer(nid);
+  std::string owner = server ? Identity(*server).value_or(nid) : nid;
   const auto [claim, isNew] =
       claims_.try_emplace(key, Claim{.expires = expires, .server = owner, .run = run});
   if (isNew) claimExpiries_.emplace(expires, key);
@@ -779,10 +790,10 @@ std::optional<ServerRegistry::Selection> ServerRegistry::SelectWorldServerByWorl
 
 std::optional<ServerRegistry::Merge> ServerRegistry::MergeTarget(const std::string& nid,
                                                                  const std::string& worldKey) {
-  const auto server = servers_.find(nid);
-  if (server == servers_.end()) return std::nullopt;
-  const auto world = server->second.worlds.find(worldKey);
-  if (world == server->second.worlds.end()) return std::nullopt;
+  const ServerRecord* server = GetServer(nid);
+  if (!server) return std::nullopt;
+  const auto world = server->worlds.find(worldKey);
+  if (world == server->worlds.end()) return std::nullopt;
   const auto copies =
       copies_.find(WorldOf(world->second.worldId, world->second.worldName.value_or("")));
   if (copies == copies_.end()) return std::nullopt;

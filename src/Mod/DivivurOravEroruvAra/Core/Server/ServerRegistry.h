@@ -50,6 +50,10 @@ class ServerRegistry {
 
   explicit ServerRegistry(std::string knownServersFile = "ruz/control/servers.json");
 
+  /// The record of the server linked as `nid`; with `isNewNotExist`, an empty one is made for a
+  /// server that has none yet, else there is none.
+  ServerRecord* GetServer(const std::string& nid, bool isNewNotExist = false);
+  const ServerRecord* GetServer(const std::string& nid) const;
   const ServerRecord& StoreServerInfo(const std::string& nid, ServerReport report);
   /// False, and nothing changes, for an unregistered peer or a report without key or count.
   bool StoreWorldInfo(const std::string& nid, const Value& report);

@@ -6,9 +6,9 @@ namespace tovimar::ruz {
 
 void Track::AddPosition(const GridPos& block, const RealPos& real) {
   if (positionCount_ > kMaxPositionCount) return;
-  int& areaCount = areas_[GetAreaIndex(block)];
-  if (areaCount >= kAreaMaxPositionCount) return;
-  ++areaCount;
+  int& positionCount = GetArea(block);
+  if (positionCount >= kAreaMaxPositionCount) return;
+  ++positionCount;
   ++positionCount_;
   positions_[block.Index()] = {block, real};
 
@@ -17,6 +17,8 @@ void Track::AddPosition(const GridPos& block, const RealPos& real) {
   unpositionPlayerList_.pop_front();
   AddOfflinePlayer(waiting);
 }
+
+int& Track::GetArea(const GridPos& block) { return areas_[GetAreaIndex(block)]; }
 
 const Track::Position* Track::GetAvailablePos() const {
   for (const auto& [index, position] : positions_) {

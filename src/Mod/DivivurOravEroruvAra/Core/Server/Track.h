@@ -45,6 +45,9 @@ class Track {
   void RemoveOfflinePlayer(const Player& player);
 
  private:
+  /// How many positions the block's area has recorded, 0 for one that has none yet.
+  int& GetArea(const GridPos& block);
+
   /// How many positions each area has recorded.
   std::unordered_map<std::int64_t, int> areas_;
   int positionCount_ = 0;

@@ -46,14 +46,14 @@ WorkerServer::WorkerServer() {
     Use<WorkerServer>().OnRelay(message.body["action"].TextOr(), message.body["data"]);
   });
   if (!isMain_) return;
-  Use<RUZ>().INFO.Format("连接控制器:{}:{}", controlServer_.Ip(), controlServer_.Port());
+  Use<RUZ>().INFO.Format("连接控制器:{}:{}", controlServerIp_, controlServerPort_);
   ConnectControlServer();
 }
 
 void WorkerServer::ConnectControlServer() {
-  Use<RUZ>().INFO.Format("ConnectControlServer:{}:{}", controlServer_.Ip(), controlServer_.Port());
-  connection_ = Connection::Create({.ip = controlServer_.Ip(),
-                                    .port = controlServer_.Port(),
+  Use<RUZ>().INFO.Format("ConnectControlServer:{}:{}", controlServerIp_, controlServerPort_);
+  connection_ = Connection::Create({.ip = controlServerIp_,
+                                    .port = controlServerPort_,
                                     .defaultNeuronFile = std::string(files::kControlServer)},
                                    *this);
   // After a failure the connection closes, and HandleDisconnection arms the one retry.
@@ -90,7 +90,7 @@ void WorkerServer::OnControlProof(const Value& data) {
     Use<RUZ>().WARN.Format(
         "the control server at {}:{} does not know the cluster's secret (Server clusterSecret): "
         "its word is not taken, and it is tried again in {} s",
-        controlServer_.Ip(), controlServer_.Port(),
+        controlServerIp_, controlServerPort_,
         std::chrono::duration_cast<std::chrono::seconds>(kReconnectDelay).count());
     return connection_->CloseConnection("not of the cluster");
   }

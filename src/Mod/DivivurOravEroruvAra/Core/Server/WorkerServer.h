@@ -4,6 +4,7 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <string>
 #include <string_view>
 
 #include "Mod/DivivurOravEroruvAra/Core/Common/Connection.h"
@@ -81,7 +82,9 @@ class WorkerServer : public NetHandler {
   const Config& config_ = Use<Config>();
   const bool isMain_ = State::Current().IsMain();
   const AddressSection address_ = config_.WorkerServer();
-  const AddressSection controlServer_ = config_.ControlServer();
+  /// Where it reports: the control server's inner address (else its outer one).
+  const std::string controlServerIp_ = config_.ControlServer().Ip();
+  const std::string controlServerPort_ = config_.ControlServer().Port();
 
   Value serverList_ = Record();
   std::optional<WrittenPacket> worldListPacket_;

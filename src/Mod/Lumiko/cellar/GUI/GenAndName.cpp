@@ -54,9 +54,14 @@ api::Response GenAndName::CreateRole(const std::string& name, std::int64_t gen) 
   api::Response answer = api::SendAndWait({.method = "PUT",
                                            .url = "/users/profile",
                                            .data = Record{{"nickname", name}, {"gender", gen}}});
-  const Value& user = answer.data["data"];
   // A refused role leaves the user as it was.
-  if (answer.status != 200 || !user.IsRecord()) return answer;
+  if (answer.status == 200 && answer.data["data"].IsRecord()) {
+    TakeRole(answer.data["data"], name, gen);
+  }
+  return answer;
+}
+
+void GenAndName::TakeRole(const Value& user, const std::string& name, std::int64_t gen) {
   host::UserRecord& host = Use<host::UserRecord>();
   if (host.info) {
     Value& info = *host.info;
@@ -74,11 +79,21 @@ api::Response GenAndName::CreateRole(const std::string& name, std::int64_t gen) 
   // centre and the multiplayer server read it.
   host.nickName = name;
   host.username = name;
-  return answer;
+}
+
+std::optional<bool> GenAndName::TookRoleUnheard() {
+  const api::Response profile = api::SendAndWait({.url = "/users/profile"});
+  if (profile.status != 200) return std::nullopt;
+  const Value& user = profile.data["data"];
+  const std::string name = user["nickname"].TextOr();
+  if (name.empty()) return false;
+  TakeRole(user, name, user["gender"].ToInteger().value_or(gen));
+  return true;
 }
 
 void GenAndName::ShowPage() {
   page_.CloseWindow();
+  unheard_ = false;
   page_ = AdaptWindow::QuickWindow(
       ShowRecord::FullCanvas(isVisitor ? kVisitorPage : kPage, 20, "GenAndName"));
   const auto page = page_.GetPage();
@@ -97,7 +112,8 @@ void GenAndName::ShowPage() {
   page->On("girl", [choose] { choose(kGirl); });
   page->On("random_name", [this, weak] {
     const auto name = getRequest(gen);
-    if (!name) return Notice(L("获取随机昵称失败"));
+    // In the place of the request's own notice when the service did not answer.
+    if (!name) return api::ToastFailure(L("获取随机昵称失败"), host::kNoticeRed);
     if (const auto open = weak.lock()) open->SetValue("nickname", *name);
   });
   page->On("create_role", [this] { Create(); });
@@ -109,11 +125,28 @@ void GenAndName::Create() {
   if (!page) return;
   const std::string name = page->GetText("nickname");
   if (name.empty()) return Notice(L("请输入昵称"));
+  // The service may have made the role whose answer did not come: it is looked up first, since a
+  // second name sent for it would be taken as a rename and use up the free one.
+  if (unheard_) {
+    const std::optional<bool> took = TookRoleUnheard();
+    if (!took) return;
+    unheard_ = false;
+    if (*took) return Enter();
+  }
   const api::Response answer = CreateRole(name, gen);
+  if (answer.status == 0 || answer.status >= 500) {
+    // Not a refusal: the request's own notice says that the service did not answer.
+    unheard_ = true;
+    return;
+  }
   if (answer.status != 200) {
     return Notice(answer.data["message"].ToText().value_or(L("创建角色失败")));
   }
-  page->CloseWindow();
+  Enter();
+}
+
+void GenAndName::Enter() {
+  page_.CloseWindow();
   Use<UserConsole>().ShowPage(true);
 }
 

@@ -38,7 +38,15 @@ class GenAndName {
 
  private:
   void Create();
+  /// Makes the record the user's role, under that name and gender.
+  static void TakeRole(const Value& user, const std::string& name, std::int64_t gen);
+  /// Whether the service holds a role for the user already, which is then taken; none when the
+  /// profile did not come.
+  std::optional<bool> TookRoleUnheard();
+  void Enter();
 
+  /// The last role sent got no answer: the service may have made it.
+  bool unheard_ = false;
   AdaptWindow page_;
 };
 

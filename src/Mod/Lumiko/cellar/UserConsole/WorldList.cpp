@@ -40,6 +40,10 @@ using vudod::WorldInstance;
 using vudod::WorldStatus;
 
 constexpr auto kWaitBoxTime = 10s;
+/// Above the HUD, and level with the world-sharing client's pages (its sign-in, delete, version and
+/// sync pages), which open after the console and so above it: a console above them would hide what
+/// its own buttons open.
+constexpr int kConsoleZOrder = 0;
 /// The rows of the grid "gw_world_ds"; a template's list takes no "_" in its name.
 constexpr char kGridRows[] = "worldRows";
 
@@ -102,7 +106,7 @@ void WorldList::Init(Lifetime& owner) {
 
 void WorldList::ShowPage() {
   ClosePage();
-  window_ = AdaptWindow::QuickWindow(ShowRecord::FullCanvas(kPage, 20, kPageName));
+  window_ = AdaptWindow::QuickWindow(ShowRecord::FullCanvas(kPage, kConsoleZOrder, kPageName));
   const auto page = window_.GetPage();
   if (!page) return;
   page->On("refresh", [this] { RefreshCurrentServerList(); });
@@ -128,10 +132,7 @@ void WorldList::FillPage() const {
   for (std::size_t at = 0; worlds && at < worlds->size(); ++at) {
     const WorldInstance& world = (*worlds)[at];
     Record row = vudod::DescribeRow(world, at + 1);
-    row.Set("status_text",
-            !world.status && !notCompared_.empty()
-                ? notCompared_
-                : FormatStatus(world.status ? Value(static_cast<int>(*world.status)) : Value()));
+    row.Set("status_text", StatusText(world));
     row.Set("mode", GetCurWorldInfo("mode", Value(static_cast<std::int64_t>(at + 1))));
     row.Set("selected", at + 1 == worldIndex);
     rows.emplace_back(std::move(row));
@@ -139,6 +140,14 @@ void WorldList::FillPage() const {
   page->SetValues({{kGridRows, std::move(rows)},
                    {"world_index", static_cast<std::int64_t>(worldIndex)},
                    {"refreshing", IsRefreshing()}});
+}
+
+std::string WorldList::StatusText(const WorldInstance& world) const {
+  if (world.status) return FormatStatus(Value(static_cast<int>(*world.status)));
+  // The platform compares only the worlds that it knows: one that was never uploaded is listed
+  // without a state, and no later answer gives it one.
+  if (world.wvProjectId == 0) return FormatStatus(Value(static_cast<int>(WorldStatus::JustLocal)));
+  return notCompared_.empty() ? FormatStatus(Value()) : notCompared_;
 }
 
 void WorldList::RefreshCurrentServerList(Callback<> callback) {

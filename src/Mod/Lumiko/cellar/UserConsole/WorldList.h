@@ -66,6 +66,8 @@ class WorldList {
 
  private:
   void FillPage() const;
+  /// What the row says of its state once the list is in.
+  std::string StatusText(const vudod::WorldInstance& world) const;
   void EnterSignedIn(const vudod::WorldInstance& world);
   void DownloadAndEnter(const vudod::WorldInstance& world);
   void EnterCompared(const vudod::WorldInstance& world);

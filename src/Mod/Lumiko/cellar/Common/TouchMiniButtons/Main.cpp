@@ -403,6 +403,7 @@ void MainUIButtons::JudgeNil() {
   }
   // Nothing late may bring a group back over what comes next.
   mytimer_.Stop();
+  yieldedToKeys_.clear();
   leftColumnWanted_ = false;
   showCategoryWindow = false;
   host::ApplyFilters("LiveLessonBasic.CloseAllWindows");
@@ -668,6 +669,39 @@ void MainUIButtons::FoldNavigationOver(double top) {
   mytimer_.Stop();
   Close(Window::main_open_window);
   show_main_close_ui();
+}
+
+void MainUIButtons::YieldToKeys(const std::set<Window>& windows) {
+  for (const Window window : std::exchange(yieldedToKeys_, {})) {
+    if (windows.contains(window)) {
+      yieldedToKeys_.insert(window);
+    } else {
+      Reopen(window);
+    }
+  }
+  for (const Window window : windows) {
+    if (yieldedToKeys_.contains(window) || !IsOpen(window)) continue;
+    Close(window);
+    yieldedToKeys_.insert(window);
+  }
+}
+
+void MainUIButtons::Reopen(Window window) {
+  if (IsOpen(window)) return;
+  switch (window) {
+    case Window::home_window:
+      return show_home_window_ui();
+    case Window::homesocial_avatar_window_ui:
+      return show_homesocial_avatar_window();
+    case Window::homesocial_category_right_window:
+      return show_homesocial_category_right_window();
+    case Window::homesocial_close_window_ui:
+      // The news, unfolded meanwhile, stand in the folded tab's place.
+      if (!IsOpen(Window::homesocial_open_window_ui)) show_homesocial_close_window();
+      return;
+    default:
+      return;
+  }
 }
 
 void MainUIButtons::CloseNav() {

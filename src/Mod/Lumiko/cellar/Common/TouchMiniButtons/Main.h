@@ -3,6 +3,7 @@
 #include <functional>
 #include <map>
 #include <optional>
+#include <set>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -106,6 +107,10 @@ class MainUIButtons {
   /// past `top` of the design canvas: a window that opens from there would cover them in part.
   /// Its folded bar stays clear above.
   void FoldNavigationOver(double top);
+  /// On a phone the edit keys' panels, unfolded, reach over some of the home's windows: those
+  /// step aside until the panels fold again, so that no key lies dead under them. Each call names
+  /// all the windows that step aside now; those named before and not now come back.
+  void YieldToKeys(const std::set<Window>& windows);
   void show_homesocial_avatar_window();
   void show_homesocial_category_top_window();
   void show_homesocial_category_right_window();
@@ -167,6 +172,8 @@ class MainUIButtons {
   void OpenHomeSocial();
   /// The mini chat log on a desktop, unless the full chat window is open.
   void ShowDesktopChat();
+  /// Opens a window that stepped aside for the edit keys again, as the own home shows it.
+  void Reopen(Window window);
 
   std::map<std::string, HudGroup, std::less<>> groups_;
   std::map<Window, Slot> windows_;
@@ -178,6 +185,7 @@ class MainUIButtons {
   /// in the own home the home's bars. Back in play it is built again.
   bool builtWhileBuilding_ = false;
   bool isSpMainClose_ = true;
+  std::set<Window> yieldedToKeys_;
   bool interactFlag_ = true;
   std::string userAsset_;
   std::string mainOpen_;

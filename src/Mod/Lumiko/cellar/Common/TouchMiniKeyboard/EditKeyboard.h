@@ -61,6 +61,9 @@ class EditKeyboard {
   void OnWorldLoaded();
   /// False hides everything; any other value shows what the states select.
   void show(std::optional<bool> visible = std::nullopt);
+  /// Lays the extra keys out again where they are shown: a classroom's list of students at the
+  /// right edge has opened, folded or closed.
+  void Replace();
   TouchVirtualKeyboard& GetKeyBoard();
   void handleTouch(const gui::TouchEvent& touch);
   /// The record under a screen point, and its container's name.
@@ -88,6 +91,8 @@ class EditKeyboard {
   void getFuncWindow(bool visible);
   void getExtraWindow(bool visible);
   void getSingleBtnWindow(bool visible);
+  /// The HUD's windows that the unfolded panels would cover step aside while they are unfolded.
+  void YieldHud(bool shown) const;
   void SingleButton(const std::string& name, bool shown, gui::Rect place, std::string sprite,
                     int zorder);
   std::shared_ptr<touch::ControlContainer> Container(const std::string& name, int zorder);

@@ -123,7 +123,18 @@ void HomeRewards::CloseMainPage() {
   if (is_getting_rewards_info) is_getting_close = true;
   CloseTipPage();
   EndOnlineTimer();
+  yieldedToKeys_ = false;
   if (main_page_ui) std::exchange(main_page_ui, std::nullopt)->CloseWindow();
+}
+
+void HomeRewards::YieldToKeys(bool yield) {
+  if (yield) {
+    if (!main_page_ui) return;
+    yieldedToKeys_ = true;
+    std::exchange(main_page_ui, std::nullopt)->CloseWindow();
+    return;
+  }
+  if (std::exchange(yieldedToKeys_, false) && IsCounting()) ShowMainPage();
 }
 
 void HomeRewards::ShowMainPage() {

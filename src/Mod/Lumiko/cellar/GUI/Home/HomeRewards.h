@@ -60,6 +60,10 @@ class HomeRewards {
   void ShowTipPage();
   void CloseTipPage();
 
+  /// The panel steps aside while the edit keys, unfolded in the right corner, reach over it, and
+  /// comes back when they fold, if it still counts; its clock counts on meanwhile.
+  void YieldToKeys(bool yield);
+
   bool IsCounting() const { return tick_timer.IsActive(); }
   bool IsPanelOpen() const { return main_page_ui && main_page_ui->IsVisible(); }
 
@@ -88,6 +92,7 @@ class HomeRewards {
 
   Timer tick_timer;
   std::optional<AdaptWindow> main_page_ui;
+  bool yieldedToKeys_ = false;
   std::optional<AdaptWindow> tip_page_ui;
   /// The shade under the tip page.
   std::optional<AdaptWindow> tip_shade_ui;

@@ -216,6 +216,10 @@ void EnterRoom(std::string_view code) {
     return CodeRefused(host::L(kMalformedCode));
   const std::int64_t matchCode = *text::ParseInteger(code);
   const std::string number = std::to_string(matchCode);
+  // Asked first: the service that is asked lets him into the room, where he would hold a place
+  // and take one from another pupil while he is kept out.
+  if (const std::int64_t left = KickOutLeft(number); left > 0)
+    return PlainToast(host::L("你已被踢出房间，请{}秒后再试。", left));
   state.entering = true;
   // A stay in this room that waits for the service would end the entry that follows.
   LiveLessonBasic::ForgetUnsent(LiveLessonBasic::StayKey(matchCode));
@@ -228,10 +232,6 @@ void EnterRoom(std::string_view code) {
                 // so already.
                 if (answer.status == 0 || answer.status >= 500) return;
                 return CodeRefused(answer.data["message"].TextOr(host::L(kUnknownCode)));
-              }
-              if (const std::int64_t left = KickOutLeft(number); left > 0) {
-                done.entering = false;
-                return PlainToast(host::L("你已被踢出房间，请{}秒后再试。", left));
               }
               Enter(answer.data["data"], number);
             }));

@@ -3,6 +3,7 @@
 #include "Mod/DivivurOravEroruvAra/Core/Client/GeneralGameWorld.h"
 #include "Mod/DivivurOravEroruvAra/Core/Client/PlayerManager.h"
 #include "Mod/Lumiko/Atlas/Atlas.h"
+#include "Mod/Lumiko/cellar/Common/TouchMiniKeyboard/EditKeyboard.h"
 #include "Mod/Lumiko/cellar/Common/TouchMiniKeyboard/FeatKeyboard.h"
 #include "Mod/Lumiko/cellar/Common/TouchMiniKeyboard/Main.h"
 #include "Mod/Lumiko/cellar/GUI/LiveLesson/Classroom.h"
@@ -698,6 +699,7 @@ void ShowPage() {
   if (GetEnvironment().IsPhone()) openIfClosed("right_btns", 1495);
   openIfClosed("video");
   Use<FeatKeyboard>().Replace();
+  Use<EditKeyboard>().Replace();
 }
 
 void CloseAllWindows() {
@@ -726,6 +728,7 @@ void Switch() {
   }
   // The keys that the open list would cover stand beside it.
   Use<FeatKeyboard>().Replace();
+  Use<EditKeyboard>().Replace();
 }
 
 void ShowSubPage(std::string_view pageName) {

@@ -62,11 +62,18 @@ class InviteView : public InvitePage {
 
  private:
   void OnPageInit(const std::shared_ptr<host::Page>& page);
+  /// A binding that failed may have been made (its answer lost) or be refused as made already:
+  /// the status and the sign-in entry are read again, once the service answers, quietly.
+  void FollowBinding(bool answered);
 
   /// The status did not come: the page says so instead of showing its figures, and asks again
   /// while it is open, once the service answers.
   bool statusFailed_ = false;
   api::WhenServiceBack again_;
+  api::WhenServiceBack bindingBack_;
+  /// The sign-in entry's status did not come: it is asked for again, quietly, once the service
+  /// answers, so that a newcomer's entry comes without another world load.
+  api::WhenServiceBack signBack_;
 };
 
 /// The shop where friendship coins buy goods: `Use<InviteShopView>()`.

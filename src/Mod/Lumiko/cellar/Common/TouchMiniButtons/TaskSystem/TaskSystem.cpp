@@ -141,6 +141,7 @@ void TaskSystem::Clear() {
   reportsOnTheirWay_ = 0;
   loadsOnTheirWay_ = 0;
   unheard_ = false;
+  listsCame_ = false;
   claimsUnanswered_.clear();
   reload_.Stop();
   goal_.clear();
@@ -187,6 +188,7 @@ void TaskSystem::Load(bool quiet) {
             SortBy(goal_, "status");
             SortBy(goalReward_, "finish_count");
             SortBy(plan_, "status");
+            listsCame_ = true;
             FillPage();
             FollowShownReward();
             for (const std::int64_t id : std::exchange(claimsUnanswered_, {})) {
@@ -199,6 +201,7 @@ void TaskSystem::Load(bool quiet) {
             if (alive.expired()) return;
             --loadsOnTheirWay_;
             if (!quiet) api::ToastFailure(L("任务获取失败，请重试"), host::kNoticeRed);
+            FillPage();
             const int status = rejection.response.status;
             if (status != 0 && status < 500) {
               // The service refuses the lists: asking again would hear the same.
@@ -449,6 +452,8 @@ void TaskSystem::ShowPage(const Value& index) {
     HandleClickEvent(record, *kind);
   });
   page->On("show_reward", [this](Args arguments) { ShowPopupPage(1, arguments[0]); });
+  // Lists that did not come at the sign-in are asked for again by the page that shows them.
+  if (!listsCame_ && loadsOnTheirWay_ == 0) Load(false);
   FillPage();
 }
 
@@ -467,6 +472,9 @@ void TaskSystem::FillPage() const {
   page->SetValue("taskRows", rows(pageIndex_ == 1 ? goal_ : plan_));
   page->SetValue("rewardRows", rows(goalReward_));
   page->SetValue("kind", pageIndex_ == 1 ? "goal" : "plan");
+  page->SetValue("tasks_empty", listsCame_             ? L("暂时没有任务")
+                                : loadsOnTheirWay_ > 0 ? L("任务加载中，请稍候")
+                                                       : L("任务暂时获取不到，请稍后再试"));
   page->SetValue("goalTab", pageIndex_ == 1);
   page->SetValue("planTab", pageIndex_ == 2);
 }

@@ -128,6 +128,9 @@ class TaskSystem {
   int loadsOnTheirWay_ = 0;
   /// A report did not go through since the lists were last loaded.
   bool unheard_ = false;
+  /// The lists have come from the service since the sign-in: until then the page says that they
+  /// did not come, not that there are none, and asks for them again when it opens.
+  bool listsCame_ = false;
   /// Small goals whose claim got no answer: one that the next load shows claimed counts towards
   /// the goal rewards then, as an answered claim does at once.
   std::vector<std::int64_t> claimsUnanswered_;
