@@ -1242,6 +1242,18 @@ TEST_P(LumikoLayoutInLesson, TheHudYieldsToTheClassroomsPanels) {
     teacher.Command("/mode edit");
     teacher.Advance(1s);
     notes_.Look(teacher, "lesson-building", GetParam());
+    // The corner keys unfolded, over the classroom's tools on the left, which step aside for them
+    // and come back when they fold.
+    teacher.Click("showBtn");
+    teacher.Advance(500ms);
+    notes_.Look(teacher, "lesson-building-corner", GetParam());
+    teacher.Click("setFuncConditionBtnbutton");
+    teacher.Advance(500ms);
+    notes_.Look(teacher, "lesson-building-corner-full", GetParam());
+    teacher.Click("showBtn");
+    teacher.Advance(500ms);
+    EXPECT_TRUE(lumiko::LiveLessonBasic::Window("left").IsVisible());
+    EXPECT_TRUE(lumiko::LiveLessonBasic::Window("bottom").IsVisible());
     teacher.Click("showExtraBtn");
     teacher.Advance(500ms);
     notes_.Look(teacher, "lesson-building-extra", GetParam());

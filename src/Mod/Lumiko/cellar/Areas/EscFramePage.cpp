@@ -55,11 +55,14 @@ int MenuZOrder() {
 
 /// Whether the entry has what it acts on now. Before the sign-in and on the way into the first
 /// world (the role page, StartLearning) there is no world to leave or whose line to change, and
-/// before the sign-in no account to change or set: 返回大厅 from the role page would lead into the
-/// hall past the role, with the role page left over it.
+/// before the sign-in no account to set: 返回大厅 from the role page would lead into the hall past
+/// the role, with the role page left over it. 切换账号 leads to the sign-in from any world, also
+/// one whose account has been signed out meanwhile.
 bool HasWhatItActsOn(std::string_view name) {
-  if (name == "exitWorld" || name == "changeBranch") return Use<host::Game>().IsStarted();
-  if (name == "changeAccount" || name == "accountSetting") return LumikoService::IsSignedIn();
+  const bool inWorld = Use<host::Game>().IsStarted();
+  if (name == "exitWorld" || name == "changeBranch") return inWorld;
+  if (name == "changeAccount") return inWorld || LumikoService::IsSignedIn();
+  if (name == "accountSetting") return LumikoService::IsSignedIn();
   return true;
 }
 

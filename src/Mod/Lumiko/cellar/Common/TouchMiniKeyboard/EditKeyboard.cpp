@@ -12,6 +12,7 @@
 #include "Mod/Lumiko/cellar/Common/TouchMiniKeyboard/TouchVirtualKeyboardIcon.h"
 #include "Mod/Lumiko/cellar/GUI/Home/HomeRewards.h"
 #include "Mod/Lumiko/cellar/GUI/LiveLesson/Classroom.h"
+#include "Mod/Lumiko/cellar/GUI/LiveLesson/LiveLessonBasic.h"
 #include "Mod/Lumiko/helper/Utils.h"
 #include "Mod/Lumiko/store/SystemLumiko.h"
 #include "engine/gui/Screen.h"
@@ -293,6 +294,10 @@ void EditKeyboard::YieldHud(bool shown) const {
   }
   if (shown && extraShowCondition == 2) under.insert(Window::home_window);
   hud->YieldToKeys(under);
+  // In a live lesson the left corner, unfolded, reaches over the classroom's tools there.
+  if (Use<SystemLumiko>().isLiveLesson) {
+    LiveLessonBasic::YieldToKeys(shown && showPosition == Corner::Left && funcShowCondition > 1);
+  }
   // The buttons beside the right corner's full width reach over the home's panel of rewards.
   if (auto* rewards = FindModule<HomeRewards>()) {
     rewards->YieldToKeys(shown && showPosition == Corner::Right && funcShowCondition == 3);

@@ -690,7 +690,9 @@ void ShowPage() {
   Classroom& room = Room();
   room.windowOpenFlag = true;
   room.windowRightWidth = 355;
-  const auto openIfClosed = [](std::string_view key, std::optional<double> left = std::nullopt) {
+  const auto openIfClosed = [&room](std::string_view key,
+                                    std::optional<double> left = std::nullopt) {
+    if (std::ranges::count(room.yieldedToKeys, key) > 0) return;
     if (!Window(key).IsVisible()) Open(key, left);
   };
   openIfClosed("left");
@@ -700,6 +702,21 @@ void ShowPage() {
   openIfClosed("video");
   Use<FeatKeyboard>().Replace();
   Use<EditKeyboard>().Replace();
+}
+
+void YieldToKeys(bool yield) {
+  Classroom& room = Room();
+  if (yield) {
+    for (const std::string_view key : {"left", "bottom"}) {
+      if (!IsOpen(key)) continue;
+      Close(key);
+      room.yieldedToKeys.emplace_back(key);
+    }
+    return;
+  }
+  for (const std::string& key : std::exchange(room.yieldedToKeys, {})) {
+    if (IsInLiveLesson() && !IsOpen(key)) Open(key);
+  }
 }
 
 void CloseAllWindows() {
