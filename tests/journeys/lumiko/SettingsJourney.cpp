@@ -13,6 +13,7 @@
 #include "host/core/Filters.h"
 #include "host/core/LocalData.h"
 #include "host/ui/Desktop.h"
+#include "host/ui/HostPages.h"
 #include "host/ui/PageManager.h"
 #include "host/view/CameraController.h"
 #include "host/world/CreateNewWorld.h"
@@ -271,6 +272,38 @@ TEST_P(LumikoSettings, TheMenuOpensAboveAnOpenPage) {
     app.Click("exit_cancel");
     app.UntilClosed("ExitPage");
     EXPECT_TRUE(host::FindPage(page));
+    host::ClosePage(page);
+  }
+}
+
+// Esc acts on what stands in front: a dialog over the item bar's page holds it as it holds the
+// presses, and the page under its shade stays open for when the dialog has gone.
+TEST_P(LumikoSettings, EscLeavesNoWindowThatADialogCovers) {
+  App& app = EnterWorld();
+  app.Command("/mode game");
+  const struct {
+    const char* button;
+    const char* page;
+  } kDialogs[] = {
+      // The menu, which Esc closes as it opened it.
+      {"ClickSetting", "EscFramePage"},
+      // A page without a way out by Esc: Esc opens the menu over it.
+      {"ClickSamllMap", "SmallMap"},
+  };
+  for (const auto& [button, page] : kDialogs) {
+    SCOPED_TRACE(page);
+    if (!host::FindPage(host::InventoryPage::kPageName)) app.Key("e");
+    app.UntilPage(host::InventoryPage::kPageName);
+    app.Click(button);
+    app.UntilPage(page);
+    Shot(app, fmt::format("esc-over-inventory-{}", page));
+    app.Key("Escape");
+    if (host::FindPage("EscFramePage")) {
+      app.UntilPage("EscFramePage");
+      app.Click("close_menu");
+    }
+    app.UntilClosed("EscFramePage");
+    EXPECT_TRUE(host::FindPage(host::InventoryPage::kPageName)) << "closed under the dialog";
     host::ClosePage(page);
   }
 }
