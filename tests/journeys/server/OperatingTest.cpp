@@ -397,5 +397,32 @@ TEST_F(OperatingTest, ACloudServiceThatIsDownEndsTheProcess) {
   EXPECT_THAT(server.Output(), HasSubstr("Get Brindlemoor RUZ's Cloud Config Error!"));
 }
 
+// The configuration that the cloud service gives is logged whole, as at the start, but for the
+// cluster's secret from the file, which would let whoever reads the log report as one of its
+// servers; at the start and at each update alike.
+TEST_F(OperatingTest, TheCloudConfigurationIsLoggedWithoutTheClustersSecret) {
+  const auto cloud = *net::HttpServer::Start({}, [](const net::HttpExchange& exchange) {
+    exchange.Respond(net::HttpResponse::Json(
+        200, Record{{"data", Record{{"world_area_size", 64},
+                                    {"world_min_client_count", 1},
+                                    {"world_max_client_count", 10},
+                                    {"player_send_packet_frequency", 0},
+                                    {"player_min_alive_time", 1000},
+                                    {"player_alive_duration", 9000}}}}));
+  });
+  ServerProcess server(Example("config.xml"), {{"RUZ_USE_CLOUD_CONFIG", "true"},
+                                               {"RUZ_CLOUD_CONFIG_URL", cloud->Url("/config")},
+                                               {"RUZ_CLOUD_CONFIG_ID", "1"},
+                                               {"RUZ_CLOUD_CONFIG_TOKEN", "t"}});
+  ASSERT_TRUE(Links(server)) << server.Errors();
+  EXPECT_THAT(server.Output(), HasSubstr("Get Brindlemoor RUZ's Cloud Config Success!"));
+  EXPECT_THAT(server.Errors(), Not(HasSubstr(kClusterSecret)));
+
+  TestPeer admin(control_.Text(), "501");
+  admin.Send(Record{{"action", "UpdateConfig"}});
+  EXPECT_EQ(admin.AwaitAction("UpdateConfig"), Value(true));
+  EXPECT_THAT(server.Errors(), Not(HasSubstr(kClusterSecret)));
+}
+
 }  // namespace
 }  // namespace tovimar::test
