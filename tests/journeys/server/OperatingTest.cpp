@@ -368,7 +368,8 @@ TEST_F(OperatingTest, AServiceThatSignsWithANewKeyIsFollowedWithoutARestartOfThe
     status = answered;
     cut = lost;
     const int asked = fetches;
-    EXPECT_EQ(logIn(forger, "WorkerThread1")["errmsg"], "the play token's signature is not lumiko's");
+    EXPECT_EQ(logIn(forger, "WorkerThread1")["errmsg"],
+              "the play token's signature is not lumiko's");
     EXPECT_GT(fetches, asked);
     EXPECT_EQ(logIn(after, "WorkerThread2")["result"], "ok") << answered << server.Errors();
   }
@@ -417,13 +418,13 @@ TEST_F(OperatingTest, ACloudServiceThatIsDownEndsTheProcess) {
 // servers; at the start and at each update alike.
 TEST_F(OperatingTest, TheCloudConfigurationIsLoggedWithoutTheClustersSecret) {
   const auto cloud = *net::HttpServer::Start({}, [](const net::HttpExchange& exchange) {
-    exchange.Respond(net::HttpResponse::Json(
-        200, Record{{"data", Record{{"world_area_size", 64},
-                                    {"world_min_client_count", 1},
-                                    {"world_max_client_count", 10},
-                                    {"player_send_packet_frequency", 0},
-                                    {"player_min_alive_time", 1000},
-                                    {"player_alive_duration", 9000}}}}));
+    exchange.Respond(
+        net::HttpResponse::Json(200, Record{{"data", Record{{"world_area_size", 64},
+                                                            {"world_min_client_count", 1},
+                                                            {"world_max_client_count", 10},
+                                                            {"player_send_packet_frequency", 0},
+                                                            {"player_min_alive_time", 1000},
+                                                            {"player_alive_duration", 9000}}}}));
   });
   ServerProcess server(Example("config.xml"), {{"RUZ_USE_CLOUD_CONFIG", "true"},
                                                {"RUZ_CLOUD_CONFIG_URL", cloud->Url("/config")},
