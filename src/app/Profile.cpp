@@ -12,6 +12,7 @@
 #include "Mod/PyRuntime/PyRuntime.h"
 #include "Mod/STLExporter/STLExporter.h"
 #include "Mod/VudodUrove/VudodUrove.h"
+#include "Mod/VudodUrove/cellar/PreventIndulge/PreventIndulge.h"
 #include "Mod/VuvuzuzuRer/main.h"
 #include "Mod/ZAZOVU/main.h"
 #include "Mod/ZazOvu2/Host/main.h"
@@ -42,6 +43,9 @@ host::Mods DesktopProfile() {
     for (const std::string_view hook : lumiko::Lumiko::kSharedHooks) {
       Use<host::Filters>().Reserve(hook, "Lumiko");
     }
+    // The education client reminds of play time by a clock of its own, which its sign-ins reset;
+    // the world-sharing mod's, which they do not, would remind the child a second time.
+    Use<host::Filters>().Reserve(vudod::PreventIndulge::kReminderHook, "Lumiko");
     // Its HUD covers the lower left, where the host's key help would lie, and it has a help of its
     // own; F1 and "/show tips" still bring the key help.
     Use<host::WorldView>().ShowTips(false);

@@ -251,6 +251,14 @@ TEST_F(RendererTest, EscClosesTheTopmostWindowThatItLeaves) {
   EXPECT_TRUE(below->IsOpen());
   escape();
   EXPECT_FALSE(below->IsOpen());
+
+  // A dialog that holds the presses below it holds Esc too: what its shade covers stays open.
+  const auto covered = Show("<p>covered</p>", {.zOrder = 5, .enableEscKey = true});
+  const auto dialog = Show("<p>dialog</p>", {.zOrder = 10, .shade = gui::Color::Rgb(0, 0x80)});
+  driver_.Pause();
+  escape();
+  EXPECT_TRUE(covered->IsOpen());
+  EXPECT_TRUE(dialog->IsOpen());
 }
 
 TEST_F(RendererTest, ADialogThatFillsTheScreenDimsItOnceWhetherItsTemplateShadesOrNot) {

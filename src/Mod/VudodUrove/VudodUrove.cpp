@@ -59,7 +59,7 @@ void VudodUrove::Init() {
   Filters::Init(lifetime_);
   Use<SocketService>().StartUDPService();
   Use<WevoraServiceSession>().RenewToken();
-  PreventIndulge::Init();
+  PreventIndulge::Init(lifetime_);
   Use<EventTrackingService>().Init();
   if (GetEnvironment().platform == "win32") Use<Cef3Manager>().Init();
   Use<LongConnection>().LongConnectionInit();

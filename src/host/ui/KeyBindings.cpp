@@ -32,22 +32,33 @@ bool IsTyping() {
   return focused && focused->AcceptsText();
 }
 
-/// The topmost window under `parent` that Esc closes, the windows inside each before it.
-bool LeaveTopmostByEscape(const gui::Container& parent) {
+enum class Escape { Left, Held, Passed };
+
+/// Closes the topmost window under `parent` that Esc leaves, the windows inside each before it.
+/// A window that holds what lies below it, a modal one or one that takes the presses over the whole
+/// screen, holds Esc too: nothing under its shade is closed, where the person cannot see it go.
+Escape LeaveTopmostByEscape(const gui::Container& parent) {
   // Closing one changes the list.
   const auto children = parent.Children();
   for (auto child = children.rbegin(); child != children.rend(); ++child) {
-    if (LeaveTopmostByEscape(**child) || (*child)->LeaveByEscape()) return true;
+    if (!(*child)->IsVisible()) continue;
+    if (const Escape inside = LeaveTopmostByEscape(**child); inside != Escape::Passed) {
+      return inside;
+    }
+    if ((*child)->LeaveByEscape()) return Escape::Left;
+    if ((*child)->IsModal() || (*child)->TakesPressesBeyond()) return Escape::Held;
   }
-  return false;
+  return Escape::Passed;
 }
 
 void OnEscape() {
   // The windows on the screen, a host page or another's, from the topmost down; then the pages
-  // that are not drawn yet.
-  if (LeaveTopmostByEscape(Use<gui::Screen>().Root())) return;
+  // that are not drawn yet. Where a dialog without a way out by Esc stands in front, the menu
+  // opens over it, or closes when it is that dialog.
+  const Escape onScreen = LeaveTopmostByEscape(Use<gui::Screen>().Root());
+  if (onScreen == Escape::Left) return;
   const auto& pages = Use<PageManager>().Pages();
-  for (auto page = pages.rbegin(); page != pages.rend(); ++page) {
+  for (auto page = pages.rbegin(); onScreen == Escape::Passed && page != pages.rend(); ++page) {
     if ((*page)->Params().enableEscKey) return (*page)->CloseWindow();
   }
   if (!ApplyFilters("EscFramePage.ShowPage", {false}).IsTruthy()) DesktopMenuPage::ToggleMenu();

@@ -3,6 +3,7 @@
 #include "Mod/Lumiko/chat/newchat/NewLumikoChatChannel.h"
 #include "Mod/Lumiko/service/LumikoService.h"
 #include "Mod/Lumiko/store/SystemLumiko.h"
+#include "engine/core/Text.h"
 #include "engine/fs/Files.h"
 #include "engine/fs/Zip.h"
 #include "engine/gui/Screen.h"
@@ -177,6 +178,28 @@ TEST_P(LumikoAccount, ARoleWhoseAnswerDidNotComeIsNotLostNorRenamed) {
     // The next case is another newcomer on a machine of her own.
     app.Stop();
   }
+}
+
+// The rest reminder counts from the last sign-in: a newcomer who signs in after 39 minutes on the
+// sign-in page is reminded once, 40 minutes after it, and not at the 40th minute of the run.
+TEST_P(LumikoAccount, TheRestReminderCountsFromTheSignInAndComesOnce) {
+  App& app = PassAgeQuestion(Start(lumiko_.Settings()));
+  Use<gui::Screen>().Resize({GetParam().width, GetParam().height});
+  const auto reminders = [&] {
+    return std::ranges::count_if(
+        app.notices, [](const std::string& notice) { return text::Contains(notice, "40分钟"); });
+  };
+  app.UntilPage("MainLogin");
+  for (int minute = 0; minute < 39; ++minute) app.Advance(1min);
+  app.Click("agree");
+  app.Click("login_visitor");
+  app.UntilPage("GenAndName");
+  for (int minute = 0; minute < 39; ++minute) app.Advance(1min);
+  EXPECT_EQ(reminders(), 0);
+  app.Advance(1min);
+  app.Until("您已连续使用了40分钟");
+  Shot(app, "rest-reminder");
+  EXPECT_EQ(reminders(), 1);
 }
 
 INSTANTIATE_TEST_SUITE_P(Screens, LumikoAccount, kLumikoScreens, ScreenName);

@@ -1714,6 +1714,14 @@ TEST_F(LumikoClassroom, AGradeTheTeacherChoseStaysWhenTheSettlementIsOpenedAgain
   };
   settle();
   EXPECT_EQ(ResultRow(pupil.id)["rate"], Value("B"));
+  // Esc takes the grade chooser away with its shade, and leaves the results under it.
+  app.Click(fmt::format("change_rate_{}", pupil.id));
+  app.UntilPage("LiveLessonChangeRate");
+  app.Key("Escape");
+  app.UntilClosed("LiveLessonChangeRate");
+  EXPECT_FALSE(host::FindPage("EscFramePage"));
+  EXPECT_FALSE(host::FindPage("LiveLessonChangeRateBackdrop"));
+  EXPECT_TRUE(host::FindPage("LiveLessonTeacherSettlement"));
   app.Click(fmt::format("change_rate_{}", pupil.id));
   app.Click("rate_SSS");
   app.Click("commit");

@@ -372,6 +372,42 @@ TEST_P(LumikoInvite, ABindingWhoseAnswerWasLostShowsTheFriendBoundOnceTheService
   }
 }
 
+// A newcomer whose hall was entered while the programme's status did not come is told once, and
+// her sign-in entry comes to the HUD once the service answers, without another world load.
+TEST_P(LumikoInvite, TheNewcomersSignInEntryComesOnceTheServiceAnswers) {
+  Environment::Table phone = lumiko_.Settings();
+  phone["platform"] = "android";
+  App& blue = PassAgeQuestion(Start(phone));
+  Use<gui::Screen>().Resize({GetParam().width, GetParam().height});
+  for (const char* mobile : {"13900002243", "13900002244"}) {
+    lumiko_.SignUp(mobile, kPassword);
+    lumiko_->Sql("UPDATE users SET nickname = ? WHERE mobile = ?",
+                 {mobile == std::string_view("13900002243") ? "小红" : "小蓝", mobile});
+  }
+  lumiko_->Sql(
+      "INSERT INTO inviteBindings(userId, inviterId, boundAt) SELECT b.id, r.id, '2026-12-30' "
+      "FROM users b, users r WHERE b.mobile = '13900002244' AND r.mobile = '13900002243'");
+  PublishHall(lumiko_);
+  const local::RequestFilter status{.method = "GET", .target = "/together/index"};
+  lumiko_->AddFault({.on = status, .status = 503, .times = local::Fault::kAlways});
+  EnterHallWithPassword(blue, "13900002244", kPassword);
+  blue.Until("试听课");
+  CloseServerNotice(blue);
+  blue.Until([&] { return !lumiko_->Requests(status).empty(); });
+  blue.Advance(25s);
+  EXPECT_EQ(std::ranges::count(blue.notices, std::string("请求结伴同行签到数据错误")), 1);
+  EXPECT_FALSE(blue.Shows("结伴签到"));
+
+  lumiko_->ClearFaults();
+  blue.Until([&] {
+    blue.Advance(1s);
+    return blue.Shows("结伴签到");
+  });
+  Shot(blue, "invite-sign-entry-once-back");
+  blue.Click("invitesignin");
+  blue.UntilPage("SignInNewInvitee");
+}
+
 // In the invitation-code activity, a reward claimed whose answer was lost shows itself claimed,
 // and its coins on the bar, once the service answers again: no second claim is offered.
 TEST_P(LumikoInvite, ACodeRewardWhoseAnswerWasLostShowsItselfClaimedOnceTheServiceAnswers) {

@@ -23,7 +23,6 @@
 #include "Mod/Lumiko/cellar/GUI/NewChat/ChatWindow.h"
 #include "Mod/Lumiko/cellar/GUI/SignInActivity/SignInActivity.h"
 #include "Mod/Lumiko/cellar/GUI/Tips/Tips.h"
-#include "Mod/Lumiko/cellar/UserConsole/WorldList.h"
 #include "Mod/Lumiko/chat/newchat/NewChatWindow.h"
 #include "Mod/Lumiko/chat/newchat/NewLumikoChatChannel.h"
 #include "Mod/Lumiko/service/LumikoService/Session.h"
@@ -47,7 +46,6 @@
 #include "tests/journeys/lumiko/TouchProfile.h"
 #include "tests/support/app/Journey.h"
 #include "tests/support/lumiko/LumikoLocal.h"
-#include "tests/support/vudod/Shortcuts.h"
 #include "zem_mod/AutoUpdater/UpdaterPage.h"
 
 // Every page that a pupil can open from the HUD, on both screens and both profiles, with a name
@@ -1158,34 +1156,6 @@ TEST_P(LumikoLayout, TheMapsRoadsAreLaidOutWholeAllTheWayDown) {
   notes_.ExpectNone();
 }
 
-// The world list console over the hall, with a world of the child's own, and what its buttons open
-// there: the platform's sign-in that a sync asks for, the notice that a version needs none.
-TEST_P(LumikoLayout, TheWorldListConsoleAndWhatItOpensAreLaidOutWhole) {
-  App& app = StartClient();
-  app.UntilPage("AlertWindow");
-  app.Click("confirm");
-  app.UntilClosed("AlertWindow");
-  EnterCourse(app);
-  CreateWorld("小明的城堡");
-  // The platform's sign-in, which a sync of a child not signed in there asks for, is the platform's
-  // small dialog, which lays no shade of its own over what lies below it.
-  notes_.Know("world_", "LoginModal.html");
-  notes_.Know("world_", "close \"×\"");
-  const auto before = OpenPages();
-  const auto open = [&] {
-    app.Command("/worldlist");
-    app.UntilPage(lumiko::WorldList::kPageName);
-    app.Until("小明的城堡");
-  };
-  open();
-  Look(app, "world-list");
-  OpenEachInside(
-      app, before,
-      [&](const std::string& button) { Look(app, fmt::format("world-list-{}", button)); }, open, 1);
-  CloseNewPages(app, before);
-  notes_.ExpectNone();
-}
-
 INSTANTIATE_TEST_SUITE_P(Profiles, LumikoLayout, kEveryProfile, ProfileName);
 
 class LumikoLayoutInLesson : public LumikoOnlineJourney,
@@ -1265,6 +1235,36 @@ TEST_P(LumikoLayoutInLesson, TheHudYieldsToTheClassroomsPanels) {
   notes_.Look(pupil, "pupil", GetParam());
   WalkTheClassroom(pupil, "pupil", 2);
   WalkTheClassroom(teacher, "teacher", 3);
+  // On a phone the teacher builds beside the classroom's panels: the extra keys, folded and
+  // unfolded, beside the list of students open and folded.
+  if (GetParam().touch) {
+    teacher.Activate();
+    teacher.Command("/mode edit");
+    teacher.Advance(1s);
+    notes_.Look(teacher, "lesson-building", GetParam());
+    // The corner keys unfolded, over the classroom's tools on the left, which step aside for them
+    // and come back when they fold.
+    teacher.Click("showBtn");
+    teacher.Advance(500ms);
+    notes_.Look(teacher, "lesson-building-corner", GetParam());
+    teacher.Click("setFuncConditionBtnbutton");
+    teacher.Advance(500ms);
+    notes_.Look(teacher, "lesson-building-corner-full", GetParam());
+    teacher.Click("showBtn");
+    teacher.Advance(500ms);
+    EXPECT_TRUE(lumiko::LiveLessonBasic::Window("left").IsVisible());
+    EXPECT_TRUE(lumiko::LiveLessonBasic::Window("bottom").IsVisible());
+    teacher.Click("showExtraBtn");
+    teacher.Advance(500ms);
+    notes_.Look(teacher, "lesson-building-extra", GetParam());
+    teacher.Click("showExtraBtn");
+    teacher.Click("switch");
+    teacher.Advance(1s);
+    notes_.Look(teacher, "lesson-building-list-folded", GetParam());
+    teacher.Click("switch");
+    teacher.Command("/mode game");
+    teacher.Advance(500ms);
+  }
 
   // The commands' help over the chat line, beside the teacher's tools; on a phone the stick steps
   // aside while the chat's window is open.

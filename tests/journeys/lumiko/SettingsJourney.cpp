@@ -1,6 +1,7 @@
 #include <fmt/format.h>
 
 #include "Mod/Lumiko/cellar/Areas/ChooseOperationMode.h"
+#include "Mod/Lumiko/cellar/Areas/EscFramePage.h"
 #include "Mod/Lumiko/cellar/Common/TouchMiniKeyboard/DirectionKeyboard.h"
 #include "Mod/Lumiko/cellar/Common/TouchMiniKeyboard/DirectionRocker.h"
 #include "Mod/Lumiko/cellar/GUI/Branch/Branch.h"
@@ -12,6 +13,7 @@
 #include "host/core/Filters.h"
 #include "host/core/LocalData.h"
 #include "host/ui/Desktop.h"
+#include "host/ui/HostPages.h"
 #include "host/ui/PageManager.h"
 #include "host/view/CameraController.h"
 #include "host/world/CreateNewWorld.h"
@@ -272,6 +274,77 @@ TEST_P(LumikoSettings, TheMenuOpensAboveAnOpenPage) {
     EXPECT_TRUE(host::FindPage(page));
     host::ClosePage(page);
   }
+}
+
+// Esc acts on what stands in front: a dialog over the item bar's page holds it as it holds the
+// presses, and the page under its shade stays open for when the dialog has gone.
+TEST_P(LumikoSettings, EscLeavesNoWindowThatADialogCovers) {
+  App& app = EnterWorld();
+  app.Command("/mode game");
+  const struct {
+    const char* button;
+    const char* page;
+  } kDialogs[] = {
+      // The menu, which Esc closes as it opened it.
+      {"ClickSetting", "EscFramePage"},
+      // A page without a way out by Esc: Esc opens the menu over it.
+      {"ClickSamllMap", "SmallMap"},
+  };
+  for (const auto& [button, page] : kDialogs) {
+    SCOPED_TRACE(page);
+    if (!host::FindPage(host::InventoryPage::kPageName)) app.Key("e");
+    app.UntilPage(host::InventoryPage::kPageName);
+    app.Click(button);
+    app.UntilPage(page);
+    Shot(app, fmt::format("esc-over-inventory-{}", page));
+    app.Key("Escape");
+    if (host::FindPage("EscFramePage")) {
+      app.UntilPage("EscFramePage");
+      app.Click("close_menu");
+    }
+    app.UntilClosed("EscFramePage");
+    EXPECT_TRUE(host::FindPage(host::InventoryPage::kPageName)) << "closed under the dialog";
+    host::ClosePage(page);
+  }
+}
+
+// Before the first world the menu offers only what it can act on: at the sign-in no account and
+// no world; on the role page the way back to the sign-in, but no hall to enter past the role. The
+// age question, a dialog that waits for its answer, opens no menu beneath it.
+TEST_P(LumikoSettings, BeforeTheFirstWorldTheMenuOffersOnlyWhatItCanActOn) {
+  App& app = Start(ClientSettings(lumiko_, GetParam().touch));
+  Use<gui::Screen>().Resize({GetParam().width, GetParam().height});
+  const auto offers = [&](std::initializer_list<const char*> shown,
+                          std::initializer_list<const char*> hidden) {
+    app.UntilPage("EscFramePage");
+    app.Until("继续游戏");
+    for (const char* entry : shown) EXPECT_TRUE(app.GetDriver().Find(entry)) << entry;
+    for (const char* entry : hidden) EXPECT_FALSE(app.GetDriver().Find(entry)) << entry;
+  };
+  app.UntilPage("AlertWindow");
+  app.Key("Escape");
+  app.Advance(1s);
+  EXPECT_FALSE(host::FindPage("EscFramePage"));
+  PassAgeQuestion(app);
+
+  app.UntilPage("MainLogin");
+  Use<lumiko::LumikoEscFramePage>().ShowPage();
+  offers({"help", "systemSetting", "logout"},
+         {"changeAccount", "accountSetting", "exitWorld", "changeBranch"});
+  Shot(app, "esc-before-sign-in");
+  app.Click("close_menu");
+  app.UntilClosed("EscFramePage");
+  app.Click("agree");
+  app.Click("login_visitor");
+  app.UntilPage("GenAndName");
+  app.Key("Escape");
+  if (!host::FindPage("EscFramePage")) app.Key("Escape");
+  offers({"changeAccount", "accountSetting"}, {"exitWorld", "changeBranch"});
+  Shot(app, "esc-over-the-role");
+  app.Click("changeAccount");
+  app.UntilPage("MainLogin");
+  EXPECT_FALSE(host::FindPage("GenAndName"));
+  EXPECT_FALSE(Use<host::Game>().IsStarted());
 }
 
 // A page that a push or a timer opens while dialogs stand over an open page waits under their

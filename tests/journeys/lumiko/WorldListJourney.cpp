@@ -7,6 +7,7 @@
 #include "Mod/VudodUrove/cellar/LoginModal/LoginModal.h"
 #include "Mod/VudodUrove/store/Keys.h"
 #include "Mod/VudodUrove/store/Store.h"
+#include "engine/fs/Files.h"
 #include "engine/gui/Screen.h"
 #include "engine/runtime/Time.h"
 #include "host/ui/PageManager.h"
@@ -183,6 +184,59 @@ TEST_P(LumikoWorldList, WhatTheButtonsOpenStandsOverTheConsoleAndAnswers) {
   app.Click("Yes");
   app.Until("还没有世界");
   EXPECT_FALSE(app.Shows("alone"));
+}
+
+// A world only online that cannot be fetched while the platform does not answer says so at once,
+// and leaves no wait box over the console; once the platform is back it is fetched and entered.
+TEST_P(LumikoWorldList, AWorldOnlyOnlineThatCannotBeFetchedSaysSoAndComesOnceBack) {
+  App& app = StartSignedOut();
+  SignIn(alice_);
+  const std::string path = CreateWorld("far");
+  SelectWorld("far");
+  ASSERT_EQ(Upload().end, "finished");
+  ASSERT_TRUE(fs::RemoveFolder(path));
+  app.Command("/worldlist");
+  app.UntilPage(lumiko::WorldList::kPageName);
+  app.Until("仅网络");
+
+  platform_->AddFault(
+      {.on = {"GET", "/"}, .kind = local::Fault::Kind::Drop, .times = local::Fault::kAlways});
+  const std::size_t told = app.notices.size();
+  app.Click("world_1");
+  app.Click("enter_world");
+  app.Until([&] { return app.notices.size() > told; });
+  app.UntilClosed("MsgBox");
+  Shot(app, "world-list-online-only-away");
+  EXPECT_FALSE(Use<host::Game>().IsStarted());
+
+  platform_->ClearFaults();
+  app.Click("enter_world");
+  app.Until([] {
+    return Use<host::Game>().IsStarted() &&
+           Use<host::WorldCommon>().GetWorldInfo()["name"].TextOr() == "far";
+  });
+}
+
+// A world of several members whose lock cannot be taken, while the platform does not answer the
+// lock, tells the child instead of leaving the press without a word.
+TEST_P(LumikoWorldList, AWorldWhoseLockCannotBeTakenSaysSo) {
+  App& app = StartSignedOut();
+  ASSERT_NO_FATAL_FAILURE(UploadAlicesHouse());
+  platform_.AddMember(Use<vudod::Store>().GetOr(vudod::keys::kCurrentWorld).wvProjectId, bob_);
+  app.Command("/worldlist");
+  app.UntilPage(lumiko::WorldList::kPageName);
+  app.Until("本地版本与远程数据源一致");
+
+  platform_->AddFault({.on = {"POST", "/worldlocks"},
+                       .kind = local::Fault::Kind::Drop,
+                       .times = local::Fault::kAlways});
+  const std::size_t told = app.notices.size();
+  app.Click("world_1");
+  app.Click("enter_world");
+  app.Until([&] { return app.notices.size() > told; });
+  EXPECT_EQ(app.notices.back(), lumiko::api::kUnreachableNotice);
+  EXPECT_FALSE(Use<host::Game>().IsStarted());
+  EXPECT_TRUE(host::FindPage(lumiko::WorldList::kPageName));
 }
 
 INSTANTIATE_TEST_SUITE_P(Profiles, LumikoWorldList, kEveryProfile, ProfileName);

@@ -7,7 +7,9 @@
 #include "Mod/Lumiko/cellar/Areas/AccountSettingPage.h"
 #include "Mod/Lumiko/cellar/Areas/ChooseOperationMode.h"
 #include "Mod/Lumiko/cellar/Common/CommonFunc/CommonFunc.h"
+#include "Mod/Lumiko/cellar/GUI/Common/AlertWindow.h"
 #include "Mod/Lumiko/cellar/UserConsole/Main.h"
+#include "Mod/Lumiko/service/LumikoService.h"
 #include "engine/runtime/Environment.h"
 #include "host/core/Filters.h"
 #include "host/core/GameLogic.h"
@@ -15,6 +17,7 @@
 #include "host/ui/Desktop.h"
 #include "host/ui/HostPages.h"
 #include "host/ui/PageManager.h"
+#include "host/world/Game.h"
 
 namespace tovimar::lumiko {
 
@@ -50,6 +53,26 @@ int MenuZOrder() {
   return zorder;
 }
 
+/// Whether the entry has what it acts on now. Before the sign-in and on the way into the first
+/// world (the role page, StartLearning) there is no world to leave or whose line to change, and
+/// before the sign-in no account to set: 返回大厅 from the role page would lead into the hall past
+/// the role, with the role page left over it. 切换账号 leads to the sign-in from any world, also
+/// one whose account has been signed out meanwhile.
+bool HasWhatItActsOn(std::string_view name) {
+  const bool inWorld = Use<host::Game>().IsStarted();
+  if (name == "exitWorld" || name == "changeBranch") return inWorld;
+  if (name == "changeAccount") return inWorld || LumikoService::IsSignedIn();
+  if (name == "accountSetting") return LumikoService::IsSignedIn();
+  return true;
+}
+
+/// An alert waits for its answer, such as the age question: it lies over the scene's pages, so a
+/// menu opened then would lie under it, out of reach, and stand over whatever follows the answer.
+bool AnAlertWaits() {
+  const AlertWindow* alert = FindModule<AlertWindow>();
+  return alert && alert->IsShowing();
+}
+
 }  // namespace
 
 std::string LumikoEscFramePage::GetIcon(int type, std::string_view index) {
@@ -64,12 +87,14 @@ void LumikoEscFramePage::ShowPage(bool /*bShow*/) {
     window = {};
     return;
   }
+  if (AnAlertWaits()) return;
   window = AdaptWindow::QuickWindow(ShowRecord::FullCanvas(kPage, MenuZOrder(), "EscFramePage"));
   const auto page = window.GetPage();
   if (!page) return;
   List rows;
   for (const Button& button : btns) {
-    if (button.bShow) rows.emplace_back(Record{{"name", button.name}, {"text", L(button.text)}});
+    if (button.bShow && HasWhatItActsOn(button.name))
+      rows.emplace_back(Record{{"name", button.name}, {"text", L(button.text)}});
   }
   page->SetValue("escRows", std::move(rows));
   page->On("choose", [this](Args arguments) { Choose(arguments[0].TextOr()); });

@@ -298,11 +298,20 @@ void WorldList::DownloadAndEnter(const WorldInstance& world) {
   const Callback<> closeBox = ShowWaitBox();
   Use<vudod::Compare>().Init(
       world.worldpath, lifetime_.Bind([this, world, closeBox](std::optional<WorldStatus> status) {
-        if (status != WorldStatus::JustRemote) return;
+        if (!status) {
+          // The platform did not answer: the press is not left without a word under a box that
+          // waits for nothing.
+          closeBox();
+          return api::NoteOutcome(0, {});
+        }
+        if (status != WorldStatus::JustRemote) return closeBox();
         vudod::SyncToLocal::Init(
             lifetime_.Bind([this, world, closeBox](const vudod::SyncReport& report) {
               using Kind = vudod::SyncReport::Kind;
-              if (report.kind == Kind::NewWorld) {
+              if (report.kind == Kind::Failed || report.kind == Kind::FileFailed) {
+                closeBox();
+                if (!report.msg.empty()) host::GameLogic::AddBBS(report.msg, 3s, host::kNoticeRed);
+              } else if (report.kind == Kind::NewWorld) {
                 Use<UserConsole>().ClosePage();
                 host::GameLogic::AddBBS(L("服务器未找到世界数据，请新建"), 3s, host::kNoticeYellow);
                 vudod::CreateWorld::CreateNewWorld(world.foldername);
@@ -383,8 +392,11 @@ void WorldList::TakeLock(const WorldInstance& world, Callback<> closeBox) {
   Use<vudod::WorldLocks>().UpdateLock(
       lock, lifetime_.Bind([this, world, closeBox](const common::Reply& reply) {
         closeBox();
-        // Refused: the user stays on the list.
-        if (reply.Ok() && reply.data.IsRecord()) Enter(world);
+        if (reply.Ok() && reply.data.IsRecord()) return Enter(world);
+        // Without the lock the user stays on the list, and is told why.
+        if (reply.status == 0 || reply.status >= 500) return api::NoteOutcome(reply.status, {});
+        host::GameLogic::AddBBS(reply.data["message"].ToText().value_or(L("获取世界失败")), 3s,
+                                host::kNoticeRed);
       }));
 }
 

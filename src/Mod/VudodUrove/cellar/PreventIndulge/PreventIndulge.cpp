@@ -1,6 +1,7 @@
 #include "Mod/VudodUrove/cellar/PreventIndulge/PreventIndulge.h"
 
 #include "Mod/VudodUrove/service/WevoraService/PlayTimeClock.h"
+#include "host/core/Filters.h"
 #include "host/core/GameLogic.h"
 
 namespace tovimar::vudod::PreventIndulge {
@@ -25,10 +26,12 @@ std::string Reminder(PlayTimeClock::Event event) {
 
 }  // namespace
 
-void Init() {
-  Use<PlayTimeClock>().PreventIndulge([](PlayTimeClock::Event event) {
-    host::GameLogic::AddBBS(Reminder(event), 10s, host::kNoticeRed);
-  });
+void Init(Lifetime& owner) {
+  owner.Keep(Use<host::Filters>().AddFilter(kReminderHook, [](Args arguments) {
+    host::GameLogic::AddBBS(arguments[0].TextOr(), 10s, host::kNoticeRed);
+  }));
+  Use<PlayTimeClock>().PreventIndulge(
+      [](PlayTimeClock::Event event) { host::ApplyFilters(kReminderHook, {Reminder(event)}); });
 }
 
 }  // namespace tovimar::vudod::PreventIndulge

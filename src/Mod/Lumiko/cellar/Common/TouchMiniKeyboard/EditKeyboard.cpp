@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 #include <set>
 
 #include "Mod/Lumiko/Atlas/Atlas.h"
@@ -10,6 +11,8 @@
 #include "Mod/Lumiko/cellar/Common/TouchMiniKeyboard/TouchVirtualKeyboard.h"
 #include "Mod/Lumiko/cellar/Common/TouchMiniKeyboard/TouchVirtualKeyboardIcon.h"
 #include "Mod/Lumiko/cellar/GUI/Home/HomeRewards.h"
+#include "Mod/Lumiko/cellar/GUI/LiveLesson/Classroom.h"
+#include "Mod/Lumiko/cellar/GUI/LiveLesson/LiveLessonBasic.h"
 #include "Mod/Lumiko/helper/Utils.h"
 #include "Mod/Lumiko/store/SystemLumiko.h"
 #include "engine/gui/Screen.h"
@@ -44,6 +47,25 @@ constexpr int kCourseWithoutKeyboard = 8;
 constexpr double kCell = 110;
 
 std::string Sprite(std::string_view name) { return atlas::GetIconUrl(kAtlas, name); }
+
+/// Where the extra keys end at the right and begin at the top, in design pixels: at the right edge,
+/// or, while a classroom's list of students and the buttons at its edge stand there, left of them
+/// and above the action keys that stand beside the list.
+struct ExtraPlace {
+  double right;
+  std::optional<double> top;
+};
+
+ExtraPlace ExtraKeysPlace() {
+  const auto& windows = LiveLessonBasic::Room().windows;
+  const auto shown = [&](std::string_view key) {
+    const auto found = windows.find(key);
+    return found != windows.end() && found->second.IsVisible();
+  };
+  if (Use<SystemLumiko>().isLiveLesson && (shown("right") || shown("right_closed")))
+    return {.right = 1485, .top = 300};
+  return {.right = 1900};
+}
 
 gui::Point P(double x, double y) { return {x, y}; }
 
@@ -272,10 +294,18 @@ void EditKeyboard::YieldHud(bool shown) const {
   }
   if (shown && extraShowCondition == 2) under.insert(Window::home_window);
   hud->YieldToKeys(under);
+  // In a live lesson the left corner, unfolded, reaches over the classroom's tools there.
+  if (Use<SystemLumiko>().isLiveLesson) {
+    LiveLessonBasic::YieldToKeys(shown && showPosition == Corner::Left && funcShowCondition > 1);
+  }
   // The buttons beside the right corner's full width reach over the home's panel of rewards.
   if (auto* rewards = FindModule<HomeRewards>()) {
     rewards->YieldToKeys(shown && showPosition == Corner::Right && funcShowCondition == 3);
   }
+}
+
+void EditKeyboard::Replace() {
+  if (IsShown(kExtraContainer)) getExtraWindow(true);
 }
 
 std::shared_ptr<touch::ControlContainer> EditKeyboard::Container(const std::string& name,
@@ -330,10 +360,12 @@ void EditKeyboard::getExtraWindow(bool visible) {
   const auto count = static_cast<double>(list.size());
   const double columns = std::min<double>(count, extraBtnPerLine);
   const double rows = std::floor((count - 1) / extraBtnPerLine) + 1;
-  const double top =
-      AdapterHeight(500) > AdapterWidth(460) ? AdapterHeight(470) : AdapterWidth(460);
+  const ExtraPlace place = ExtraKeysPlace();
+  const double top = place.top                                ? AdapterHeight(*place.top)
+                     : AdapterHeight(500) > AdapterWidth(460) ? AdapterHeight(470)
+                                                              : AdapterWidth(460);
   const auto container = Container(kExtraContainer, kExtraZOrder);
-  container->Place({AdapterWidth(1900 - kCell * columns), top, AdapterWidth(kCell * columns),
+  container->Place({AdapterWidth(place.right - kCell * columns), top, AdapterWidth(kCell * columns),
                     AdapterWidth(kCell * rows)});
   container->background =
       extraShowCondition == 2 ? Sprite("funckeyboard_homeland_squarebtn_01.png") : "";

@@ -61,6 +61,9 @@ class EditKeyboard {
   void OnWorldLoaded();
   /// False hides everything; any other value shows what the states select.
   void show(std::optional<bool> visible = std::nullopt);
+  /// Lays the extra keys out again where they are shown: a classroom's list of students at the
+  /// right edge has opened, folded or closed.
+  void Replace();
   TouchVirtualKeyboard& GetKeyBoard();
   void handleTouch(const gui::TouchEvent& touch);
   /// The record under a screen point, and its container's name.

@@ -58,6 +58,9 @@ struct Classroom {
   /// The mini chat window was shown when a panel on the left, where it lies, opened: it comes back
   /// when the last of them closes.
   bool chatAside = false;
+  /// The panels on the left that stepped aside for a phone's edit keys unfolded over them, to come
+  /// back when the keys fold.
+  std::vector<std::string> yieldedToKeys;
   /// The user ids of the students as the pages last drew them, and the watch that draws the pages
   /// again when the room's players change without a message of the room: a server that goes takes
   /// everybody away, and one that comes back brings them without a new entrance.

@@ -199,6 +199,9 @@ bool IsWaitingForPlayer();
 std::chrono::milliseconds RuzDelay();
 void ShowPage();
 void CloseAllWindows();
+/// While a phone's edit keys unfold in the left corner, the panels there (the tools and the
+/// teacher's tool bar) step aside, and they come back when the keys fold.
+void YieldToKeys(bool yield);
 void Switch();
 void ShowSubPage(std::string_view pageName);
 void Grouping(const Value& num);

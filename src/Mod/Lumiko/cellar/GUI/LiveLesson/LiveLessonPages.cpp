@@ -3,6 +3,7 @@
 #include "Mod/DivivurOravEroruvAra/Core/Client/GeneralGameWorld.h"
 #include "Mod/DivivurOravEroruvAra/Core/Client/PlayerManager.h"
 #include "Mod/Lumiko/Atlas/Atlas.h"
+#include "Mod/Lumiko/cellar/Common/TouchMiniKeyboard/EditKeyboard.h"
 #include "Mod/Lumiko/cellar/Common/TouchMiniKeyboard/FeatKeyboard.h"
 #include "Mod/Lumiko/cellar/Common/TouchMiniKeyboard/Main.h"
 #include "Mod/Lumiko/cellar/GUI/LiveLesson/Classroom.h"
@@ -689,7 +690,9 @@ void ShowPage() {
   Classroom& room = Room();
   room.windowOpenFlag = true;
   room.windowRightWidth = 355;
-  const auto openIfClosed = [](std::string_view key, std::optional<double> left = std::nullopt) {
+  const auto openIfClosed = [&room](std::string_view key,
+                                    std::optional<double> left = std::nullopt) {
+    if (std::ranges::count(room.yieldedToKeys, key) > 0) return;
     if (!Window(key).IsVisible()) Open(key, left);
   };
   openIfClosed("left");
@@ -698,6 +701,22 @@ void ShowPage() {
   if (GetEnvironment().IsPhone()) openIfClosed("right_btns", 1495);
   openIfClosed("video");
   Use<FeatKeyboard>().Replace();
+  Use<EditKeyboard>().Replace();
+}
+
+void YieldToKeys(bool yield) {
+  Classroom& room = Room();
+  if (yield) {
+    for (const std::string_view key : {"left", "bottom"}) {
+      if (!IsOpen(key)) continue;
+      Close(key);
+      room.yieldedToKeys.emplace_back(key);
+    }
+    return;
+  }
+  for (const std::string& key : std::exchange(room.yieldedToKeys, {})) {
+    if (IsInLiveLesson() && !IsOpen(key)) Open(key);
+  }
 }
 
 void CloseAllWindows() {
@@ -726,6 +745,7 @@ void Switch() {
   }
   // The keys that the open list would cover stand beside it.
   Use<FeatKeyboard>().Replace();
+  Use<EditKeyboard>().Replace();
 }
 
 void ShowSubPage(std::string_view pageName) {

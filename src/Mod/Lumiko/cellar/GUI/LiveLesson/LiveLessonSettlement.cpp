@@ -80,7 +80,7 @@ Value RoomId() { return LiveLessonBasic::GetWorldInfo()["id"]; }
 std::int64_t Int(const Value& value) { return value.ToInteger().value_or(0); }
 
 AdaptWindow OpenAt(std::string_view file, double left, double top, double width, double height,
-                   int zorder, std::string name) {
+                   int zorder, std::string name, bool escCloses = false) {
   return AdaptWindow::QuickWindow({.url = std::string(kFolder) + std::string(file),
                                    .alignment = "_lt",
                                    .left = left,
@@ -88,6 +88,7 @@ AdaptWindow OpenAt(std::string_view file, double left, double top, double width,
                                    .width = width,
                                    .height = height,
                                    .zorder = zorder,
+                                   .enableEscKey = escCloses,
                                    .name = std::move(name)});
 }
 
@@ -378,10 +379,12 @@ void ShowChangeRate(const Value& userid) {
   state.rateUser = userid;
   state.rateBackdrop =
       OpenAt("LiveLessonEmptyPage.html", 0, 0, 1920, 1080, 31, "LiveLessonChangeRateBackdrop");
+  // Esc takes the chooser away, as its 取消 does, and leaves the results under it.
   state.ratePage = OpenAt("Settlement/LiveLessonChangeRate.html", 600, 334, 723, 412, 32,
-                          "LiveLessonChangeRate");
+                          "LiveLessonChangeRate", true);
   const auto page = state.ratePage.GetPage();
   if (!page) return;
+  page->WhileOpen().Keep(page->closed.Connect([] { ChangeGradePageSpecialClose(); }));
   std::string name;
   for (const ResultRow& row : state.results) {
     if (LiveLessonBasic::SameUser(row.user_id, userid)) name = row.nickname;

@@ -297,13 +297,23 @@ void InviteView::GetInviteStatus() {
 
 void InviteView::UpdateIsCanSign() {
   if (!isInited) return;
-  Controller().ReqGetInviteStatus(Bound([](const Value& data) {
+  Controller().ReqGetInviteStatus(Bound([this](const Value& data) {
+                                    signBack_.Stop();
                                     Model().isCanSign = data["can_sign"].ToInteger() == 1;
                                     CommonFunc::UpdateSignIcon(Model().isCanSign);
                                   }),
                                   Bound([this](const Value&) {
+                                    // Told once; asked again until the service answers.
+                                    if (signBack_.IsActive()) return;
                                     Failure(host::L("请求结伴同行签到数据错误"));
                                     RefreshPage();
+                                    signBack_.Start(
+                                        [this, asker = Use<host::UserRecord>().id] {
+                                          if (Use<host::UserRecord>().id != asker)
+                                            return signBack_.Stop();
+                                          UpdateIsCanSign();
+                                        },
+                                        std::chrono::seconds{10});
                                   }));
 }
 

@@ -71,6 +71,9 @@ class InviteView : public InvitePage {
   bool statusFailed_ = false;
   api::WhenServiceBack again_;
   api::WhenServiceBack bindingBack_;
+  /// The sign-in entry's status did not come: it is asked for again, quietly, once the service
+  /// answers, so that a newcomer's entry comes without another world load.
+  api::WhenServiceBack signBack_;
 };
 
 /// The shop where friendship coins buy goods: `Use<InviteShopView>()`.
