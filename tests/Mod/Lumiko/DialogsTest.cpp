@@ -85,6 +85,23 @@ TEST_F(Dialogs, AButtonRemovesItsAlertBeforeItsCallbackRuns) {
   EXPECT_EQ(alerts.GetCurrentTitle(), "old");
 }
 
+// Leaving an account or a world closes every page, an alert's among them: that alert waits for no
+// answer any more (the menu opens again), and a later alert does not bring it back after its own.
+TEST_F(Dialogs, AnAlertWhosePageAnotherRoadClosedWaitsNoMore) {
+  auto& alerts = Use<AlertWindow>();
+  alerts.CreateWindow({.title = "left", .content = "l"});
+  ASSERT_TRUE(alerts.IsShowing());
+  Use<host::PageManager>().CloseAll();
+  EXPECT_FALSE(alerts.IsShowing());
+
+  alerts.CreateWindow({.title = "next", .content = "n"});
+  EXPECT_TRUE(alerts.IsShowing());
+  EXPECT_TRUE(alerts.Queued().empty());
+  AlertPage()->Invoke("confirm");
+  EXPECT_FALSE(alerts.IsShowing());
+  EXPECT_FALSE(AlertPage() && AlertPage()->IsOpen());
+}
+
 TEST_F(Dialogs, TheRewardDialogRefreshesInPlaceAndRunsItsCallbackOnEveryClose) {
   auto& reward = Use<CommonReward>();
   reward.ClosePage();  // nothing yet

@@ -1,5 +1,7 @@
 #include "Mod/Lumiko/api/BaseRequest.h"
+#include "Mod/Lumiko/cellar/Common/TouchMiniButtons/Main.h"
 #include "Mod/Lumiko/cellar/GUI/Home/HomeManage.h"
+#include "Mod/Lumiko/cellar/GUI/Home/HomeRewards.h"
 #include "Mod/Lumiko/cellar/GUI/Home/LumikoQuickSelectBar.h"
 #include "Mod/Lumiko/service/LumikoService/Session.h"
 #include "Mod/Lumiko/store/Keys.h"
@@ -634,6 +636,89 @@ TEST_F(LumikoHome, TheBlockChooserIsADialogOverTheHud) {
     EXPECT_TRUE(app.GetDriver().Find("ClickHome"));
     app.Stop();
   }
+}
+
+// On a phone the edit keys, unfolded in the own home, make the home's windows that they reach over
+// step aside, also those that open meanwhile, such as the news tab when the news that the visitor
+// counter opened fold again; they come back when the keys fold, by their button or by play.
+TEST_F(LumikoHome, TheHomesWindowsUnderTheUnfoldedEditKeysWaitAsideUntilTheyFold) {
+  using Window = lumiko::MainUIButtons::Window;
+  App& app = PassAgeQuestion(Start(ClientSettings(lumiko_, true)));
+  Use<gui::Screen>().Resize({1920, 1080});
+  lumiko_.SignUp(kMobileA, kPassword);
+  SignIn(app, kMobileA);
+  EnterOwnHome(app);
+  auto& hud = Use<lumiko::MainUIButtons>();
+  auto& rewards = Use<lumiko::HomeRewards>();
+  app.Until([&] { return hud.IsOpen(Window::homesocial_close_window_ui); });
+  Use<lumiko::HomeManage>().ChangeGameMode();
+  app.Until([] { return Use<host::GameMode>().IsEditor(); });
+  app.UntilPage("HomeRewardsMain");
+
+  // In the left corner, at full size, over the home's card and its news tab.
+  app.Click("showBtn");
+  app.Click("setFuncConditionBtnbutton");
+  app.Until([&] { return !hud.IsOpen(Window::homesocial_close_window_ui); });
+  EXPECT_FALSE(hud.IsOpen(Window::homesocial_avatar_window_ui));
+  app.Click("visitor");
+  app.Until([&] { return hud.IsOpen(Window::homesocial_open_window_ui); });
+  app.Click("close_homesocial");
+  app.Until([&] { return !hud.IsOpen(Window::homesocial_open_window_ui); });
+  app.Advance(300ms);
+  EXPECT_FALSE(hud.IsOpen(Window::homesocial_close_window_ui)) << "the news tab over the keys";
+  app.Shot("lumiko-home-keys-news-folded-touch_1920x1080");
+  app.Click("showBtn");
+  app.Until([&] { return hud.IsOpen(Window::homesocial_close_window_ui); });
+  EXPECT_TRUE(hud.IsOpen(Window::homesocial_avatar_window_ui));
+
+  // In the right corner, at full size, over the home's bar, its button and the rewards, which
+  // count on meanwhile; play brings them back, and the rewards go with building.
+  app.Click("showBtn");
+  app.Click("setFuncConditionBtnbutton");
+  app.Click("changePositonBtnbutton");
+  app.Until([&] { return !hud.IsOpen(Window::home_window) && !rewards.IsPanelOpen(); });
+  EXPECT_FALSE(hud.IsOpen(Window::homesocial_category_right_window));
+  EXPECT_TRUE(rewards.IsCounting());
+  Use<lumiko::HomeManage>().ChangeGameMode();
+  app.Until([] { return !Use<host::GameMode>().IsEditor(); });
+  app.Until([&] { return hud.IsOpen(Window::home_window); });
+  EXPECT_TRUE(hud.IsOpen(Window::homesocial_category_right_window));
+  EXPECT_FALSE(rewards.IsPanelOpen());
+
+  // Building again, the keys unfolded in the right corner before the rewards came: the panel
+  // waits aside too, and comes when they fold.
+  lumiko_->AddFault({.on = {"GET", "/house-hang/list"}, .kind = local::Fault::Kind::Hold});
+  Use<lumiko::HomeManage>().ChangeGameMode();
+  app.Until([] { return Use<host::GameMode>().IsEditor(); });
+  app.Click("showBtn");
+  app.Click("setFuncConditionBtnbutton");
+  app.Until([&] { return !hud.IsOpen(Window::home_window); });
+  lumiko_->ReleaseHeld();
+  app.Until([&] { return rewards.IsCounting(); });
+  app.Advance(300ms);
+  EXPECT_FALSE(rewards.IsPanelOpen()) << "the rewards over the keys";
+  app.Click("showBtn");
+  app.Until([&] { return rewards.IsPanelOpen(); });
+
+  // Left unfolded for the hall: none of the home's windows come there, and the home has them
+  // again.
+  app.Click("showBtn");
+  app.Click("setFuncConditionBtnbutton");
+  app.Until([&] { return !hud.IsOpen(Window::home_window); });
+  PublishHall(lumiko_);
+  app.Key("escape");
+  app.UntilPage("EscFramePage");
+  app.Click("exitWorld");
+  app.Until([] { return !Use<lumiko::SystemLumiko>().isHome && Use<host::Game>().IsStarted(); });
+  DismissServerNotice(app);
+  app.Until([&] { return hud.IsOpen(Window::common_window); });
+  app.Advance(500ms);
+  EXPECT_FALSE(hud.IsOpen(Window::home_window));
+  EXPECT_FALSE(hud.IsOpen(Window::homesocial_category_right_window));
+  EXPECT_FALSE(rewards.IsPanelOpen());
+  EnterOwnHome(app);
+  app.Until([&] { return hud.IsOpen(Window::homesocial_category_right_window); });
+  EXPECT_TRUE(hud.IsOpen(Window::home_window));
 }
 
 TEST(LumikoQuickSelectBar, SpritesAndStylesOfTheBar) {

@@ -335,10 +335,12 @@ TEST_F(OperatingTest, AServiceThatSignsWithANewKeyIsFollowedWithoutARestartOfThe
   const play_token::Signer after = *play_token::Signer::OpenOrCreate(second.Path(), "lumiko");
   const play_token::Signer forger = *play_token::Signer::OpenOrCreate(third.Path(), "lumiko");
   std::atomic<const play_token::Signer*> serving = &before;
-  std::atomic<int> fetches = 0;
+  std::atomic<int> fetches = 0, status = 200;
+  std::atomic<std::size_t> cut = 0;
   const auto route = *net::HttpServer::Start({}, [&](const net::HttpExchange& exchange) {
     ++fetches;
-    exchange.Respond(net::HttpResponse::Text(200, serving.load()->PublicKeyPem()));
+    std::string pem = serving.load()->PublicKeyPem();
+    exchange.Respond(net::HttpResponse::Text(status, pem.substr(0, pem.size() - cut)));
   });
   ServerProcess server(KeyAt(route->Url("/key")));
   ASSERT_TRUE(Links(server)) << server.Errors();
@@ -360,6 +362,20 @@ TEST_F(OperatingTest, AServiceThatSignsWithANewKeyIsFollowedWithoutARestartOfThe
     EXPECT_EQ(refused["result"], "failed");
     EXPECT_EQ(refused["errmsg"], "the play token's signature is not lumiko's");
   }
+  // A forger cannot have the key dropped by asking for it again while the service is away, or
+  // while its key is half written: the key that came stays, and its players come in.
+  for (const auto& [answered, lost] : {std::pair{503, 0}, std::pair{200, 40}}) {
+    status = answered;
+    cut = lost;
+    const int asked = fetches;
+    EXPECT_EQ(logIn(forger, "WorkerThread1")["errmsg"],
+              "the play token's signature is not lumiko's");
+    EXPECT_GT(fetches, asked);
+    EXPECT_EQ(logIn(after, "WorkerThread2")["result"], "ok") << answered << server.Errors();
+  }
+  status = 200;
+  cut = 0;
+
   const int fetched = fetches;
   const auto began = std::chrono::steady_clock::now();
   for (int i = 0; i < 8; ++i) EXPECT_EQ(logIn(forger, "WorkerThread2")["result"], "failed");
@@ -395,6 +411,33 @@ TEST_F(OperatingTest, ACloudServiceThatIsDownEndsTheProcess) {
                         {"RUZ_CLOUD_CONFIG_TOKEN", "t"}});
   EXPECT_EQ(server.Wait(), 1);
   EXPECT_THAT(server.Output(), HasSubstr("Get Brindlemoor RUZ's Cloud Config Error!"));
+}
+
+// The configuration that the cloud service gives is logged whole, as at the start, but for the
+// cluster's secret from the file, which would let whoever reads the log report as one of its
+// servers; at the start and at each update alike.
+TEST_F(OperatingTest, TheCloudConfigurationIsLoggedWithoutTheClustersSecret) {
+  const auto cloud = *net::HttpServer::Start({}, [](const net::HttpExchange& exchange) {
+    exchange.Respond(
+        net::HttpResponse::Json(200, Record{{"data", Record{{"world_area_size", 64},
+                                                            {"world_min_client_count", 1},
+                                                            {"world_max_client_count", 10},
+                                                            {"player_send_packet_frequency", 0},
+                                                            {"player_min_alive_time", 1000},
+                                                            {"player_alive_duration", 9000}}}}));
+  });
+  ServerProcess server(Example("config.xml"), {{"RUZ_USE_CLOUD_CONFIG", "true"},
+                                               {"RUZ_CLOUD_CONFIG_URL", cloud->Url("/config")},
+                                               {"RUZ_CLOUD_CONFIG_ID", "1"},
+                                               {"RUZ_CLOUD_CONFIG_TOKEN", "t"}});
+  ASSERT_TRUE(Links(server)) << server.Errors();
+  EXPECT_THAT(server.Output(), HasSubstr("Get Brindlemoor RUZ's Cloud Config Success!"));
+  EXPECT_THAT(server.Errors(), Not(HasSubstr(kClusterSecret)));
+
+  TestPeer admin(control_.Text(), "501");
+  admin.Send(Record{{"action", "UpdateConfig"}});
+  EXPECT_EQ(admin.AwaitAction("UpdateConfig"), Value(true));
+  EXPECT_THAT(server.Errors(), Not(HasSubstr(kClusterSecret)));
 }
 
 }  // namespace

@@ -78,7 +78,7 @@ bool RequestConfig(Config& config, std::string_view id, std::string_view token) 
     return false;
   }
   for (const auto& [name, section] : *sections) config.SetSection(name, section);
-  if (State::Current().IsMain()) Use<RUZ>().INFO({config.Sections()});
+  if (State::Current().IsMain()) Use<RUZ>().INFO({config.Logged()});
   PrintOutcome(true);
   return true;
 }

@@ -169,14 +169,17 @@ Config::Config() : sections_(Defaults()) {
   if (!isComplete_) {
     Runtime::Current().RequestExit(EXIT_FAILURE);
   } else if (State::Current().IsMain()) {
-    // The cluster's secret is not for the log.
-    Record logged = sections_;
-    if (Value server = logged["Server"]; server.IsRecord() && server["clusterSecret"].IsString()) {
-      server.Set("clusterSecret", "***");
-      logged.Set("Server", std::move(server));
-    }
-    Use<RUZ>().INFO({logged});
+    Use<RUZ>().INFO({Logged()});
   }
+}
+
+Record Config::Logged() const {
+  Record logged = sections_;
+  if (Value server = logged["Server"]; server.IsRecord() && server["clusterSecret"].IsString()) {
+    server.Set("clusterSecret", "***");
+    logged.Set("Server", std::move(server));
+  }
+  return logged;
 }
 
 bool Config::LoadConfig(const std::filesystem::path& filename) {

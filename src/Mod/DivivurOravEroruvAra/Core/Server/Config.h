@@ -102,6 +102,8 @@ class Config {
   bool IsKnownServer(const std::optional<std::string>& ip) const;
 
   const Record& Sections() const { return sections_; }
+  /// The sections as the log shows them: the cluster's secret is not for the log.
+  Record Logged() const;
   /// Replaces a section as a whole. `Debug` switches this state's log channels.
   void SetSection(std::string_view name, Value section);
   /// Adds a file's content. One that cannot be read is logged, changes nothing and gives false.

@@ -351,6 +351,12 @@ void MainUIButtons::Close(Window window) {
 void MainUIButtons::Open(Window window, const ShowRecord& record, const HudGroup* group,
                          bool vertical) {
   Close(window);
+  // Under the edit keys' unfolded panels it would lie over keys that it leaves dead: it comes
+  // when they fold.
+  if (underKeys_.contains(window)) {
+    yieldedToKeys_.insert(window);
+    return;
+  }
   AdaptWindow opened = OpenInPlace(record);
   const auto page = opened.GetPage();
   windows_[window].window = opened;
@@ -672,6 +678,7 @@ void MainUIButtons::FoldNavigationOver(double top) {
 }
 
 void MainUIButtons::YieldToKeys(const std::set<Window>& windows) {
+  underKeys_ = windows;
   for (const Window window : std::exchange(yieldedToKeys_, {})) {
     if (windows.contains(window)) {
       yieldedToKeys_.insert(window);

@@ -109,7 +109,8 @@ class MainUIButtons {
   void FoldNavigationOver(double top);
   /// On a phone the edit keys' panels, unfolded, reach over some of the home's windows: those
   /// step aside until the panels fold again, so that no key lies dead under them. Each call names
-  /// all the windows that step aside now; those named before and not now come back.
+  /// all the windows that step aside now; those named before and not now come back. One of them
+  /// that would open meanwhile waits aside with them.
   void YieldToKeys(const std::set<Window>& windows);
   void show_homesocial_avatar_window();
   void show_homesocial_category_top_window();
@@ -185,6 +186,9 @@ class MainUIButtons {
   /// in the own home the home's bars. Back in play it is built again.
   bool builtWhileBuilding_ = false;
   bool isSpMainClose_ = true;
+  /// The windows that the edit keys' panels reach over now, and those of them that stepped aside;
+  /// one of them that opens meanwhile waits aside with them.
+  std::set<Window> underKeys_;
   std::set<Window> yieldedToKeys_;
   bool interactFlag_ = true;
   std::string userAsset_;

@@ -50,11 +50,18 @@ void AlertWindow::Create(Layout type, Request request) {
             .cacenl_callback = std::move(request.cancel),
             .confirm_btn_info = request.confirmButton.value_or(DefaultConfirmButton()),
             .cancel_btn_info = request.cancelButton.value_or(DefaultCancelButton())};
-  if (std::exchange(showing_, false)) {
+  if (IsShowing()) {
     pages_.push_back(data_);
     std::exchange(currentWindow_, {}).CloseWindow();
   }
+  showing_ = false;
   Open(std::move(data));
+}
+
+bool AlertWindow::IsShowing() const {
+  if (!showing_) return false;
+  const auto page = currentWindow_.GetPage();
+  return page && page->IsOpen();
 }
 
 void AlertWindow::Open(Data data) {

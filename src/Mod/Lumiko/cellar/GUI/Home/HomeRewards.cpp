@@ -128,6 +128,7 @@ void HomeRewards::CloseMainPage() {
 }
 
 void HomeRewards::YieldToKeys(bool yield) {
+  underKeys_ = yield;
   if (yield) {
     if (!main_page_ui) return;
     yieldedToKeys_ = true;
@@ -139,6 +140,10 @@ void HomeRewards::YieldToKeys(bool yield) {
 
 void HomeRewards::ShowMainPage() {
   if (main_page_ui) std::exchange(main_page_ui, std::nullopt)->CloseWindow();
+  if (underKeys_) {
+    yieldedToKeys_ = true;
+    return;
+  }
   // Under the HUD's row of shortcuts at the top right, which it would cover at 50.
   main_page_ui = AdaptWindow::QuickWindow({.url = kMainPage,
                                            .alignment = "_rt",

@@ -61,7 +61,8 @@ class HomeRewards {
   void CloseTipPage();
 
   /// The panel steps aside while the edit keys, unfolded in the right corner, reach over it, and
-  /// comes back when they fold, if it still counts; its clock counts on meanwhile.
+  /// comes back when they fold, if it still counts; its clock counts on meanwhile. A panel that
+  /// would open meanwhile waits aside too.
   void YieldToKeys(bool yield);
 
   bool IsCounting() const { return tick_timer.IsActive(); }
@@ -92,6 +93,9 @@ class HomeRewards {
 
   Timer tick_timer;
   std::optional<AdaptWindow> main_page_ui;
+  /// Whether the edit keys reach over the panel now, and whether it stepped aside for them; one
+  /// that comes meanwhile waits aside too.
+  bool underKeys_ = false;
   bool yieldedToKeys_ = false;
   std::optional<AdaptWindow> tip_page_ui;
   /// The shade under the tip page.
