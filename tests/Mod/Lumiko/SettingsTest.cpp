@@ -100,9 +100,8 @@ TEST_F(SettingsTest, TheMenuTogglesAndHidesTheOperationModeOffAPhone) {
   auto& menu = Use<LumikoEscFramePage>();
   menu.ShowPage();
   ASSERT_TRUE(host::FindPage("EscFramePage"));
-  EXPECT_EQ(EscEntries(),
-            (std::vector<std::string>{"help", "changeAccount", "systemSetting", "accountSetting",
-                                      "exitWorld", "changeBranch", "logout"}));
+  // Neither signed in nor in a world: the entries for an account or a world are left out.
+  EXPECT_EQ(EscEntries(), (std::vector<std::string>{"help", "systemSetting", "logout"}));
   menu.ShowPage();
   Settle();
   EXPECT_FALSE(host::FindPage("EscFramePage"));
@@ -112,8 +111,8 @@ TEST_F(SettingsTest, TheMenuTogglesAndHidesTheOperationModeOffAPhone) {
   Restart();
   StartHost(host::Mods{});
   Use<LumikoEscFramePage>().ShowPage();
-  EXPECT_EQ(EscEntries().size(), 8u);
-  EXPECT_EQ(EscEntries()[6], "changeMethod");
+  EXPECT_EQ(EscEntries(),
+            (std::vector<std::string>{"help", "systemSetting", "changeMethod", "logout"}));
   // An entry closes the menu before it acts, so the next press opens it again.
   host::FindPage("EscFramePage")->Invoke("choose", {"changeMethod"});
   Settle();

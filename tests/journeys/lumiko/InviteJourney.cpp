@@ -408,6 +408,31 @@ TEST_P(LumikoInvite, TheNewcomersSignInEntryComesOnceTheServiceAnswers) {
   blue.UntilPage("SignInNewInvitee");
 }
 
+// A status that the service refuses is not asked for again at every answer of the service, its
+// own refusal among them: the HUD's sign-in entry and the open page each ask at their spacing.
+TEST_P(LumikoInvite, AStatusThatTheServiceRefusesIsNotAskedForWithoutEnd) {
+  Environment::Table phone = lumiko_.Settings();
+  phone["platform"] = "android";
+  App& blue = PassAgeQuestion(Start(phone));
+  Use<gui::Screen>().Resize({GetParam().width, GetParam().height});
+  lumiko_.SignUp("13900002245", kPassword);
+  lumiko_->Sql("UPDATE users SET nickname = '小蓝' WHERE mobile = '13900002245'");
+  PublishHall(lumiko_);
+  const local::RequestFilter status{.method = "GET", .target = "/together/index"};
+  lumiko_->AddFault({.on = status, .status = 403, .times = local::Fault::kAlways});
+  EnterHallWithPassword(blue, "13900002245", kPassword);
+  blue.Until("试听课");
+  CloseServerNotice(blue);
+  blue.Until([&] { return !lumiko_->Requests(status).empty(); });
+  host::ApplyFilters("InviteView.ShowPage");
+  blue.UntilPage("Invite");
+  lumiko_->ClearRequests();
+  for (int second = 0; second < 30; ++second) blue.Advance(1s);
+  // Each of the two asks at most once in ten seconds.
+  EXPECT_LE(lumiko_->Requests(status).size(), 8U);
+  EXPECT_EQ(std::ranges::count(blue.notices, std::string("请求结伴同行签到数据错误")), 1);
+}
+
 // In the invitation-code activity, a reward claimed whose answer was lost shows itself claimed,
 // and its coins on the bar, once the service answers again: no second claim is offered.
 TEST_P(LumikoInvite, ACodeRewardWhoseAnswerWasLostShowsItselfClaimedOnceTheServiceAnswers) {

@@ -1,5 +1,7 @@
 #include "Mod/Lumiko/api/BaseRequest.h"
 
+#include <utility>
+
 #include "Mod/Lumiko/config/Config.h"
 #include "Mod/Lumiko/store/Store.h"
 #include "engine/data/Url.h"
@@ -17,6 +19,8 @@ constexpr std::chrono::seconds kTimeLimit{15};
 /// Per state: who wants to hear that the service answers again.
 struct ServiceWatch {
   Signal<> answered;
+  /// A request to the service found none, or only its fault.
+  Signal<> missed;
   /// How deep WhenServiceBack's calls of `again` are nested just now.
   int unasked = 0;
 };
@@ -78,7 +82,13 @@ void NoteOutcome(int status, std::string_view url, bool quiet) {
   }
   // An answer with the service's own fault is no sign that it is back: who waits for it would ask
   // again at once, as often as the faults come.
-  if (status != 0 && status < 500 && IsServiceAddress(url)) Use<ServiceWatch>().answered.Emit();
+  if (!IsServiceAddress(url)) return;
+  ServiceWatch& watch = Use<ServiceWatch>();
+  if (status != 0 && status < 500) {
+    watch.answered.Emit();
+  } else {
+    watch.missed.Emit();
+  }
 }
 
 Subscription OnServiceAnswered(std::function<void()> listener) {
@@ -88,8 +98,11 @@ Subscription OnServiceAnswered(std::function<void()> listener) {
 void WhenServiceBack::Start(std::function<void()> again, std::chrono::milliseconds every) {
   again_ = std::move(again);
   every_ = every;
+  foundAway_ = true;
+  away_ = Use<ServiceWatch>().missed.Connect([this] { foundAway_ = true; });
   // The answer's own handlers run first; `again` comes at the next turn, once they are done.
   back_ = OnServiceAnswered([this] {
+    if (!std::exchange(foundAway_, false)) return;
     timer_ = Timer::Every(std::chrono::milliseconds{0}, every_, [this] { AskAgain(); });
   });
   timer_ = Timer::Every(every, every, [this] { AskAgain(); });
@@ -108,6 +121,7 @@ bool AskedByNoOne() { return Use<ServiceWatch>().unasked > 0; }
 void WhenServiceBack::AskAgain() {
   // `again` may Stop or Start this very object, so it runs from a copy.
   const auto again = again_;
+  foundAway_ = false;
   ++Use<ServiceWatch>().unasked;
   struct Done {
     ~Done() { --Use<ServiceWatch>().unasked; }
@@ -117,6 +131,7 @@ void WhenServiceBack::AskAgain() {
 
 void WhenServiceBack::Stop() {
   back_ = {};
+  away_ = {};
   timer_.Stop();
 }
 

@@ -74,6 +74,9 @@ bool AskedByNoOne();
 /// service answers any other request, and every `every` meanwhile, until Stop or the next Start.
 /// The user was told of the first failure; the requests that `again` starts are quiet, so a retry
 /// that fails as the first did tells him nothing, and one that succeeds is seen by what it fills.
+/// An answer brings `again` at once only when the service has been found away since it last ran:
+/// a service that refuses what `again` asks answers it too, and would be asked again as fast as
+/// it answers.
 class WhenServiceBack {
  public:
   void Start(std::function<void()> again, std::chrono::milliseconds every);
@@ -86,6 +89,9 @@ class WhenServiceBack {
   std::function<void()> again_;
   std::chrono::milliseconds every_{};
   Subscription back_;
+  Subscription away_;
+  /// Whether a request has found no service since `again` last ran (or since Start).
+  bool foundAway_ = true;
   Timer timer_;
 };
 
