@@ -167,11 +167,7 @@ TEST_P(LumikoPets, APetBoughtWhoseAnswerWasLostShowsItselfOwnedAfterALongerOutag
 // the tab says so. A follow or a stop that the service refuses says so, and changes nothing.
 TEST_P(LumikoPets, AFollowWhoseAnswerWasLostFollowsAsTheServiceHasItAndARefusalIsTold) {
   App& app = StartClient();
-  lumiko_.SignUp(kAnn, kPassword);
-  lumiko_->Sql("UPDATE users SET nickname = '安安'");
-  PublishHall(lumiko_);
-  EnterHallWithPassword(app, kAnn, kPassword);
-  CloseServerNotice(app);
+  SignUpIntoTheHall(app, lumiko_, {GetParam().width, GetParam().height}, {kAnn, kPassword, "安安"});
   OpenPets(app);
   app.Click("pet_unlock");
   app.Until("解锁成功");
@@ -209,11 +205,7 @@ TEST_P(LumikoPets, AFollowWhoseAnswerWasLostFollowsAsTheServiceHasItAndARefusalI
 // when the service refuses with a success status.
 TEST_P(LumikoPets, AnUnlockRefusedSaysSoAndLeavesThePetLocked) {
   App& app = StartClient();
-  lumiko_.SignUp(kAnn, kPassword);
-  lumiko_->Sql("UPDATE users SET nickname = '安安'");
-  PublishHall(lumiko_);
-  EnterHallWithPassword(app, kAnn, kPassword);
-  CloseServerNotice(app);
+  SignUpIntoTheHall(app, lumiko_, {GetParam().width, GetParam().height}, {kAnn, kPassword, "安安"});
   OpenPets(app);
   app.Click("select_310012");
   app.Until("※花费800澜苔币解锁");
