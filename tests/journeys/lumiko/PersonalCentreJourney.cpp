@@ -1,6 +1,7 @@
 #include <fmt/format.h>
 
 #include "Mod/DivivurOravEroruvAra/Core/Client/GeneralGameClient.h"
+#include "Mod/Lumiko/cellar/GUI/Profile/EditName.h"
 #include "engine/gui/Screen.h"
 #include "host/core/Filters.h"
 #include "host/entities/EntityManager.h"
@@ -261,6 +262,8 @@ TEST_P(LumikoPersonalCentre, APaidRenameWhoseAnswerWasLostIsPaidOnce) {
   app.Click("confirm");
   app.Until([&] { return coins() == Value(6000); });
   app.Advance(3s);
+  // The press again comes once the client has given up on the lost answer, as a child's would.
+  app.Until([] { return !Use<lumiko::EditNamePage>().CallingServer; });
   EXPECT_FALSE(app.Shows("失败了哟"));
   Shot(app, "rename-lost-answer");
 
