@@ -75,13 +75,26 @@ class CourseSteps : public Journey {
     app.Command(fmt::format("/activate {} {} {}", at.x, at.y, at.z));
   }
 
-  /// From the hall through the map and the first year's courses to the video tab.
-  static void OpenTheVideoTab(App& app) {
+  /// From the hall through the map into the teaching area, onto the courses of that grade's card.
+  static void OpenTheCourses(App& app, std::string_view card = "grade_card_1") {
     app.Click("ClickSamllMap");
     app.Click("entrance_teach");
     app.UntilPage("TeachMain");
-    app.Click("grade_card_1");
+    app.Click(card);
     app.UntilPage("TeachCourseware");
+  }
+
+  /// From the courses shown back to the grade map and on to the courses of another grade's card.
+  static void GoOnToTheCoursesOf(App& app, std::string_view card) {
+    app.Click("courseware_close");
+    app.UntilClosed("TeachCourseware");
+    app.Click(card);
+    app.UntilPage("TeachCourseware");
+  }
+
+  /// From the hall through the map and the first year's courses to the video tab.
+  static void OpenTheVideoTab(App& app) {
+    OpenTheCourses(app);
     app.Click("tab_video");
     app.UntilPage("VideoCourse");
   }
@@ -333,21 +346,14 @@ TEST_P(LumikoCourses, NoPageOfTheMapsRoadsStaysOverTheWorldTheyLeadInto) {
 // under the other grade's name.
 TEST_P(LumikoCourses, ACoursesListThatComesLateStaysWithItsOwnGrade) {
   App& app = SignedInAtTheHall();
-  app.Click("ClickSamllMap");
-  app.Click("entrance_teach");
-  app.UntilPage("TeachMain");
-  app.Click("grade_card_1");
-  app.UntilPage("TeachCourseware");
+  OpenTheCourses(app);
   app.Advance(1s);
   const local::RequestFilter courses{"GET", "/courses/entrance/system"};
   lumiko_->ClearRequests();
   lumiko_->AddFault({.on = courses, .kind = local::Fault::Kind::Hold});
   app.Click("tab_math");
   app.Until([&] { return lumiko_->Requests(courses).size() == 1; });
-  app.Click("courseware_close");
-  app.UntilClosed("TeachCourseware");
-  app.Click("grade_card_2");
-  app.UntilPage("TeachCourseware");
+  GoOnToTheCoursesOf(app, "grade_card_2");
   app.Until("二年级(上)·空间想象");
   lumiko_->ReleaseHeld();
   app.Until([&] { return lumiko_->Requests(courses)[0].status == 200; });
@@ -361,11 +367,7 @@ TEST_P(LumikoCourses, ACoursesListThatComesLateStaysWithItsOwnGrade) {
 // the other grade's tab as one whose list did not come.
 TEST_P(LumikoCourses, ACoursesListThatFailsLateLeavesTheOtherGradesTab) {
   App& app = SignedInAtTheHall();
-  app.Click("ClickSamllMap");
-  app.Click("entrance_teach");
-  app.UntilPage("TeachMain");
-  app.Click("grade_card_1");
-  app.UntilPage("TeachCourseware");
+  OpenTheCourses(app);
   app.Advance(1s);
   const local::RequestFilter firstMath{"GET", "grade=2&semester=1&subject=2"};
   lumiko_->ClearRequests();
@@ -373,10 +375,7 @@ TEST_P(LumikoCourses, ACoursesListThatFailsLateLeavesTheOtherGradesTab) {
   app.Click("tab_math");
   app.Until([&] { return lumiko_->Requests(firstMath).size() == 1; });
   app.Click("tab_chinese");
-  app.Click("courseware_close");
-  app.UntilClosed("TeachCourseware");
-  app.Click("grade_card_2");
-  app.UntilPage("TeachCourseware");
+  GoOnToTheCoursesOf(app, "grade_card_2");
   app.Until("二年级(上)");
 
   // The held load fails as the service goes away; it comes back before the pupil goes on.
