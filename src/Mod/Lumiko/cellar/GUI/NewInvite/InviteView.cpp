@@ -250,7 +250,9 @@ void InviteView::FollowBinding(bool answered) {
                                       statusFailed_ = false;
                                       RefreshPage();
                                     }),
-                                    [](const Value&) {});
+                                    [this](const Value&) {
+                                      if (Controller().Refused()) bindingBack_.Stop();
+                                    });
   };
   if (answered) return read();
   bindingBack_.Start(read, std::chrono::seconds{10});
@@ -303,10 +305,19 @@ void InviteView::UpdateIsCanSign() {
                                     CommonFunc::UpdateSignIcon(Model().isCanSign);
                                   }),
                                   Bound([this](const Value&) {
-                                    // Told once; asked again until the service answers.
-                                    if (signBack_.IsActive()) return;
+                                    // Told once; asked again until the service answers. A
+                                    // refusal is its answer: the entry stays away.
+                                    const bool refused = Controller().Refused();
+                                    if (refused) signBack_.Stop();
+                                    const auto user = Use<host::UserRecord>().id;
+                                    if (signBack_.IsActive() || (refused && signRefusedFor_ && signRefusedFor_ == user))
+                                      return;
                                     Failure(host::L("请求结伴同行签到数据错误"));
                                     RefreshPage();
+                                    if (refused) {
+                                      signRefusedFor_ = user;
+                                      return;
+                                    }
                                     signBack_.Start(
                                         [this, asker = Use<host::UserRecord>().id] {
                                           if (Use<host::UserRecord>().id != asker)
