@@ -104,7 +104,8 @@ TEST_F(Dialogs, AnAlertWhosePageAnotherRoadClosedWaitsNoMore) {
   // One queued beneath it was asked on the same road: its answer would act for a world or an
   // account left, and it goes with the one in front of it.
   bool leftConfirmed = false;
-  alerts.CreateWindow({.title = "queued", .content = "q", .confirm = [&] { leftConfirmed = true; }});
+  alerts.CreateWindow(
+      {.title = "queued", .content = "q", .confirm = [&] { leftConfirmed = true; }});
   alerts.CreateWindow({.title = "front", .content = "f"});
   Use<host::PageManager>().CloseAll();
   EXPECT_FALSE(alerts.IsShowing());
