@@ -356,7 +356,8 @@ TEST_P(LumikoSettings, InAWorldWhoseAccountWasSignedOutTheMenuLeadsToTheSignIn) 
   App& app = EnterWorld();
   lumiko_->Sql("DELETE FROM tokens WHERE userId = (SELECT id FROM users WHERE mobile = ?)",
                {kMobile});
-  lumiko_->AddFault({.on = {"POST", "/users/login"}, .status = 401, .times = local::Fault::kAlways});
+  lumiko_->AddFault(
+      {.on = {"POST", "/users/login"}, .status = 401, .times = local::Fault::kAlways});
   Use<lumiko::LumikoServiceSession>().CheckTokenExpire();
   app.Until([] { return !lumiko::LumikoService::IsSignedIn(); });
   ASSERT_TRUE(Use<host::Game>().IsStarted());
