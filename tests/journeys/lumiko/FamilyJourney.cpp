@@ -762,8 +762,13 @@ TEST_P(LumikoFamilyRoads, AListOnItsWayWhileTheSignInIsRenewedIsShownOnThePageSt
     Use<lumiko::LumikoServiceSession>().Logout();
     ASSERT_TRUE(LogIn(app, kMobile, "family-31"));
     ASSERT_NE(host::FindPage(each.page), nullptr);
-    // The HUD asks after her family's id, as it does on a sign-in.
-    host::ApplyFilters("Mod.Lumiko.GUI.Guild.id");
+    // Her group is looked up under the new sign-in before the list comes: the HUD asks after her
+    // family's id, as it does on a sign-in, and her school is looked up as its page does.
+    if (each.category == 0) {
+      host::ApplyFilters("Mod.Lumiko.GUI.Guild.id");
+    } else {
+      Use<lumiko::Schoolyard>().GetMyInfo();
+    }
     lumiko_->ReleaseHeld();
     app.Until(each.listed);
     host::FindPage(each.page)->CloseWindow();

@@ -172,7 +172,9 @@ void InviteView::ShowPage() {
     const auto shown = weak.lock();
     if (!shown) return;
     const InviteModel& model = Model();
-    shown->SetValues({{"missing", statusFailed_ && !model.statusKnown},
+    // Until the status comes there are no figures to show: zero chests or coins would be false.
+    shown->SetValues({{"known", model.statusKnown},
+                      {"missing", statusFailed_ && !model.statusKnown},
                       {"inviter", model.beInvitedName.value_or("")},
                       {"bound", model.beInvitedName.has_value()},
                       {"invited_count", std::to_string(model.invitedCount)},
@@ -347,9 +349,11 @@ void InviteShopView::ShowPage() {
                                 {"icon", row["prop_icon_url"].TextOr()}});
     }
     const bool coinsMissing = statusFailed_ && !model.statusKnown;
+    std::string coins = model.statusKnown ? model.friendshipCoin : "-";
+    if (coinsMissing) coins = host::L("暂时获取不到");
     shown->SetValues({{"goodsRows", std::move(goods)},
                       {"goods_missing", goodsFailed_ && model.goodList.empty()},
-                      {"coins", coinsMissing ? host::L("暂时获取不到") : model.friendshipCoin}});
+                      {"coins", coins}});
   });
 }
 
