@@ -61,7 +61,8 @@ TEST_F(RendererTest, AValueSetToNothingAmongOthersIsClearedOnScreen) {
 
   const std::optional<std::string> none;
   page->SetValues({{"tip", Value()}, {"count", none}, {"who", Value()}, {"rows", Value()}});
-  for (const char* name : {"tip", "count", "who", "rows"}) EXPECT_TRUE(page->GetValue(name).IsNil());
+  for (const char* name : {"tip", "count", "who", "rows"})
+    EXPECT_TRUE(page->GetValue(name).IsNil());
   EXPECT_THAT(driver_.Text(), HasSubstr("tip[]"));
   EXPECT_THAT(driver_.Text(), Not(HasSubstr("count[")));
   EXPECT_THAT(driver_.Text(), Not(HasSubstr("甲行")));
