@@ -435,7 +435,8 @@ TEST_P(LumikoInvite, TheNewcomersSignInEntryComesOnceTheServiceAnswers) {
 }
 
 // A status that the service refuses is not asked for again at every answer of the service, its
-// own refusal among them: the HUD's sign-in entry and the open page each ask at their spacing.
+// own refusal among them: the open page asks at its spacing, and the HUD's sign-in entry takes the
+// refusal as its answer, so that nothing asks for it once the page is closed.
 TEST_P(LumikoInvite, AStatusThatTheServiceRefusesIsNotAskedForWithoutEnd) {
   Environment::Table phone = lumiko_.Settings();
   phone["platform"] = "android";
@@ -454,9 +455,14 @@ TEST_P(LumikoInvite, AStatusThatTheServiceRefusesIsNotAskedForWithoutEnd) {
   blue.UntilPage("Invite");
   lumiko_->ClearRequests();
   for (int second = 0; second < 30; ++second) blue.Advance(1s);
-  // Each of the two asks at most once in ten seconds.
-  EXPECT_LE(lumiko_->Requests(status).size(), 8U);
+  EXPECT_LE(lumiko_->Requests(status).size(), 4U);
   EXPECT_EQ(std::ranges::count(blue.notices, std::string("请求结伴同行签到数据错误")), 1);
+
+  blue.Click("invite_close");
+  blue.UntilClosed("Invite");
+  lumiko_->ClearRequests();
+  for (int second = 0; second < 30; ++second) blue.Advance(1s);
+  EXPECT_THAT(lumiko_->Requests(status), testing::IsEmpty());
 }
 
 // In the invitation-code activity, a reward claimed whose answer was lost shows itself claimed,

@@ -5,6 +5,7 @@
 #include <optional>
 #include <string>
 
+#include "Mod/Lumiko/api/BaseRequest.h"
 #include "engine/core/Lifetime.h"
 #include "engine/core/Value.h"
 
@@ -121,6 +122,11 @@ class HomeManage {
   /// a save would pack it, noted as unsent and sent with the home's own options, so that the
   /// next entry, which replaces the home's folder, finds it. Nothing when nothing changed.
   void KeepOwnHomeWork();
+  /// A save whose upload found no service, or was cut off on its way, goes again once the service
+  /// answers (or every half minute meanwhile), quietly, as long as the signed-in user's note of it
+  /// stands: the child need not enter the home on this machine again for the service to have it.
+  void ResendWhenBack();
+  void ResendNotedSave();
 
   std::optional<std::int64_t> currHouseId_;
   std::string lastHomeShotPath_;
@@ -136,6 +142,9 @@ class HomeManage {
   /// Whose `mineHouseId_` is.
   std::string owner_;
   bool connected_ = false;
+  /// Uploads of an archive on their way; a resend waits for them, which answer for the note.
+  int uploads_ = 0;
+  api::WhenServiceBack resend_;
   Lifetime connections_;
 };
 
