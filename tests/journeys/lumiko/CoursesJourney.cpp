@@ -222,7 +222,11 @@ TEST_P(LumikoCourses, TheMapsOtherRoadsLeadToTopicsGradesLevelsVideosAndTheOlder
     return page && page->GetValue("package_name") == Value("代码方块入门");
   });
   EXPECT_FALSE(app.Shows("循环的力量")) << "closed";
+  EXPECT_TRUE(app.Shows("共4节"));
   Shot(app, "topic-package");
+  // Back to all of them, the line of the package chosen before goes with it.
+  app.Click("class_0");
+  app.Until([&] { return !app.Shows("共4节"); });
   app.Click("topic_close");
   app.Click("topic_entrance_close");
 
