@@ -100,6 +100,20 @@ TEST_F(Dialogs, AnAlertWhosePageAnotherRoadClosedWaitsNoMore) {
   AlertPage()->Invoke("confirm");
   EXPECT_FALSE(alerts.IsShowing());
   EXPECT_FALSE(AlertPage() && AlertPage()->IsOpen());
+
+  // One queued beneath it was asked on the same road: its answer would act for a world or an
+  // account left, and it goes with the one in front of it.
+  bool leftConfirmed = false;
+  alerts.CreateWindow(
+      {.title = "queued", .content = "q", .confirm = [&] { leftConfirmed = true; }});
+  alerts.CreateWindow({.title = "front", .content = "f"});
+  Use<host::PageManager>().CloseAll();
+  EXPECT_FALSE(alerts.IsShowing());
+  alerts.CreateWindow({.title = "later", .content = "l"});
+  EXPECT_TRUE(alerts.Queued().empty());
+  AlertPage()->Invoke("confirm");
+  EXPECT_FALSE(AlertPage() && AlertPage()->IsOpen()) << alerts.GetCurrentTitle() << " came back";
+  EXPECT_FALSE(leftConfirmed);
 }
 
 TEST_F(Dialogs, TheRewardDialogRefreshesInPlaceAndRunsItsCallbackOnEveryClose) {

@@ -12,6 +12,7 @@
 #include "Mod/Lumiko/store/Keys.h"
 #include "Mod/Lumiko/store/Store.h"
 #include "engine/gui/Screen.h"
+#include "engine/net/HttpClient.h"
 #include "engine/runtime/Runtime.h"
 #include "host/core/Filters.h"
 #include "host/core/LocalData.h"
@@ -762,8 +763,13 @@ TEST_P(LumikoFamilyRoads, AListOnItsWayWhileTheSignInIsRenewedIsShownOnThePageSt
     Use<lumiko::LumikoServiceSession>().Logout();
     ASSERT_TRUE(LogIn(app, kMobile, "family-31"));
     ASSERT_NE(host::FindPage(each.page), nullptr);
-    // The HUD asks after her family's id, as it does on a sign-in.
-    host::ApplyFilters("Mod.Lumiko.GUI.Guild.id");
+    // Her group is looked up under the new sign-in before the list comes: the HUD asks after her
+    // family's id, as it does on a sign-in, and her school is looked up as its page does.
+    if (each.category == 0) {
+      host::ApplyFilters("Mod.Lumiko.GUI.Guild.id");
+    } else {
+      Use<lumiko::Schoolyard>().GetMyInfo();
+    }
     lumiko_->ReleaseHeld();
     app.Until(each.listed);
     host::FindPage(each.page)->CloseWindow();
@@ -1127,7 +1133,8 @@ TEST_P(LumikoSchoolyardPages, TheSchoolsFoundAreThoseOfTheSearchShown) {
   search("西城");
   app.Until([&] { return found("西城") == 3; });
   lumiko_->ReleaseHeld();
-  app.Advance(2s);
+  // The service has answered when it has the request; the answer may still be on its way here.
+  app.Until([] { return net::PendingRequestCount() == 0; });
   EXPECT_EQ(found("东城"), 0) << "a school of the search left";
   EXPECT_EQ(school.search_result.size(), 3u);
   app.Shot(fmt::format("lumiko-school-search-again-{}", GetParam().name));
@@ -1147,7 +1154,7 @@ TEST_P(LumikoSchoolyardPages, TheSchoolsFoundAreThoseOfTheSearchShown) {
   const auto notices = app.notices.size();
   app.Click("more_results");
   app.Until([&] { return lumiko_->Requests(searches).size() == asked + 6; });
-  app.Advance(2s);
+  app.Until([] { return net::PendingRequestCount() == 0; });
   EXPECT_EQ(school.search_result.size(), 50u) << "the schools found are still there";
   EXPECT_EQ(app.notices.size(), notices) << "no school said not to be found";
   EXPECT_FALSE(app.Shows("更多"));

@@ -11,12 +11,14 @@
 #include "engine/fs/Files.h"
 #include "engine/fs/Zip.h"
 #include "engine/gui/Screen.h"
+#include "engine/runtime/Runtime.h"
 #include "host/blocks/BlockEngine.h"
 #include "host/core/GameMode.h"
 #include "host/core/LocalData.h"
 #include "host/core/Notices.h"
 #include "host/items/Inventory.h"
 #include "host/ui/PageManager.h"
+#include "host/view/SelectionManager.h"
 #include "host/world/Game.h"
 #include "host/world/WorldCommon.h"
 #include "tests/journeys/lumiko/AgeQuestion.h"
@@ -317,6 +319,117 @@ TEST_F(LumikoHome, WhatWasBuiltWhileTheServiceIsAwayWaitsForItAndTheHomeIsNotCal
   EXPECT_EQ(Use<host::BlockEngine>().GetBlockId(block), 56);
   app.Until([&] { return unsent().IsNil(); });
   EXPECT_EQ(lumiko_->Sql("SELECT * FROM houses WHERE fileId IS NOT NULL").size(), 1U);
+}
+
+/// With the mouse over the ground at that share of the screen's width, a right click places what
+/// the hand holds on it: where it went.
+host::BlockPos PlaceWithTheMouse(App& app, double across) {
+  gui::Screen& screen = Use<gui::Screen>();
+  for (double down = 0.6; down < 0.95; down += 0.05) {
+    const gui::Point ground{screen.GetSize().width * across, screen.GetSize().height * down};
+    screen.MoveMouse(ground);
+    app.Advance(50ms);
+    const auto picked = host::SelectionManager::MousePickBlock();
+    if (!picked || picked->side != host::Side::Top) continue;
+    const host::BlockPos above{picked->pos.x, picked->pos.y + 1, picked->pos.z};
+    screen.Click(ground, gui::MouseButton::Right);
+    app.Advance(200ms);
+    EXPECT_NE(Use<host::BlockEngine>().GetBlockId(above), 0) << "the block placed";
+    return above;
+  }
+  ADD_FAILURE() << "no ground under the mouse";
+  return {};
+}
+
+// A save made through the home's own buttons while the service is away, or cut off on its way
+// there, is told as failed, and goes there by itself once the service is back: the child who
+// stays in the home, or leaves it, finds it on the next machine without entering it here again.
+TEST_F(LumikoHome, ASaveThatFoundNoServiceReachesItOnceItIsBack) {
+  App& app = StartInTheHall(kMobileA);
+  ASSERT_FALSE(HasFatalFailure());
+  const std::string owner = UserId();
+  const auto unsent = [&] {
+    return Use<host::LocalData>().LoadLocalData(fmt::format("HomeUnsentSave{}", owner));
+  };
+  struct Case {
+    const char* what;
+    /// What of the save waits when the service stops; nothing: it stops before the save.
+    std::optional<local::RequestFilter> held;
+    double across;
+  };
+  std::vector<host::BlockPos> placed;
+  for (const Case& each :
+       {Case{"stopped before the save", std::nullopt, 0.55},
+        Case{"stopped during the upload", {{"PUT", "/house_world/"}}, 0.62},
+        Case{"stopped before the registration's answer", {{"POST", "/house/mime2"}}, 0.7}}) {
+    SCOPED_TRACE(each.what);
+    EnterOwnHome(app);
+    app.Click("ClickHome");
+    app.Until([] { return Use<host::GameMode>().IsEditor(); });
+    placed.push_back(PlaceWithTheMouse(app, each.across));
+    if (each.held) {
+      lumiko_->AddFault({.on = *each.held, .kind = local::Fault::Kind::Hold});
+    } else {
+      lumiko_.Stop();
+    }
+    app.notices.clear();
+    app.Click("ClickHome");
+    app.UntilPage("Homesocial_save");
+    app.Click("save_confirm");
+    if (each.held) {
+      app.Until([&] { return !lumiko_->Requests(*each.held).empty(); });
+      lumiko_.Stop();
+    }
+    app.Advance(75s);
+    EXPECT_THAT(app.notices, Not(Contains("家园世界上传成功")));
+    EXPECT_FALSE(unsent().IsNil());
+    const std::vector<std::string> told = app.notices;
+    EXPECT_FALSE(told.empty()) << "the failure is told";
+
+    // Back, while the child plays on: the save goes there, and the trials meanwhile told nothing.
+    lumiko_.Restart();
+    app.Advance(30s);
+    app.Until([&] { return unsent().IsNil(); });
+    app.Advance(1s);
+    EXPECT_EQ(std::vector(app.notices.begin(), app.notices.begin() + told.size()), told)
+        << "the trials while it was away add nothing";
+    EXPECT_THAT(app.notices, Contains("家园世界上传成功"));
+    const auto archive = fs::ReadFile(lumiko::HomeManage::WorldPath() + ".zip");
+    ASSERT_TRUE(archive);
+    EXPECT_EQ(
+        lumiko_->Sql("SELECT md5 FROM houses JOIN houseFiles ON houseFiles.id = fileId")[0]["md5"],
+        Value(digest::Md5(*archive)));
+  }
+  App& other = PassAgeQuestion(Start(lumiko_.Settings()));
+  SignIn(other, kMobileA);
+  EnterOwnHome(other);
+  for (const host::BlockPos& block : placed) {
+    EXPECT_NE(Use<host::BlockEngine>().GetBlockId(block), 0);
+  }
+}
+
+// Quitting from the menu while building: the program ends with what was built on its way to the
+// service, which has it when the child comes back on this machine or another.
+TEST_F(LumikoHome, QuittingWhileBuildingEndsWithTheHomeSent) {
+  App& app = StartInTheHall(kMobileA);
+  ASSERT_FALSE(HasFatalFailure());
+  EnterOwnHome(app);
+  app.Click("ClickHome");
+  app.Until([] { return Use<host::GameMode>().IsEditor(); });
+  const host::BlockPos block = PlaceWithTheMouse(app, 0.6);
+  app.Key("Escape");
+  app.UntilPage("EscFramePage");
+  app.Click("logout");
+  app.UntilPage("ExitPage");
+  app.Click("exit_confirm");
+  app.Until([] { return Runtime::Current().ExitStatus().has_value(); });
+  app.Stop();
+  EXPECT_EQ(lumiko_->Sql("SELECT * FROM houses WHERE fileId IS NOT NULL").size(), 1U);
+
+  App& other = PassAgeQuestion(Start(lumiko_.Settings()));
+  SignIn(other, kMobileA);
+  EnterOwnHome(other);
+  EXPECT_NE(Use<host::BlockEngine>().GetBlockId(block), 0);
 }
 
 TEST_F(LumikoHome, WhatWasBuiltBeforeASignOutWaitsForItsOwnerAndGoesToNoOtherHome) {

@@ -1,4 +1,5 @@
 #include <algorithm>
+#include <sstream>
 
 #include <fmt/format.h>
 
@@ -300,23 +301,48 @@ TEST_P(LumikoInvite, TheNewcomersSeventhPresentIsAnOutfitToWear) {
   blue.Until("【小小探险家】更换成功");
 }
 
-// A press on 复制邀请码 before the status has brought the code copies nothing and says so, leaving
-// the clipboard as it was; once the code has come it is copied.
-TEST_P(LumikoInvite, TheCodeIsSaidToBeCopiedOnlyOnceItHasCome) {
+// Before the status has come the page shows no figures, where it said 0 chests, 0 coins and 0
+// friends, and offers no binding that she may have made; a press on 复制邀请码 copies nothing and
+// says so, leaving the clipboard as it was. Once the status has come its figures show and the
+// code is copied.
+TEST_P(LumikoInvite, UntilTheStatusComesThePageShowsNoFiguresAndCopiesNoCode) {
   App& red = SignedIn("13900002239", "小红");
-  lumiko_->AddFault({.on = {"GET", "/together/index"}, .kind = local::Fault::Kind::Hold});
+  lumiko_->Sql("INSERT INTO inviteAccounts(userId, money) SELECT id, 10 FROM users");
+  const local::RequestFilter status{"GET", "/together/index"};
+  lumiko_->AddFault({.on = status, .kind = local::Fault::Kind::Hold, .times = 2});
   Use<gui::Clipboard>().SetText("写给老师的话");
   host::ApplyFilters("InviteView.ShowPage");
   red.UntilPage("Invite");
-  red.Until([&] { return !lumiko_->Requests({"GET", "/together/index"}).empty(); });
+  red.Until([&] { return !lumiko_->Requests(status).empty(); });
+  // The figure under a heading of the page.
+  const auto shown = [&](std::string_view heading) {
+    std::istringstream lines(red.GetDriver().Text());
+    for (std::string line; std::getline(lines, line);) {
+      if (line == heading) return std::getline(lines, line) ? line : std::string();
+    }
+    return std::string("(no heading)");
+  };
+  EXPECT_EQ(shown("可开启的宝箱"), "-");
+  EXPECT_EQ(shown("友情币"), "-");
+  EXPECT_FALSE(red.Shows("已邀请好友"));
+  EXPECT_FALSE(red.GetDriver().Find("bind_code"));
   red.Click("copy_code");
   red.Until("邀请码还没有获取到，请稍后再试");
   EXPECT_THAT(red.notices, testing::Not(testing::Contains("邀请码复制成功")));
   EXPECT_EQ(Use<gui::Clipboard>().GetText(), "写给老师的话");
   Shot(red, "invite-code-not-yet");
+  red.Click("show_shop");
+  red.UntilPage("InviteShop");
+  red.Until([&] { return lumiko_->Requests(status).size() == 2; });
+  red.Until("我的友情币：-");
+  Shot(red, "invite-shop-not-yet");
 
   lumiko_->ReleaseHeld();
-  red.Until([] { return Use<lumiko::InviteModel>().myInviteCode.has_value(); });
+  red.Until("我的友情币：10");
+  host::FindPage("InviteShop")->CloseWindow();
+  red.Until([&] { return shown("友情币") == "10"; });
+  EXPECT_EQ(shown("可开启的宝箱"), "0");
+  EXPECT_TRUE(red.Shows("已邀请好友：0 人"));
   red.Click("copy_code");
   red.Until("邀请码复制成功");
   EXPECT_EQ(Use<gui::Clipboard>().GetText(), *Use<lumiko::InviteModel>().myInviteCode);
@@ -409,7 +435,8 @@ TEST_P(LumikoInvite, TheNewcomersSignInEntryComesOnceTheServiceAnswers) {
 }
 
 // A status that the service refuses is not asked for again at every answer of the service, its
-// own refusal among them: the HUD's sign-in entry and the open page each ask at their spacing.
+// own refusal among them: the open page asks at its spacing, and the HUD's sign-in entry takes the
+// refusal as its answer, so that nothing asks for it once the page is closed.
 TEST_P(LumikoInvite, AStatusThatTheServiceRefusesIsNotAskedForWithoutEnd) {
   Environment::Table phone = lumiko_.Settings();
   phone["platform"] = "android";
@@ -428,9 +455,14 @@ TEST_P(LumikoInvite, AStatusThatTheServiceRefusesIsNotAskedForWithoutEnd) {
   blue.UntilPage("Invite");
   lumiko_->ClearRequests();
   for (int second = 0; second < 30; ++second) blue.Advance(1s);
-  // Each of the two asks at most once in ten seconds.
-  EXPECT_LE(lumiko_->Requests(status).size(), 8U);
+  EXPECT_LE(lumiko_->Requests(status).size(), 4U);
   EXPECT_EQ(std::ranges::count(blue.notices, std::string("请求结伴同行签到数据错误")), 1);
+
+  blue.Click("invite_close");
+  blue.UntilClosed("Invite");
+  lumiko_->ClearRequests();
+  for (int second = 0; second < 30; ++second) blue.Advance(1s);
+  EXPECT_THAT(lumiko_->Requests(status), testing::IsEmpty());
 }
 
 // In the invitation-code activity, a reward claimed whose answer was lost shows itself claimed,

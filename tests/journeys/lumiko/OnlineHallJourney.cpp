@@ -1,3 +1,5 @@
+#include <algorithm>
+
 #include "Mod/Lumiko/api/BaseRequest.h"
 #include "Mod/Lumiko/cellar/Common/CommonFunc/CommonFunc.h"
 #include "Mod/Lumiko/cellar/GUI/OnlineHall/OnlineHallView.h"
@@ -167,6 +169,55 @@ TEST_P(LumikoOnlineHallPages, AWorldPressedTwiceIsEnteredOnce) {
   app.Advance(2s);
   EXPECT_EQ(lumiko_->Requests(detail).size(), 2u) << "entered twice";
   EXPECT_EQ(lumiko_->Sql("SELECT visits FROM ugcWorlds")[0]["visits"], Value(1));
+}
+
+// A join whose answer was lost: the service counted the visit, and the hall, still open, shows the
+// room's count as the service holds it once it answers, on the page of the list where the room
+// stands, without listing it again.
+TEST_P(LumikoOnlineHallPages, AJoinWhoseAnswerWasLostShowsTheVisitThatTheServiceCounted) {
+  App& app = PassAgeQuestion(Start(ClientSettings(lumiko_, GetParam().touch)));
+  Use<gui::Screen>().Resize({GetParam().width, GetParam().height});
+  ASSERT_FALSE(lumiko_.SignUp("13900002295", "hall-2295").empty());
+  lumiko_->Sql("UPDATE users SET nickname = '访访'");
+  PublishHall(lumiko_);
+  for (int i = 1; i <= 15; ++i) AddWorld(i);
+  lumiko_->Sql("UPDATE ugcWorlds SET visits = 4");
+  EnterHallWithPassword(app, "13900002295", "hall-2295");
+  CloseServerNotice(app);
+  lumiko::CommonFunc::ShowOnlineHall();
+  app.UntilPage("OnlineHallView");
+  app.Until("小世界15");
+  app.Click("more");
+  app.Until([] { return Listed().size() == 15; });
+  ASSERT_EQ(Listed()[13], "小世界2");
+
+  // The answer is lost, and the lists asked for after it do not come until the service answers
+  // again: then the count comes.
+  const local::RequestFilter list{"GET", "/new-ugc/list"};
+  lumiko_->AddFault({.on = {"GET", "/new-ugc/show"}, .kind = local::Fault::Kind::LoseAnswer});
+  lumiko_->AddFault({.on = list, .kind = local::Fault::Kind::Drop, .times = local::Fault::kAlways});
+  lumiko_->ClearRequests();
+  app.Click("join_14");
+  app.Until([&] {
+    return std::ranges::count(app.notices, std::string("进入房间失败")) == 1 &&
+           !lumiko_->Requests(list).empty();
+  });
+  EXPECT_EQ(lumiko_->Requests(list)[0].Query()["page"], Value("2"));
+  const auto visits = [](std::size_t at) {
+    return Use<lumiko::OnlineHallView>().room_list[at]["visits"];
+  };
+  app.Advance(3s);
+  EXPECT_EQ(visits(13), Value(4));
+  lumiko_->ClearFaults();
+  app.Until([&] {
+    app.Advance(1s);
+    return visits(13) == Value(5);
+  });
+  app.Until("5 次访问");
+  EXPECT_EQ(visits(12), Value(4));
+  EXPECT_EQ(Listed().size(), 15u);
+  EXPECT_TRUE(host::FindPage("OnlineHallView"));
+  Shot(app, "visit-counted");
 }
 
 // While a list is on its way with nothing listed yet the hall counts no worlds: neither none nor

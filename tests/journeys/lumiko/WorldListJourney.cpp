@@ -1,10 +1,12 @@
 #include <algorithm>
 #include <chrono>
+#include <functional>
 
 #include "Mod/Lumiko/api/BaseRequest.h"
 #include "Mod/Lumiko/cellar/MainLogin/MainLogin.h"
 #include "Mod/Lumiko/cellar/UserConsole/WorldList.h"
 #include "Mod/VudodUrove/cellar/LoginModal/LoginModal.h"
+#include "Mod/VudodUrove/service/WevoraService/Session.h"
 #include "Mod/VudodUrove/store/Keys.h"
 #include "Mod/VudodUrove/store/Store.h"
 #include "engine/fs/Files.h"
@@ -143,19 +145,44 @@ TEST_P(LumikoWorldList, OverTheHallTheConsoleEntersAWorldWhileTheEducationServic
 
 // After the platform's sign-in has run out (the platform refuses its token), the console lists the
 // worlds on this machine, says why their state is not known and tells the child to sign in again,
-// instead of claiming for ever to be fetching their state.
-TEST_P(LumikoWorldList, AfterThePlatformSignInRunsOutTheRowsSayWhyTheirStateIsNotKnown) {
+// instead of claiming for ever to be fetching their state; so it does after she signed out of the
+// platform, when nothing is fetching it. A refresh once she is signed in compares them again.
+TEST_P(LumikoWorldList, WhileNotSignedInToThePlatformTheRowsSayWhyTheirStateIsNotKnown) {
+  struct Case {
+    const char* name;
+    std::function<void()> leave;
+    const char* notice;  // told at once, if anything
+    const char* row;
+  };
+  const Case cases[] = {{"run out", [&] { platform_->Sql("UPDATE tokens SET expiresAt = 0"); },
+                         "平台登录已失效，请重新登录后刷新", "登录已失效，无法获取状态"},
+                        {"signed out",
+                         [] {
+                           AwaitDone([](auto done) {
+                             Use<vudod::WevoraServiceSession>().Logout(vudod::LogoutMode::Normal,
+                                                                       done);
+                           });
+                         },
+                         nullptr, "未登录，无法获取状态"}};
   App& app = StartSignedOut();
   ASSERT_NO_FATAL_FAILURE(UploadAlicesHouse());
+  for (const Case& each : cases) {
+    SCOPED_TRACE(each.name);
+    each.leave();
+    app.Command("/worldlist");
+    app.UntilPage(lumiko::WorldList::kPageName);
+    app.Until("house");
+    if (each.notice) app.Until(each.notice);
+    app.Until(each.row);
+    EXPECT_FALSE(app.Shows("获取状态中"));
+    Shot(app, fmt::format("world-list-{}", each.name));
 
-  platform_->Sql("UPDATE tokens SET expiresAt = 0");
-  app.Command("/worldlist");
-  app.UntilPage(lumiko::WorldList::kPageName);
-  app.Until("house");
-  app.Until("平台登录已失效，请重新登录后刷新");
-  app.Until("登录已失效，无法获取状态");
-  EXPECT_FALSE(app.Shows("获取状态中"));
-  Shot(app, "world-list-signed-in-no-longer");
+    SignIn(alice_);
+    app.Click("refresh_worlds");
+    app.Until("本地版本与远程数据源一致");
+    EXPECT_FALSE(app.Shows(each.row));
+    host::ClosePage(lumiko::WorldList::kPageName);
+  }
 }
 
 // A child who never signed in to the platform has worlds only on this machine: the console says so

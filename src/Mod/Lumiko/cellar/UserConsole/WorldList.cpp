@@ -51,6 +51,7 @@ vudod::Store& Platform() { return Use<vudod::Store>(); }
 
 constexpr int kUnauthorized = 401;
 constexpr char kSignInAgain[] = "平台登录已失效，请重新登录后刷新";
+constexpr char kNotSignedIn[] = "未登录，无法获取状态";
 
 /// Why the worlds' state is not known when the online list did not come.
 std::string NotCompared(int status) {
@@ -161,7 +162,9 @@ void WorldList::RefreshCurrentServerList(Callback<> callback) {
     if (callback) callback();
   };
   const auto compared = [this, done](const vudod::WorldList& list) {
-    notCompared_.clear();
+    // Signed out of the platform, the worlds on this machine are listed without a comparison:
+    // nothing is fetching the state of those that it knows.
+    notCompared_ = vudod::WevoraService::IsSignedIn() ? "" : L(kNotSignedIn);
     done(list);
   };
   vudod::Compare::RefreshWorldList(lifetime_.Bind(compared), vudod::StatusFilter::All,

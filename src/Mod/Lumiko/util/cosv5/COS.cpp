@@ -28,7 +28,10 @@ struct Singleton {
 };
 
 /// In place of the request's own notice: one failure is told once.
-void ShowFailure() { api::ToastFailure("获取上传凭证失败", host::kNoticeRed); }
+/// A retry that no press asked for tells nothing: the child was told of the first failure.
+void ShowFailure() {
+  if (!api::AskedByNoOne()) api::ToastFailure("获取上传凭证失败", host::kNoticeRed);
+}
 
 std::string ObjectPath(std::string_view prefix, std::string_view name) {
   std::string path = fmt::format("{}{}", prefix, name);

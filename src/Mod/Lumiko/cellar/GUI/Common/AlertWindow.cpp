@@ -53,6 +53,10 @@ void AlertWindow::Create(Layout type, Request request) {
   if (IsShowing()) {
     pages_.push_back(data_);
     std::exchange(currentWindow_, {}).CloseWindow();
+  } else if (showing_) {
+    // Another road (a world or an account left) closed the alert in front: those queued behind
+    // it were asked on that road, and their answers would act for what was left.
+    pages_.clear();
   }
   showing_ = false;
   Open(std::move(data));

@@ -70,7 +70,7 @@ class AlertWindow {
   /// The alert on screen, or the last one after it went.
   const Data& GetData() const { return data_; }
   /// Whether an alert stands on the screen waiting for its answer: one whose page was closed by
-  /// another road (a world or an account left) waits no more.
+  /// another road (a world or an account left) waits no more, nor do those queued behind it.
   bool IsShowing() const;
   const std::deque<Data>& Queued() const { return pages_; }
 

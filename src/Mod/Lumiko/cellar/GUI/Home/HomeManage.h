@@ -2,9 +2,11 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 
+#include "Mod/Lumiko/api/BaseRequest.h"
 #include "engine/core/Lifetime.h"
 #include "engine/core/Value.h"
 
@@ -121,6 +123,11 @@ class HomeManage {
   /// a save would pack it, noted as unsent and sent with the home's own options, so that the
   /// next entry, which replaces the home's folder, finds it. Nothing when nothing changed.
   void KeepOwnHomeWork();
+  /// A save whose upload found no service, or was cut off on its way, goes again once the service
+  /// answers (or every half minute meanwhile), quietly, as long as the signed-in user's note of it
+  /// stands: the child need not enter the home on this machine again for the service to have it.
+  void ResendWhenBack();
+  void ResendNotedSave();
 
   std::optional<std::int64_t> currHouseId_;
   std::string lastHomeShotPath_;
@@ -136,6 +143,10 @@ class HomeManage {
   /// Whose `mineHouseId_` is.
   std::string owner_;
   bool connected_ = false;
+  /// Uploads of an archive on their way; a resend waits for them, which answer for the note.
+  /// Shared with them: the network may drop an upload's answer after this object is gone.
+  std::shared_ptr<int> uploads_ = std::make_shared<int>(0);
+  api::WhenServiceBack resend_;
   Lifetime connections_;
 };
 

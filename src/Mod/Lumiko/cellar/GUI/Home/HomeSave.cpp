@@ -207,27 +207,45 @@ void HomeManage::UploadHomeWorld(const std::string& zipfile, const Value& data,
   // archive; this one then neither registers an older home over it nor clears its note.
   const Value saveId = data[kSaveIdField];
   if (!IsNotedSave(owner, saveId)) return;
+  // A resend that no press asked for shows no progress and tells no failure: the child was told
+  // of the first.
+  const bool quiet = api::AskedByNoOne();
   cosv5::COS* client = Client();
-  if (!client) return;
-  auto& progress = Use<host::DownloadWorld>();
-  progress.ShowPage("");
-  progress.UpdateProgressText2("正在上传家园区世界, 请稍后...");
+  if (!client) return ResendWhenBack();
+  if (!quiet) {
+    auto& progress = Use<host::DownloadWorld>();
+    progress.ShowPage("");
+    progress.UpdateProgressText2("正在上传家园区世界, 请稍后...");
+  }
+  const auto close = [quiet] {
+    if (!quiet) Use<host::DownloadWorld>().Close();
+  };
+  // Counted until its last answer, whichever it is.
+  struct InFlight {
+    explicit InFlight(std::shared_ptr<int> uploads) : count(std::move(uploads)) { ++*count; }
+    InFlight(const InFlight&) = delete;
+    InFlight& operator=(const InFlight&) = delete;
+    ~InFlight() { --*count; }
+    std::shared_ptr<int> count;
+  };
+  auto flight = std::make_shared<InFlight>(uploads_);
   client->PutObject(
       {.FilePath = zipfile, .Prefix = MonthFolder(kWorldPrefix)},
-      [this, zipfile, data, owner, saveId, onSaved = std::move(onSaved), told = std::move(told)](
-          const cosv5::PutResult& put, const cosv5::CosResponse& response) {
+      [this, zipfile, data, owner, saveId, quiet, close, flight, onSaved = std::move(onSaved),
+       told = std::move(told)](const cosv5::PutResult& put, const cosv5::CosResponse& response) {
         if (OwnerId() != owner) {
-          Use<host::DownloadWorld>().Close();
+          close();
           return log::Warn(kTag, "the home's owner has signed out; it stays noted");
         }
         if (response.status != 200) {
-          Use<host::DownloadWorld>().Close();
+          close();
           log::Warn(kTag, "the home archive was not stored: {}", response.status);
-          if (told == kUploadFailed) return;
+          ResendWhenBack();
+          if (quiet || told == kUploadFailed) return;
           return Toast(kUploadFailed, host::kNoticeGreen);
         }
         if (!IsNotedSave(owner, saveId)) {
-          Use<host::DownloadWorld>().Close();
+          close();
           return log::Info(kTag, "a later save of the home replaces {}", zipfile);
         }
         Record body = FileBody(put, zipfile);
@@ -239,25 +257,44 @@ void HomeManage::UploadHomeWorld(const std::string& zipfile, const Value& data,
         if ((MayJoinContest() && isJoin) || data[kContestField].IsTruthy()) {
           body.Set("activity_id", 1);
         }
-        api::Send({.method = "POST", .url = "/house/mime2", .data = std::move(body)},
-                  [onSaved, owner, saveId](const api::Response& answer) {
-                    Use<host::DownloadWorld>().Close();
-                    if (answer.status != 200) {
-                      if (IsRefusal(answer.status) && IsNotedSave(owner, saveId)) {
-                        auto& local = Use<host::LocalData>();
-                        Value noted = local.LoadLocalData(UnsentSaveKey(owner));
-                        noted.Set(kRefusedField, true);
-                        local.SaveLocalData(UnsentSaveKey(owner), noted);
-                      }
-                      return api::ToastFailure("更新家园区版本失败", host::kNoticeGreen);
-                    }
-                    if (IsNotedSave(owner, saveId)) {
-                      Use<host::LocalData>().SaveLocalData(UnsentSaveKey(owner), {});
-                    }
-                    if (onSaved) onSaved(answer.data["data"]);
-                    Toast("家园世界上传成功", host::kNoticeGreen);
-                  });
+        api::Send(
+            {.method = "POST", .url = "/house/mime2", .data = std::move(body), .quiet = quiet},
+            [this, onSaved, owner, saveId, quiet, close, flight](const api::Response& answer) {
+              close();
+              if (answer.status != 200) {
+                if (IsRefusal(answer.status) && IsNotedSave(owner, saveId)) {
+                  auto& local = Use<host::LocalData>();
+                  Value noted = local.LoadLocalData(UnsentSaveKey(owner));
+                  noted.Set(kRefusedField, true);
+                  local.SaveLocalData(UnsentSaveKey(owner), noted);
+                } else {
+                  ResendWhenBack();
+                }
+                if (quiet) return;
+                return api::ToastFailure("更新家园区版本失败", host::kNoticeGreen);
+              }
+              if (IsNotedSave(owner, saveId)) {
+                Use<host::LocalData>().SaveLocalData(UnsentSaveKey(owner), {});
+              }
+              if (onSaved) onSaved(answer.data["data"]);
+              Toast("家园世界上传成功", host::kNoticeGreen);
+            });
       });
+}
+
+void HomeManage::ResendWhenBack() {
+  if (!resend_.IsActive()) resend_.Start([this] { ResendNotedSave(); }, 30s);
+}
+
+void HomeManage::ResendNotedSave() {
+  const Value noted = Use<host::LocalData>().LoadLocalData(UnsentSaveKey());
+  const std::string archive = noted["archive"].TextOr();
+  if (!noted.IsRecord() || noted[kRefusedField].IsTruthy() || !fs::IsFile(archive)) {
+    return resend_.Stop();
+  }
+  if (*uploads_ > 0) return;
+  log::Info(kTag, "sending the home save in {} again", archive);
+  UploadHomeWorld(archive, noted, {});
 }
 
 std::optional<std::string> HomeManage::GetHomeShot() {
@@ -296,7 +333,11 @@ void HomeManage::UpLoadHomeShot(std::function<void(const std::string& told)> the
     if (then && !onlyAfterSuccess) then(text);
   };
   cosv5::COS* client = Client();
-  if (!client) return;
+  // The save that goes on after the cover waits for the service instead.
+  if (!client) {
+    if (then && !onlyAfterSuccess) ResendWhenBack();
+    return;
+  }
   std::string path = lastHomeShotPath_;
   if (path.empty()) path = HomeShotPath(GetMineHouseId().value_or(0));
   if (!fs::IsFile(path)) return failed("没有找到该玩家的家园截图");

@@ -76,7 +76,9 @@ void InviteController::Send(std::string method, std::string url, Value body, boo
     // A binding, a chest or a purchase without an answer may have been made all the same: the
     // wallet says what it gave once the service answers again.
     if (locked && !answered && response.status == 0) CommonFunc::GetServerMoneyWhenBack();
+    refused_ = answered || (response.status != 0 && response.status < 500);
     error(message(answer));
+    refused_ = false;
   };
   Use<api::BaseRequest>()
       .Request({.method = std::move(method), .url = std::move(url), .data = std::move(body)})

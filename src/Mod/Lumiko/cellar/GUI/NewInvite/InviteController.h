@@ -65,9 +65,14 @@ class InviteController {
   bool isInited = false;
   bool requestLock = false;
 
+  /// While an `Error` callback runs: whether the service answered and refused, so that asking
+  /// again would hear the same. False for a request that found no service or only its fault.
+  bool Refused() const { return refused_; }
+
  private:
   enum class Gives { Data, Body, Message, True };
   std::shared_ptr<int> alive_ = std::make_shared<int>();
+  bool refused_ = false;
   void Send(std::string method, std::string url, Value body, bool locked, Gives gives,
             bool errorMessage, Success success, Error error);
 };

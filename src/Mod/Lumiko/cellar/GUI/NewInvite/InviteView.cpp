@@ -172,7 +172,9 @@ void InviteView::ShowPage() {
     const auto shown = weak.lock();
     if (!shown) return;
     const InviteModel& model = Model();
-    shown->SetValues({{"missing", statusFailed_ && !model.statusKnown},
+    // Until the status comes there are no figures to show: zero chests or coins would be false.
+    shown->SetValues({{"known", model.statusKnown},
+                      {"missing", statusFailed_ && !model.statusKnown},
                       {"inviter", model.beInvitedName.value_or("")},
                       {"bound", model.beInvitedName.has_value()},
                       {"invited_count", std::to_string(model.invitedCount)},
@@ -250,7 +252,9 @@ void InviteView::FollowBinding(bool answered) {
                                       statusFailed_ = false;
                                       RefreshPage();
                                     }),
-                                    [](const Value&) {});
+                                    [this](const Value&) {
+                                      if (Controller().Refused()) bindingBack_.Stop();
+                                    });
   };
   if (answered) return read();
   bindingBack_.Start(read, std::chrono::seconds{10});
@@ -297,24 +301,32 @@ void InviteView::GetInviteStatus() {
 
 void InviteView::UpdateIsCanSign() {
   if (!isInited) return;
-  Controller().ReqGetInviteStatus(Bound([this](const Value& data) {
-                                    signBack_.Stop();
-                                    Model().isCanSign = data["can_sign"].ToInteger() == 1;
-                                    CommonFunc::UpdateSignIcon(Model().isCanSign);
-                                  }),
-                                  Bound([this](const Value&) {
-                                    // Told once; asked again until the service answers.
-                                    if (signBack_.IsActive()) return;
-                                    Failure(host::L("请求结伴同行签到数据错误"));
-                                    RefreshPage();
-                                    signBack_.Start(
-                                        [this, asker = Use<host::UserRecord>().id] {
-                                          if (Use<host::UserRecord>().id != asker)
-                                            return signBack_.Stop();
-                                          UpdateIsCanSign();
-                                        },
-                                        std::chrono::seconds{10});
-                                  }));
+  Controller().ReqGetInviteStatus(
+      Bound([this](const Value& data) {
+        signBack_.Stop();
+        Model().isCanSign = data["can_sign"].ToInteger() == 1;
+        CommonFunc::UpdateSignIcon(Model().isCanSign);
+      }),
+      Bound([this](const Value&) {
+        // Told once; asked again until the service answers. A
+        // refusal is its answer: the entry stays away.
+        const bool refused = Controller().Refused();
+        if (refused) signBack_.Stop();
+        const auto user = Use<host::UserRecord>().id;
+        if (signBack_.IsActive() || (refused && signRefusedFor_ && signRefusedFor_ == user)) return;
+        Failure(host::L("请求结伴同行签到数据错误"));
+        RefreshPage();
+        if (refused) {
+          signRefusedFor_ = user;
+          return;
+        }
+        signBack_.Start(
+            [this, asker = Use<host::UserRecord>().id] {
+              if (Use<host::UserRecord>().id != asker) return signBack_.Stop();
+              UpdateIsCanSign();
+            },
+            std::chrono::seconds{10});
+      }));
 }
 
 void InviteShopView::Init() {
@@ -347,9 +359,11 @@ void InviteShopView::ShowPage() {
                                 {"icon", row["prop_icon_url"].TextOr()}});
     }
     const bool coinsMissing = statusFailed_ && !model.statusKnown;
+    std::string coins = model.statusKnown ? model.friendshipCoin : "-";
+    if (coinsMissing) coins = host::L("暂时获取不到");
     shown->SetValues({{"goodsRows", std::move(goods)},
                       {"goods_missing", goodsFailed_ && model.goodList.empty()},
-                      {"coins", coinsMissing ? host::L("暂时获取不到") : model.friendshipCoin}});
+                      {"coins", coins}});
   });
 }
 

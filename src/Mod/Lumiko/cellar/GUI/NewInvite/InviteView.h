@@ -72,8 +72,10 @@ class InviteView : public InvitePage {
   api::WhenServiceBack again_;
   api::WhenServiceBack bindingBack_;
   /// The sign-in entry's status did not come: it is asked for again, quietly, once the service
-  /// answers, so that a newcomer's entry comes without another world load.
+  /// answers, so that a newcomer's entry comes without another world load. One that the service
+  /// refused is not asked again, and its refusal is told once to its user, not at each world.
   api::WhenServiceBack signBack_;
+  std::optional<std::int64_t> signRefusedFor_;
 };
 
 /// The shop where friendship coins buy goods: `Use<InviteShopView>()`.

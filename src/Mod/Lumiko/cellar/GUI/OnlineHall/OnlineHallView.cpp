@@ -186,10 +186,35 @@ void OnlineHallView::JoinRoom(std::size_t index) {
   if (index < 1 || index > room_list.size() || joining_) return;
   joining_ = true;
   const Value room = room_list[index - 1];
+  joiningPage_ = search_params;
+  if (const auto perPage = pagination["per_page"].ToInteger(); perPage && *perPage > 0) {
+    joiningPage_.Set("page", static_cast<std::int64_t>(index - 1) / *perPage + 1);
+  }
   RoomDetail(room["id"], [this, room] {
     CommonFunc::LoadWorldWithRemoteUrl(room["id"], room["upload_file"]["file_url"].TextOr(), "");
     ClosePage();
   });
+}
+
+void OnlineHallView::ReadVisits(const Record& params) {
+  std::weak_ptr<int> alive = alive_;
+  Use<api::BaseRequest>()
+      .Get("/new-ugc/list", params)
+      .Done(
+          [this, alive](const api::Response& response) {
+            if (alive.expired()) return;
+            visitsBack_.Stop();
+            for (const Value& counted : response.data["data"].Items()) {
+              for (Value& room : room_list) {
+                if (room["id"] == counted["id"]) room.Set("visits", counted["visits"]);
+              }
+            }
+            if (const auto page = page_.lock()) page->Refresh(0ms);
+          },
+          [this, alive, params](const api::Rejection&) {
+            if (alive.expired() || visitsBack_.IsActive()) return;
+            visitsBack_.Start([this, params] { ReadVisits(params); }, 10s);
+          });
 }
 
 void OnlineHallView::RoomDetail(const Value& ugc_id, std::function<void()> cb) {
@@ -205,11 +230,17 @@ void OnlineHallView::RoomDetail(const Value& ugc_id, std::function<void()> cb) {
             if (response.data["code"].ToInteger() != 200) return refuse();
             if (cb) cb();
           },
-          [this, alive, refuse](const api::Rejection&) {
+          [this, alive, refuse](const api::Rejection& rejection) {
             if (alive.expired()) return;
             joining_ = false;
             log::Warn(kTag, "error: /new-ugc/show");
             refuse();
+            // The service may have counted the visit whose answer did not come: the room's page
+            // of the list is read again for its count.
+            if (const int status = rejection.response.status; status == 0 || status >= 500) {
+              visitsBack_.Stop();
+              ReadVisits(joiningPage_);
+            }
           });
 }
 
@@ -223,6 +254,7 @@ void OnlineHallView::ShowPage() {
 }
 
 void OnlineHallView::ClosePage() {
+  visitsBack_.Stop();
   if (popui) std::exchange(popui, std::nullopt)->CloseWindow();
 }
 

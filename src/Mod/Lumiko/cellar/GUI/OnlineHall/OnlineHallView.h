@@ -4,6 +4,7 @@
 #include <optional>
 #include <string>
 
+#include "Mod/Lumiko/api/BaseRequest.h"
 #include "Mod/Lumiko/cellar/GUI/Window/AdaptWindow.h"
 #include "engine/core/Lifetime.h"
 #include "engine/core/Value.h"
@@ -46,6 +47,8 @@ class OnlineHallView {
   bool Listed(const Value& room) const;
   /// The first page once more, for the worlds shared since it came: they go at the head.
   void FetchNewest();
+  /// The counts of the rooms listed that a list of `params` holds, asked again until it comes.
+  void ReadVisits(const Record& params);
   std::weak_ptr<host::Page> page_;
   /// A new list asked for while another request ran: sent when that one is answered, whose
   /// rooms then belong to an earlier query and are dropped.
@@ -53,6 +56,9 @@ class OnlineHallView {
   /// A room's details are asked for before joining it: until they answer, a second press (of that
   /// room or another) would join twice and count a second visit.
   bool joining_ = false;
+  /// The list's page that holds the room being joined.
+  Record joiningPage_;
+  api::WhenServiceBack visitsBack_;
   /// Whether the last list asked for did not come.
   bool listMissing_ = false;
   std::shared_ptr<int> alive_ = std::make_shared<int>();
