@@ -3,6 +3,7 @@
 #include "Mod/Lumiko/Atlas/Atlas.h"
 #include "Mod/Lumiko/cellar/Common/CommonFunc/CommonFunc.h"
 #include "Mod/Lumiko/cellar/Common/TouchMiniButtons/Main.h"
+#include "Mod/Lumiko/cellar/GUI/Feedback/FeedbackPage.h"
 #include "Mod/Lumiko/cellar/GUI/Guild/SchoolGroup.h"
 #include "Mod/Lumiko/cellar/GUI/NewPersonalData/Pet/Pet.h"
 #include "Mod/Lumiko/cellar/GUI/ProfileAnswer.h"
@@ -164,6 +165,7 @@ void UserConsole::StartServices() {
   Use<Pet>().FollowWhatTheServiceHolds();
   if (asset) UserInfo::RestoreAvatar(*asset);
   ResumeWornFigure();
+  Use<FeedbackPage>().ResumeUnsent();
 }
 
 void UserConsole::LeaveWorld() { Use<host::Game>().Exit(); }
