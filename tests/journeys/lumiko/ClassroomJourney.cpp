@@ -6,6 +6,7 @@
 #include "Mod/Lumiko/cellar/GUI/LiveLesson/LiveLessonEntrance.h"
 #include "Mod/Lumiko/cellar/GUI/LiveLesson/LiveLessonVideo.h"
 #include "Mod/Lumiko/chat/newchat/NewChatWindow.h"
+#include "Mod/Lumiko/chat/newchat/NewLumikoChatChannel.h"
 #include "Mod/Lumiko/store/SystemLumiko.h"
 #include "Mod/Lumiko/util/NativeBridge.h"
 #include "engine/fs/Files.h"
@@ -16,6 +17,7 @@
 #include "host/ui/PageManager.h"
 #include "tests/journeys/lumiko/AgeQuestion.h"
 #include "tests/journeys/lumiko/FullChat.h"
+#include "tests/journeys/lumiko/Hall.h"
 #include "tests/journeys/lumiko/OnlineJourney.h"
 
 // A teacher and students in a live lesson on the real multiplayer server, each in a client
@@ -776,7 +778,10 @@ TEST_F(LumikoClassroom, SwitchesMadeWhileTheServiceIsAwayReachItAndALateEntrance
   for (Member* member : {&teacher, &first, &second}) {
     PlayUntil(*member->app, [] { return basic::GetStudents().size() == 2; });
   }
-  teacher.app->Until([&] { return saved("savedMode") == 0 && savedVoice() == 1; });
+  // The teacher's client sends them again at the first answer that it has from the service, which
+  // the late entrance brings through the room's relay and its entrance check, or else at its next
+  // resend: either way the room's clocks have to run.
+  PlayUntil(*teacher.app, [&] { return saved("savedMode") == 0 && savedVoice() == 1; });
   AdvanceTogether(3s);
   for (Member* member : {&first, &second}) {
     member->app->Activate();
@@ -786,6 +791,65 @@ TEST_F(LumikoClassroom, SwitchesMadeWhileTheServiceIsAwayReachItAndALateEntrance
   teacher.app->Activate();
   EXPECT_FALSE(firstMuted());
   Shots(*first.app, "lumiko-classroom-switches-back");
+}
+
+// The room's saved state that an entrance asks for can come back after the teacher has switched
+// the room again: it names the room as it was, and takes neither the teacher nor his pupils back
+// there, so that his next press switches the room as its label says.
+TEST_F(LumikoClassroom, ASavedStateAnsweredAfterTheTeachersSwitchLeavesTheRoomAsHeSwitchedIt) {
+  StartServer();
+  Member teacher = Join({.mobile = "13900000255", .nickname = "钱老师"}, true);
+  Member first = Join({.mobile = "13900000256", .nickname = "小丑"}, false);
+  Member second = Join({.mobile = "13900000257", .nickname = "小寅"}, false);
+  const std::string code = OpenRoom(teacher);
+  TypeCode(first, code);
+  PlayUntil(*first.app, [] { return InRoom(); });
+  PlayUntil(*teacher.app, [] { return ListedStudents() == 1; });
+  const auto savedMode = [&] {
+    return lumiko_
+        ->Sql("SELECT savedMode FROM classRooms WHERE matchCode = ?", {code})[0]["savedMode"]
+        .ToInteger();
+  };
+  // The room to play and then to editing, as the service keeps it.
+  teacher.app->Activate();
+  teacher.app->Click("change_mode");
+  PlayUntil(*teacher.app, [&] { return savedMode() == 0; });
+  teacher.app->Activate();
+  teacher.app->Click("change_mode");
+  PlayUntil(*first.app, [] { return Mode("editor"); });
+  PlayUntil(*teacher.app, [&] { return savedMode() == 1; });
+
+  // A late pupil's entrance asks every client for the saved state, whose answers are kept back.
+  lumiko_->AddFault({.on = {"GET", "/class-room/get-info"},
+                     .kind = local::Fault::Kind::Hold,
+                     .times = local::Fault::kAlways});
+  const auto askedForTheState = [&] {
+    return lumiko_->Requests({"GET", "/class-room/get-info"}).size();
+  };
+  const auto askedBefore = askedForTheState();
+  TypeCode(second, code);
+  PlayUntil(*second.app, [] { return InRoom(); });
+  PlayUntil(*teacher.app, [&] { return askedForTheState() >= askedBefore + 3; });
+
+  // Meanwhile the teacher switches the room to play; then the answers come.
+  teacher.app->Activate();
+  teacher.app->Click("change_mode");
+  for (Member* pupil : {&first, &second}) PlayUntil(*pupil->app, [] { return Mode("game"); });
+  PlayUntil(*teacher.app, [&] { return savedMode() == 0; });
+  lumiko_->ClearFaults();
+  lumiko_->ReleaseHeld();
+  AdvanceTogether(3s);
+  for (Member* member : {&teacher, &first, &second}) {
+    member->app->Activate();
+    EXPECT_TRUE(Mode("game")) << member->nickname;
+  }
+  teacher.app->Activate();
+  EXPECT_TRUE(teacher.app->Shows("全员编辑"));
+  Shots(*teacher.app, "lumiko-classroom-late-state");
+
+  // His next press switches the room to editing.
+  teacher.app->Click("change_mode");
+  for (Member* pupil : {&first, &second}) PlayUntil(*pupil->app, [] { return Mode("editor"); });
 }
 
 // The settlement while the education service goes away: a commit that finds no service keeps

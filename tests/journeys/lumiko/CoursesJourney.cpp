@@ -6,6 +6,7 @@
 #include "Mod/Lumiko/service/LumikoService/Session.h"
 #include "Mod/Lumiko/store/SystemLumiko.h"
 #include "engine/gui/Screen.h"
+#include "engine/net/HttpClient.h"
 #include "engine/runtime/Time.h"
 #include "host/blocks/BlockEngine.h"
 #include "host/blocks/BlockEntity.h"
@@ -362,6 +363,8 @@ TEST_P(LumikoCourses, ACoursesListThatComesLateStaysWithItsOwnGrade) {
   app.Until("二年级(上)·空间想象");
   lumiko_->ReleaseHeld();
   app.Until([&] { return lumiko_->Requests(courses)[0].status == 200; });
+  // The service has answered; its answer may still be on its way to the client.
+  app.Until([] { return net::PendingRequestCount() == 0; });
   app.Advance(1s);
   EXPECT_TRUE(app.Shows("二年级(上)·空间想象"));
   EXPECT_FALSE(app.Shows("一年级(上)·巧算速算"));

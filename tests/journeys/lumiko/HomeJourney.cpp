@@ -11,6 +11,7 @@
 #include "engine/fs/Files.h"
 #include "engine/fs/Zip.h"
 #include "engine/gui/Screen.h"
+#include "engine/runtime/Runtime.h"
 #include "host/blocks/BlockEngine.h"
 #include "host/core/GameMode.h"
 #include "host/core/LocalData.h"
@@ -405,6 +406,30 @@ TEST_F(LumikoHome, ASaveThatFoundNoServiceReachesItOnceItIsBack) {
   for (const host::BlockPos& block : placed) {
     EXPECT_NE(Use<host::BlockEngine>().GetBlockId(block), 0);
   }
+}
+
+// Quitting from the menu while building: the program ends with what was built on its way to the
+// service, which has it when the child comes back on this machine or another.
+TEST_F(LumikoHome, QuittingWhileBuildingEndsWithTheHomeSent) {
+  App& app = StartInTheHall(kMobileA);
+  ASSERT_FALSE(HasFatalFailure());
+  EnterOwnHome(app);
+  app.Click("ClickHome");
+  app.Until([] { return Use<host::GameMode>().IsEditor(); });
+  const host::BlockPos block = PlaceWithTheMouse(app, 0.6);
+  app.Key("Escape");
+  app.UntilPage("EscFramePage");
+  app.Click("logout");
+  app.UntilPage("ExitPage");
+  app.Click("exit_confirm");
+  app.Until([] { return Runtime::Current().ExitStatus().has_value(); });
+  app.Stop();
+  EXPECT_EQ(lumiko_->Sql("SELECT * FROM houses WHERE fileId IS NOT NULL").size(), 1U);
+
+  App& other = PassAgeQuestion(Start(lumiko_.Settings()));
+  SignIn(other, kMobileA);
+  EnterOwnHome(other);
+  EXPECT_NE(Use<host::BlockEngine>().GetBlockId(block), 0);
 }
 
 TEST_F(LumikoHome, WhatWasBuiltBeforeASignOutWaitsForItsOwnerAndGoesToNoOtherHome) {

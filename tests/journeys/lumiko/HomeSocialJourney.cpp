@@ -780,6 +780,8 @@ TEST_F(LumikoHomeSocial, AClaimWhoseAnswerWasLostShowsTheServicesWalletAndTheNex
   EXPECT_EQ(rewards.CurrentRewardLevel(), 4);
   lumiko_->ReleaseHeld();
   app.Until([&] { return lumiko_->Requests(levels).front().status == 200; });
+  // The service has answered; its answer may still be on its way to the client.
+  app.Until([] { return net::PendingRequestCount() == 0; });
   for (int i = 0; i < 5; ++i) app.Advance(200ms);
   EXPECT_EQ(rewards.CurrentRewardLevel(), 4);
   EXPECT_EQ(lumiko_->Sql("SELECT COUNT(*) AS n FROM houseRewardClaims")[0]["n"], Value(3));

@@ -38,6 +38,8 @@ class LumikoOnlineJourney : public Journey {
     std::string mobile, nickname, title, school;
     std::int64_t schoolLevel = 0;
     std::int64_t petId = 0;
+    /// The user level; the chat is for level 3 and up.
+    std::int64_t level = 0;
   };
 
   /// With the education service's key, as the example gives it; without, a server that checks no
@@ -78,6 +80,8 @@ class LumikoOnlineJourney : public Journey {
     lumiko_.SignUp(person.mobile, "secret-" + person.mobile);
     lumiko_->Sql("UPDATE users SET nickname = ? WHERE mobile = ?",
                  {person.nickname, person.mobile});
+    if (person.level)
+      lumiko_->Sql("UPDATE users SET level = ? WHERE mobile = ?", {person.level, person.mobile});
     app.Activate();
     ASSERT_TRUE(LogIn(app, person.mobile, "secret-" + person.mobile));
     host::UserRecord& user = Use<host::UserRecord>();

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 
@@ -143,7 +144,8 @@ class HomeManage {
   std::string owner_;
   bool connected_ = false;
   /// Uploads of an archive on their way; a resend waits for them, which answer for the note.
-  int uploads_ = 0;
+  /// Shared with them: the network may drop an upload's answer after this object is gone.
+  std::shared_ptr<int> uploads_ = std::make_shared<int>(0);
   api::WhenServiceBack resend_;
   Lifetime connections_;
 };

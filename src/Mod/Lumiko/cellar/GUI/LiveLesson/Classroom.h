@@ -36,6 +36,11 @@ struct Classroom {
   bool broadcastUnderWay = false;
   api::WhenServiceBack broadcastAgain;
 
+  /// The room's switches by kind (and user id) with the mark of the last one heard of each, so
+  /// that a saved state asked for before it cannot take the room back past it.
+  std::map<std::string, std::uint64_t, std::less<>> switchesHeard;
+  std::uint64_t lastSwitchHeard = 0;
+
   /// Seconds of the last quick behaviour.
   std::optional<std::int64_t> recordTime;
 

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <limits>
 #include <map>
 #include <optional>
 #include <string>
@@ -185,8 +186,16 @@ void ForgetUnsent(std::string_view key);
 std::string StayKey(std::int64_t matchCode);
 /// The room's saved mode and switches; `ifSelf` when the user has just come in.
 void LoadCacheData(bool ifSelf);
-/// Applies an answer's `data` of get-info; what LoadCacheData does with it.
-void ApplyRoomState(const Value& info, bool ifSelf);
+/// Applies an answer's `data` of get-info; what LoadCacheData does with it. A switch that this
+/// client heard after `heardBefore` (a mark of HeardSwitches) is newer than the answer, which
+/// leaves it as it is.
+void ApplyRoomState(const Value& info, bool ifSelf,
+                    std::uint64_t heardBefore = std::numeric_limits<std::uint64_t>::max());
+/// Notes a switch of the room as it reaches this client: "mode" and "voice" for the room-wide
+/// ones, "mode_self", "voice" or "voice_self" and a user id for a student's.
+void HeardSwitch(std::string_view kind, const Value& userid = {});
+/// A mark of the switches heard so far.
+std::uint64_t HeardSwitches();
 
 // The life cycle and the overlay (LiveLessonPages.cpp).
 

@@ -223,6 +223,7 @@ void SetHeadOnDisplayBehaviorOthers(std::int64_t entityid, int type) {
 }
 
 void ForcePlaymode(const Value& userid, int type, int mode) {
+  HeardSwitch("mode_self", userid);
   for (LiveLessonStudent& student : Room().students) {
     if (SameUser(student.userid, userid)) student.mode = type;
   }
@@ -246,6 +247,7 @@ Value GetGameModeState(const Value& index) {
 }
 
 void ChangeMode(std::string_view mode) {
+  HeardSwitch("mode");
   if (const auto own = GetStudentIndexByUserId(OwnId())) {
     if (GetGameModeState(*own).ToInteger() == 1) return;
   }

@@ -135,21 +135,41 @@ void SaveCacheData(std::string_view method, int type, int value, const Value& us
                   });
 }
 
+namespace {
+
+std::string SwitchKey(std::string_view kind, const Value& userid) {
+  return userid.IsNil() ? std::string(kind) : fmt::format("{} {}", kind, userid.ToString());
+}
+
+}  // namespace
+
+void HeardSwitch(std::string_view kind, const Value& userid) {
+  Classroom& room = Room();
+  room.switchesHeard[SwitchKey(kind, userid)] = ++room.lastSwitchHeard;
+}
+
+std::uint64_t HeardSwitches() { return Room().lastSwitchHeard; }
+
 void LoadCacheData(bool ifSelf) {
   for (Unsaved& save : Saves().waiting) save.loadedMeanwhile = true;
   api::Send({.url = "/class-room/get-info", .query = Record{{"room_id", GetWorldInfo()["id"]}}},
-            Room().lifetime.Bind([ifSelf](const api::Response& answer) {
+            Room().lifetime.Bind([ifSelf, asked = HeardSwitches()](const api::Response& answer) {
               if (!answer.Succeeded()) return ShowFailure(answer);
-              ApplyRoomState(answer.data["data"], ifSelf);
+              ApplyRoomState(answer.data["data"], ifSelf, asked);
             }));
 }
 
-void ApplyRoomState(const Value& info, bool ifSelf) {
+void ApplyRoomState(const Value& info, bool ifSelf, std::uint64_t heardBefore) {
+  const auto newer = [&](std::string_view kind, const Value& userid = {}) {
+    const auto& heard = Room().switchesHeard;
+    const auto found = heard.find(SwitchKey(kind, userid));
+    return found != heard.end() && found->second > heardBefore;
+  };
   // The room-wide mode first, so that a student's lock wins over it.
-  const std::string mode = info["mode"].ToString();
+  const std::string mode = newer("mode") ? std::string() : info["mode"].ToString();
   if (mode == "1") host::GameLogic::RunCommand("/mode edit");
   if (mode == "0") host::GameLogic::RunCommand("/mode game");
-  const std::string voice = info["voice"].ToString();
+  const std::string voice = newer("voice") ? std::string() : info["voice"].ToString();
   if (voice == "1") LiveLessonVideo::SetVoiceAllFlag(true);
   if (voice == "0") LiveLessonVideo::SetVoiceAllFlag(false);
 
@@ -161,12 +181,14 @@ void ApplyRoomState(const Value& info, bool ifSelf) {
   bool lockedSelf = false;
   ForEachListed(ids, [&](LiveLessonStudent& student, std::size_t i) {
     const Value& row = rows[i];
-    const auto teacherVoice = row["voice"].ToInteger();
+    const Value& id = row["user_id"];
+    const auto teacherVoice =
+        newer("voice") || newer("voice", id) ? std::nullopt : row["voice"].ToInteger();
     if (teacherVoice && (*teacherVoice == 0 || *teacherVoice == 1)) student.voice = *teacherVoice;
-    const auto self = row["voice_self"].ToInteger();
+    const auto self = newer("voice_self", id) ? std::nullopt : row["voice_self"].ToInteger();
     if (self == 1) student.voiceSelf = true;
     if (self == 0) student.voiceSelf = false;
-    const auto lock = row["mode_self"].ToInteger();
+    const auto lock = newer("mode_self", id) ? std::nullopt : row["mode_self"].ToInteger();
     if (lock == 1) {
       student.mode = 1;
       if (SameUser(row["user_id"], own)) lockedSelf = true;

@@ -298,6 +298,7 @@ Value GetVoiceState(const Value& index) {
 }
 
 void ChangeVoice(int type) {
+  LiveLessonBasic::HeardSwitch("voice");
   State& state = Self().state;
   if (type == 1) {
     state.voiceAllFlag = true;
@@ -314,6 +315,7 @@ void ChangeVoice(int type) {
 }
 
 void ChangeVoiceSelf(int type, const Value& userid) {
+  LiveLessonBasic::HeardSwitch("voice_self", userid);
   LiveLessonBasic::GetStudents();
   LiveLessonBasic::LiveLessonStudent* student = LiveLessonBasic::FindStudent(userid);
   if (IsOwn(userid)) {
@@ -340,6 +342,7 @@ void ChangeVoiceSelf(int type, const Value& userid) {
 }
 
 void ForceVoice(int type, const Value& userid) {
+  LiveLessonBasic::HeardSwitch("voice", userid);
   if (IsOwn(userid)) {
     if (type == 1) {
       Toast(host::L("已取消禁言"), "0 255 0");
