@@ -366,6 +366,7 @@ TEST_P(LumikoSettings, InAWorldWhoseAccountWasSignedOutTheMenuLeadsToTheSignIn) 
   app.Until("继续游戏");
   EXPECT_FALSE(app.GetDriver().Find("accountSetting"));
   ASSERT_TRUE(app.GetDriver().Find("changeAccount"));
+  Shot(app, "esc-signed-out-in-a-world");
   app.Click("changeAccount");
   app.UntilPage("MainLogin");
   EXPECT_FALSE(Use<host::Game>().IsStarted());
