@@ -5,6 +5,7 @@
 #include "Mod/Lumiko/cellar/Common/TouchMiniButtons/Main.h"
 #include "Mod/Lumiko/cellar/GUI/Feedback/FeedbackPage.h"
 #include "Mod/Lumiko/cellar/GUI/Guild/SchoolGroup.h"
+#include "Mod/Lumiko/cellar/GUI/Home/HomeManage.h"
 #include "Mod/Lumiko/cellar/GUI/NewPersonalData/Pet/Pet.h"
 #include "Mod/Lumiko/cellar/GUI/ProfileAnswer.h"
 #include "Mod/Lumiko/cellar/GUI/Title/Title.h"
@@ -163,6 +164,7 @@ void UserConsole::StartServices() {
   Ask("Mod.Lumiko.NewFriendController.RequestFriendList");
   Ask("Mod.Lumiko.NewFriendController.RequestBlackList");
   Use<Pet>().FollowWhatTheServiceHolds();
+  Use<HomeManage>().SendUnsentSave();
   if (asset) UserInfo::RestoreAvatar(*asset);
   ResumeWornFigure();
   Use<FeedbackPage>().ResumeUnsent();

@@ -64,6 +64,9 @@ class HomeManage {
   /// archive is not shown a second time.
   void UploadHomeWorld(const std::string& zipfile, const Value& data, SavedCallback onSaved,
                        std::string told = {});
+  /// After a sign-in: a save of this user's that never reached the service, as when the program
+  /// ended on its way there, goes once the service answers, without waiting for an entry.
+  void SendUnsentSave() { ResendWhenBack(); }
   /// A picture of the home with the logo and QR code over it; absent outside homes or when none
   /// could be written.
   std::optional<std::string> GetHomeShot();
