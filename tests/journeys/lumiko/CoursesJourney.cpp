@@ -227,6 +227,7 @@ TEST_P(LumikoCourses, TheMapsOtherRoadsLeadToTopicsGradesLevelsVideosAndTheOlder
   // Back to all of them, the line of the package chosen before goes with it.
   app.Click("class_0");
   app.Until([&] { return !app.Shows("共4节"); });
+  Shot(app, "topic-all");
   app.Click("topic_close");
   app.Click("topic_entrance_close");
 

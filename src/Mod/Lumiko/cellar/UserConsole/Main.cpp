@@ -3,6 +3,7 @@
 #include "Mod/Lumiko/Atlas/Atlas.h"
 #include "Mod/Lumiko/cellar/Common/CommonFunc/CommonFunc.h"
 #include "Mod/Lumiko/cellar/Common/TouchMiniButtons/Main.h"
+#include "Mod/Lumiko/cellar/GUI/Feedback/FeedbackPage.h"
 #include "Mod/Lumiko/cellar/GUI/Guild/SchoolGroup.h"
 #include "Mod/Lumiko/cellar/GUI/Home/HomeManage.h"
 #include "Mod/Lumiko/cellar/GUI/NewPersonalData/Pet/Pet.h"
@@ -166,6 +167,7 @@ void UserConsole::StartServices() {
   Use<HomeManage>().SendUnsentSave();
   if (asset) UserInfo::RestoreAvatar(*asset);
   ResumeWornFigure();
+  Use<FeedbackPage>().ResumeUnsent();
 }
 
 void UserConsole::LeaveWorld() { Use<host::Game>().Exit(); }
