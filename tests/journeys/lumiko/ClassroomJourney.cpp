@@ -5,6 +5,8 @@
 #include "Mod/Lumiko/cellar/GUI/LiveLesson/LiveLessonBasic.h"
 #include "Mod/Lumiko/cellar/GUI/LiveLesson/LiveLessonEntrance.h"
 #include "Mod/Lumiko/cellar/GUI/LiveLesson/LiveLessonVideo.h"
+#include "Mod/Lumiko/cellar/GUI/NewChat/NewChatEdit.h"
+#include "Mod/Lumiko/chat/newchat/ChatView.h"
 #include "Mod/Lumiko/chat/newchat/NewChatWindow.h"
 #include "Mod/Lumiko/chat/newchat/NewLumikoChatChannel.h"
 #include "Mod/Lumiko/store/SystemLumiko.h"
@@ -1811,6 +1813,188 @@ TEST_F(LumikoClassroom, AGradeTheTeacherChoseStaysWhenTheSettlementIsOpenedAgain
   });
   EXPECT_EQ(host::FindPage("LiveLessonStudentSettlement")->GetValue("gradeRows").At(4)["content"],
             Value("SSS"));
+}
+
+}  // namespace
+}  // namespace tovimar::test
+
+namespace tovimar::test {
+namespace {
+
+// The room's chat inside its open hours: these devices are in UTC+8, where the journeys' clock
+// stands in the morning.
+class LumikoClassroomChat : public LumikoClassroom {
+ protected:
+  static lumiko::NewLumikoChatChannel& Chat() { return Use<lumiko::NewLumikoChatChannel>(); }
+
+  /// The teacher and two pupils of level 3 in one room, their chat connected.
+  void Class(const Environment::Table& extra = {}, gui::Size screen = gui::Screen::kDefaultSize) {
+    teacher_ =
+        Join({.mobile = "13900000400", .nickname = "陈老师", .level = 3}, true, extra, screen);
+    first_ = Join({.mobile = "13900000401", .nickname = "小甲", .level = 3}, false, extra, screen);
+    second_ = Join({.mobile = "13900000402", .nickname = "小乙", .level = 3}, false, extra, screen);
+    const std::string code = OpenRoom(teacher_);
+    for (Member* pupil : {&first_, &second_}) {
+      TypeCode(*pupil, code);
+      PlayUntil(*pupil->app, [] { return InRoom(); });
+    }
+    PlayUntil(*teacher_.app, [] { return ListedStudents() == 2; });
+    for (Member* member : Everybody()) {
+      member->app->Activate();
+      Chat().ConnectAfterSignIn();
+    }
+    ChatsLoggedIn();
+  }
+
+  std::vector<Member*> Everybody() { return {&teacher_, &first_, &second_}; }
+
+  void ChatsLoggedIn() {
+    for (Member* member : Everybody()) {
+      PlayUntil(*member->app,
+                [&] { return std::ranges::count(lumiko_->ChatUsers(), member->id) > 0; });
+    }
+  }
+
+  /// The lines of the nearby channel that a member's chat holds, oldest first.
+  static std::vector<std::string> Heard(Member& member) {
+    member.app->Activate();
+    std::vector<std::string> lines;
+    for (const Value& record : Chat().GetChannelChatData(1))
+      lines.push_back(record["data"]["msgContent"].TextOr());
+    return lines;
+  }
+
+  /// Everybody's chat holds these lines and shows the newest, or on a phone whose chat is folded
+  /// marks the chat key.
+  void EverybodyHears(const std::vector<std::string>& lines) {
+    for (Member* member : Everybody()) {
+      PlayUntil(*member->app, [&] { return Heard(*member) == lines; });
+      if (lumiko::touch::IsTouchPlatform() && !ChatOpen()) {
+        EXPECT_TRUE(Use<lumiko::FeatKeyboard>().getUIControl("msgDot")->IsVisible())
+            << member->nickname;
+      } else {
+        EXPECT_TRUE(member->app->Shows(lines.back())) << member->nickname;
+      }
+    }
+  }
+
+  static bool ChatOpen() {
+    return host::FindPage(lumiko::NewChatWindow::kPageName) ||
+           host::FindPage(lumiko::newchat::NewChatWindowV2::kPageName);
+  }
+
+  /// A line typed into the mini window's line and sent with Return.
+  static void Say(Member& member, std::string_view text) {
+    App& app = member.app->Activate();
+    if (!app.GetDriver().Find(lumiko::NewChatEdit::kInput)) app.Click("mini_say");
+    app.Type(lumiko::NewChatEdit::kInput, text);
+    app.Key("return");
+  }
+
+  static std::string Typed(Member& member) {
+    member.app->Activate();
+    const auto page = host::FindPage(lumiko::NewChatEdit::kPageName);
+    return page ? page->GetText(lumiko::NewChatEdit::kInput) : std::string();
+  }
+
+  std::int64_t LinesSent() {
+    return std::ranges::count_if(lumiko_->ChatFrames(), [](const Value& frame) {
+      return frame["cmd"] == Value("sendbranchmsg");
+    });
+  }
+
+  const ChinaTimeZone zone_;
+  Member teacher_, first_, second_;
+};
+
+// Pupils and their teacher talk in the mini window and the full one; a muted pupil still writes;
+// the teacher's quick broadcast reaches every screen; a line said while the service is away stays
+// in the line, and goes once it is back; at night the line says that the chat is closed.
+TEST_F(LumikoClassroomChat, TheRoomTalksThroughTheServiceGoingAwayAndIsClosedAtNight) {
+  StartServer();
+  Class();
+  Say(first_, "大家好");
+  EverybodyHears({"大家好"});
+  Shots(*second_.app, "lumiko-classroom-chat-mini");
+
+  OpenFullChat(*teacher_.app);
+  teacher_.app->Type(lumiko::newchat::NewChatEditV2::kInput, "请安静");
+  teacher_.app->Click("chat_send");
+  EverybodyHears({"大家好", "请安静"});
+  Shots(*teacher_.app, "lumiko-classroom-chat-full");
+  teacher_.app->Click("chat_close");
+
+  // A pupil whom the teacher muted is muted for his voice, not for the chat.
+  teacher_.app->Click(fmt::format("mute_{}", first_.id));
+  PlayUntil(*first_.app, [&] { return first_.app->Shows("你已被禁言"); });
+  AdvanceTogether(16s);
+  Say(first_, "我被禁言了");
+  EverybodyHears({"大家好", "请安静", "我被禁言了"});
+
+  // The tabs of the room's chat: a private line wants its peer, a family line its family.
+  second_.app->Activate();
+  second_.app->Click("mini_tab_3");
+  Say(second_, "私聊好");
+  second_.app->Until("请先在完整聊天窗口的私聊里选择聊天对象");
+  second_.app->Click("mini_tab_4");
+  Say(second_, "家族好");
+  second_.app->Until("你还没有加入家族");
+  second_.app->Click("mini_tab_1");
+
+  teacher_.app->Activate();
+  teacher_.app->Click("teach_tool_1");
+  teacher_.app->UntilPage("LiveLesson_broadcast");
+  teacher_.app->Type("broadcast_text", "下课啦");
+  teacher_.app->Click("broadcast_send");
+  for (Member* member : Everybody())
+    PlayUntil(*member->app, [&] { return member->app->Shows("下课啦"); });
+  Shots(*second_.app, "lumiko-classroom-chat-broadcast");
+  teacher_.app->Activate();
+  teacher_.app->Click("broadcast_close");
+
+  // Away: the line stays where it was typed, and says why.
+  lumiko_.Stop();
+  AdvanceTogether(16s);
+  Say(second_, "还在吗");
+  second_.app->Until("聊天服务器连接中断，正在重新连接");
+  EXPECT_EQ(Typed(second_), "还在吗");
+  Shots(*second_.app, "lumiko-classroom-chat-away");
+  lumiko_.Restart();
+  ChatsLoggedIn();
+  second_.app->Activate();
+  second_.app->Key("return");
+  EverybodyHears({"大家好", "请安静", "我被禁言了", "还在吗"});
+
+  // At ten at night by the chat server's clock the line refuses by itself.
+  lumiko_.Restart(std::chrono::sys_days(std::chrono::year(2024) / 3 / 15) + std::chrono::hours(14));
+  ChatsLoggedIn();
+  PlayUntil(*first_.app,
+            [] { return Chat().timeNow != 0 && lumiko::chatview::IsClosedHour(Chat().timeNow); });
+  AdvanceTogether(16s);
+  const auto sent = LinesSent();
+  Say(first_, "晚安");
+  first_.app->Until(lumiko::chatview::kClosedHours);
+  EXPECT_EQ(Typed(first_), "晚安");
+  EXPECT_EQ(LinesSent(), sent) << "nothing went out";
+  Shots(*first_.app, "lumiko-classroom-chat-closed");
+}
+
+// On a phone the chat key opens the full window, whose line the room hears.
+TEST_F(LumikoClassroomChat, OnAPhoneTheChatKeysWindowTalksToTheRoom) {
+  StartServer();
+  Class({{"platform", "android"}, {"touch", "true"}}, {1024, 768});
+  OpenFullChat(*second_.app);
+  second_.app->Type(lumiko::newchat::NewChatEditV2::kInput, "老师好");
+  second_.app->Click("chat_send");
+  EverybodyHears({"老师好"});
+  Shots(*second_.app, "lumiko-classroom-chat-phone");
+  OpenFullChat(*teacher_.app);
+  teacher_.app->Type(lumiko::newchat::NewChatEditV2::kInput, "同学们好");
+  teacher_.app->Click("chat_send");
+  EverybodyHears({"老师好", "同学们好"});
+  Shots(*teacher_.app, "lumiko-classroom-chat-phone-teacher");
+  teacher_.app->Click("chat_close");
+  Shots(*first_.app, "lumiko-classroom-chat-phone-pupil");
 }
 
 }  // namespace
