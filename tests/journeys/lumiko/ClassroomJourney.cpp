@@ -1,7 +1,9 @@
 #include "Mod/DivivurOravEroruvAra/Core/Client/NetClientHandler.h"
 #include "Mod/Lumiko/api/BaseRequest.h"
 #include "Mod/Lumiko/cellar/Common/TouchMiniButtons/Main.h"
+#include "Mod/Lumiko/cellar/Common/TouchMiniKeyboard/EditKeyboard.h"
 #include "Mod/Lumiko/cellar/Common/TouchMiniKeyboard/TouchControl.h"
+#include "Mod/Lumiko/cellar/Common/TouchMiniKeyboard/TouchVirtualKeyboard.h"
 #include "Mod/Lumiko/cellar/GUI/LiveLesson/LiveLessonBasic.h"
 #include "Mod/Lumiko/cellar/GUI/LiveLesson/LiveLessonEntrance.h"
 #include "Mod/Lumiko/cellar/GUI/LiveLesson/LiveLessonVideo.h"
@@ -14,13 +16,16 @@
 #include "engine/fs/Files.h"
 #include "engine/gui/Screen.h"
 #include "engine/net/HttpClient.h"
+#include "host/blocks/BlockEngine.h"
 #include "host/core/GameMode.h"
 #include "host/entities/EntityManager.h"
 #include "host/ui/PageManager.h"
+#include "host/view/SelectionManager.h"
 #include "tests/journeys/lumiko/AgeQuestion.h"
 #include "tests/journeys/lumiko/FullChat.h"
 #include "tests/journeys/lumiko/Hall.h"
 #include "tests/journeys/lumiko/OnlineJourney.h"
+#include "tests/journeys/lumiko/TouchProfile.h"
 
 // A teacher and students in a live lesson on the real multiplayer server, each in a client
 // process of its own, clicking the classroom's pages.
@@ -1996,6 +2001,196 @@ TEST_F(LumikoClassroomChat, OnAPhoneTheChatKeysWindowTalksToTheRoom) {
   teacher_.app->Click("chat_close");
   Shots(*first_.app, "lumiko-classroom-chat-phone-pupil");
 }
+
+// A pupil on a phone, switched to editing, changes the room's world with the edit panels' keys.
+class LumikoClassroomKeys : public LumikoClassroom, public testing::WithParamInterface<Profile> {
+ protected:
+  static gui::Point ButtonOf(std::string_view container, std::string_view button) {
+    const auto native = std::dynamic_pointer_cast<lumiko::touch::ControlContainer>(
+        Use<gui::Screen>().Root().Find(container));
+    const lumiko::touch::ButtonItem* item = native ? native->FindItem(button) : nullptr;
+    if (!item) {
+      ADD_FAILURE() << button << " is not in " << container;
+      return {};
+    }
+    const gui::Rect place = native->ScreenRect();
+    return {place.x + item->left + item->width / 2, place.y + item->top + item->height / 2};
+  }
+  static gui::Point Single(std::string_view name) {
+    return ButtonOf(fmt::format("{}container", name), fmt::format("{}button", name));
+  }
+  static void Tap(gui::Point at, int finger = 1) {
+    Use<gui::Screen>().Touch(gui::TouchEvent::Type::Down, finger, at);
+    Use<gui::Screen>().Touch(gui::TouchEvent::Type::Up, finger, at);
+  }
+  /// A point of the screen that shows a block of the ground, and that block.
+  static std::optional<std::pair<gui::Point, host::BlockPos>> Ground(double x = 0.45) {
+    gui::Screen& screen = Use<gui::Screen>();
+    for (double y = 0.55; y < 0.95; y += 0.05) {
+      const gui::Point at{screen.GetSize().width * x, screen.GetSize().height * y};
+      screen.MoveMouse(at);
+      const auto picked = host::SelectionManager::MousePickBlock();
+      if (picked && !picked->entity && Use<host::BlockEngine>().GetBlockId(picked->pos) != 0)
+        return std::pair{at, picked->pos};
+    }
+    return std::nullopt;
+  }
+  static int BlockAt(Member& member, host::BlockPos pos) {
+    member.app->Activate();
+    return Use<host::BlockEngine>().GetBlockId(pos);
+  }
+};
+
+TEST_P(LumikoClassroomKeys, APupilSwitchedToEditingChangesTheRoomsWorldWithThePanelsKeys) {
+  StartServer();
+  Environment::Table settings;
+  if (GetParam().touch) settings = {{"platform", "android"}, {"touch", "true"}};
+  Member teacher = Join({.mobile = "13900000410", .nickname = "林老师"}, true);
+  Member pupil = Join({.mobile = "13900000411", .nickname = "小丙"}, false, settings,
+                      {GetParam().width, GetParam().height});
+  Member other = Join({.mobile = "13900000412", .nickname = "小丁"}, false);
+  const std::string code = OpenRoom(teacher);
+  for (Member* member : {&pupil, &other}) {
+    TypeCode(*member, code);
+    PlayUntil(*member->app, [] { return InRoom(); });
+  }
+  PlayUntil(*teacher.app, [] { return ListedStudents() == 2; });
+  for (int press = 0; press < 2; ++press) {
+    teacher.app->Activate();
+    teacher.app->Click("change_mode");
+  }
+  PlayUntil(*pupil.app, [] { return Mode("editor"); });
+  App& app = pupil.app->Activate();
+  app.Advance(500ms);
+  const auto ground = Ground();
+  ASSERT_TRUE(ground);
+  const auto [at, pos] = *ground;
+  const int block = BlockAt(pupil, pos);
+  ASSERT_NE(block, 0);
+  const auto everybodySees = [&](int id) {
+    for (Member* member : {&teacher, &pupil, &other})
+      PlayUntil(*member->app, [&] { return BlockAt(*member, pos) == id; });
+  };
+  const auto select = [&] {
+    pupil.app->Activate();
+    gui::Screen& screen = Use<gui::Screen>();
+    if (!GetParam().touch) {
+      screen.PressKey(gui::Key::LeftControl);
+      screen.Click(at);
+      return screen.ReleaseKey(gui::Key::LeftControl);
+    }
+    const gui::Point ctrl = ButtonOf(lumiko::EditKeyboard::kFuncContainer, "Ctrl");
+    Use<gui::Screen>().Touch(gui::TouchEvent::Type::Down, 1, ctrl);
+    Tap(at, 2);
+    Use<gui::Screen>().Touch(gui::TouchEvent::Type::Up, 1, ctrl);
+  };
+  if (GetParam().touch) Tap(ButtonOf(lumiko::EditKeyboard::kFuncContainer, "showBtn"));
+  select();
+  const bool touch = GetParam().touch;
+  // A key of the panels on a phone, the keyboard's chord on a desktop.
+  const auto press = [&](const char* key, const char* chord) {
+    pupil.app->Activate();
+    if (touch) {
+      Tap(Single(key));
+    } else {
+      app.Key(chord);
+    }
+    app.Advance(300ms);
+  };
+  const auto undo = [&] {
+    pupil.app->Activate();
+    if (touch) {
+      Tap(ButtonOf(lumiko::EditKeyboard::kFuncContainer, "CtrlZ"));
+    } else {
+      app.Key("ctrl+z");
+    }
+    app.Advance(300ms);
+  };
+  const auto selected = [] { return Use<host::SelectionManager>().CountSelected(); };
+  const auto laidOutWhole = [&](std::string_view what) {
+    pupil.app->Activate();
+    EXPECT_THAT(app.LayoutFaults(), testing::IsEmpty()) << what;
+  };
+
+  // The block keys stand clear of each other and of the classroom's buttons, in every state.
+  EXPECT_EQ(selected(), 1);
+  laidOutWhole("Ctrl+C, Ctrl+D and Del");
+  Shots(app, "lumiko-classroom-keys-selected");
+  press("CtrlC", "ctrl+c");
+  laidOutWhole("Ctrl+V and Ctrl+D");
+  undo();
+  press("CtrlV", "ctrl+v");
+  press("CtrlD", "ctrl+d");
+  undo();
+  // None of these changes the world: nothing to take back of them either.
+  everybodySees(block);
+
+  // Deleted and taken back, in every client of the room.
+  pupil.app->Activate();
+  ASSERT_EQ(selected(), 1);
+  if (touch) {
+    // Ctrl+D took the block keys away; Ctrl brings them back.
+    const gui::Point ctrl = ButtonOf(lumiko::EditKeyboard::kFuncContainer, "Ctrl");
+    Tap(ctrl);
+  }
+  press("Del", "delete");
+  everybodySees(0);
+  EXPECT_EQ((pupil.app->Activate(), selected()), 0);
+  undo();
+  everybodySees(block);
+
+  // Esc lets go of a selection and opens no menu over it; 更多 unfolds its keys clear of the
+  // room's.
+  select();
+  if (touch) {
+    Tap(ButtonOf(lumiko::EditKeyboard::kExtraContainer, "showExtraBtn"));
+    laidOutWhole("the extra keys");
+    // Its keys answer: Tab goes down under the finger.
+    const gui::Point tab = ButtonOf(lumiko::EditKeyboard::kExtraContainer, "Tab");
+    Use<gui::Screen>().Touch(gui::TouchEvent::Type::Down, 3, tab);
+    EXPECT_TRUE(Use<gui::Screen>().IsKeyDown(gui::Key::Tab));
+    Use<gui::Screen>().Touch(gui::TouchEvent::Type::Up, 3, tab);
+    Shots(app, "lumiko-classroom-keys-more");
+    Tap(ButtonOf(lumiko::EditKeyboard::kExtraContainer, "smallKeyboardBtn"));
+    auto& keyboard = Use<lumiko::EditKeyboard>().GetKeyBoard();
+    ASSERT_TRUE(keyboard.IsVisible());
+    const auto* esc = keyboard.Find("Esc");
+    ASSERT_NE(esc, nullptr);
+    Tap({keyboard.left + (esc->left + esc->right) / 2,
+         keyboard.top + (esc->top + esc->bottom) / 2});
+    Tap(ButtonOf(lumiko::EditKeyboard::kExtraContainer, "smallKeyboardBtn"));
+    Tap(ButtonOf(lumiko::EditKeyboard::kExtraContainer, "showExtraBtn"));
+  } else {
+    app.Key("escape");
+  }
+  app.Advance(300ms);
+  EXPECT_EQ(selected(), 0);
+  EXPECT_FALSE(host::FindPage("EscFramePage"));
+
+  // Back in play, the pupil changes nothing: no keys, and a tap or a click on the block leaves it.
+  teacher.app->Activate();
+  teacher.app->Click("change_mode");
+  PlayUntil(*pupil.app, [] { return Mode("game"); });
+  app.Advance(500ms);
+  EXPECT_FALSE(Use<lumiko::EditKeyboard>().IsShown(lumiko::EditKeyboard::kFuncContainer));
+  EXPECT_FALSE(Use<lumiko::EditKeyboard>().IsShown("Delcontainer"));
+  if (touch) {
+    Tap(at);
+  } else {
+    Use<gui::Screen>().Click(at);
+    app.Key("ctrl+z");
+    app.Key("delete");
+  }
+  AdvanceTogether(2s);
+  everybodySees(block);
+  Shots(app, "lumiko-classroom-keys-play");
+}
+
+INSTANTIATE_TEST_SUITE_P(Profiles, LumikoClassroomKeys,
+                         testing::Values(Profile{"touch_1920x1080", true, 1920, 1080},
+                                         Profile{"touch_1024x768", true, 1024, 768},
+                                         Profile{"desktop_1024x768", false, 1024, 768}),
+                         ProfileName);
 
 }  // namespace
 }  // namespace tovimar::test
