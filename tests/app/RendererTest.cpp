@@ -48,6 +48,37 @@ TEST_F(RendererTest, ValuesFlowBothWaysAndDataIsNeverMarkup) {
   EXPECT_THAT(driver_.Text(), HasSubstr("[小明]"));
 }
 
+// A controller that fills the page again sets what is gone to nothing, and the page shows nothing
+// there: not the text, the count, the rows or the box's text of before.
+TEST_F(RendererTest, AValueSetToNothingAmongOthersIsClearedOnScreen) {
+  const auto page = Show(R"html(<p>tip[{{tip}}]</p><p v-if="count">count[{{count}}]</p>
+      <input name="who"/><list v-bind:rows="rows" empty="no rows">
+        <div v-for="row in rows">{{row}}</div></list>)html");
+  page->SetValues({{"tip", "正在获取..."}, {"count", 3}, {"who", "小明"}, {"rows", List{"甲行"}}});
+  EXPECT_THAT(driver_.Text(), HasSubstr("tip[正在获取...]"));
+  EXPECT_THAT(driver_.Text(), HasSubstr("count[3]"));
+  EXPECT_THAT(driver_.Text(), HasSubstr("甲行"));
+
+  const std::optional<std::string> none;
+  page->SetValues({{"tip", Value()}, {"count", none}, {"who", Value()}, {"rows", Value()}});
+  for (const char* name : {"tip", "count", "who", "rows"})
+    EXPECT_TRUE(page->GetValue(name).IsNil());
+  EXPECT_THAT(driver_.Text(), HasSubstr("tip[]"));
+  EXPECT_THAT(driver_.Text(), Not(HasSubstr("count[")));
+  EXPECT_THAT(driver_.Text(), Not(HasSubstr("甲行")));
+  EXPECT_THAT(driver_.Text(), HasSubstr("no rows"));
+  EXPECT_THAT(driver_.Text(), Not(HasSubstr("小明")));
+
+  // A record holds no member without a value, so it sets only what it holds.
+  Record some;
+  some.Set("count", 4);
+  some.Set("tip", Value());
+  page->SetValue("tip", "又一条");
+  page->SetValues(some);
+  EXPECT_THAT(driver_.Text(), HasSubstr("tip[又一条]"));
+  EXPECT_THAT(driver_.Text(), HasSubstr("count[4]"));
+}
+
 TEST_F(RendererTest, ButtonsTakeTheBackgroundThatTheHostGivesThem) {
   Use<host::ButtonLook>().SetDefaultBackground("#ff0000", "#00ff00");
   Show(

@@ -43,6 +43,10 @@ void Page::SetValue(std::string_view name, Value value) {
   valueChanged.Emit(name);
 }
 
+void Page::SetValues(std::initializer_list<Record::Field> values) {
+  for (const auto& [name, value] : values) SetValue(name, value);
+}
+
 void Page::SetValues(const Record& values) {
   for (const auto& [name, value] : values) SetValue(name, value);
 }

@@ -2,6 +2,7 @@
 
 #include <chrono>
 #include <functional>
+#include <initializer_list>
 #include <map>
 #include <memory>
 #include <optional>
@@ -79,7 +80,11 @@ class Page : public Object, public std::enable_shared_from_this<Page> {
   Value GetValue(std::string_view name) const { return values_[name]; }
   std::string GetText(std::string_view name) const { return values_[name].TextOr(); }
   bool IsChecked(std::string_view name) const { return values_[name].IsTruthy(); }
+  /// A nil value clears the value: the page holds none of that name, and the template shows none.
   void SetValue(std::string_view name, Value value);
+  /// Sets each value as SetValue does, so one given as nil (an empty optional too) is cleared.
+  void SetValues(std::initializer_list<Record::Field> values);
+  /// Sets the values that the record holds and leaves the rest: a record holds no nil member.
   void SetValues(const Record& values);
 
   // Controls, by the `name` that the template gives them. Absent means as the template has it.

@@ -6,6 +6,7 @@
 #include "Mod/Lumiko/service/LumikoService/Session.h"
 #include "Mod/Lumiko/store/SystemLumiko.h"
 #include "engine/gui/Screen.h"
+#include "engine/net/HttpClient.h"
 #include "engine/runtime/Time.h"
 #include "host/blocks/BlockEngine.h"
 #include "host/blocks/BlockEntity.h"
@@ -221,7 +222,12 @@ TEST_P(LumikoCourses, TheMapsOtherRoadsLeadToTopicsGradesLevelsVideosAndTheOlder
     return page && page->GetValue("package_name") == Value("代码方块入门");
   });
   EXPECT_FALSE(app.Shows("循环的力量")) << "closed";
+  EXPECT_TRUE(app.Shows("共4节"));
   Shot(app, "topic-package");
+  // Back to all of them, the line of the package chosen before goes with it.
+  app.Click("class_0");
+  app.Until([&] { return !app.Shows("共4节"); });
+  Shot(app, "topic-all");
   app.Click("topic_close");
   app.Click("topic_entrance_close");
 
@@ -357,6 +363,8 @@ TEST_P(LumikoCourses, ACoursesListThatComesLateStaysWithItsOwnGrade) {
   app.Until("二年级(上)·空间想象");
   lumiko_->ReleaseHeld();
   app.Until([&] { return lumiko_->Requests(courses)[0].status == 200; });
+  // The service has answered; its answer may still be on its way to the client.
+  app.Until([] { return net::PendingRequestCount() == 0; });
   app.Advance(1s);
   EXPECT_TRUE(app.Shows("二年级(上)·空间想象"));
   EXPECT_FALSE(app.Shows("一年级(上)·巧算速算"));
@@ -495,6 +503,40 @@ TEST_P(LumikoCoursesAway, TheTotalsAndTheResumeHoldWhileTheServiceStopsAndStarts
     const host::BlockPos at = Use<host::EntityManager>().GetPlayer()->GetBlockPos();
     return at.x == 20 && at.z == 20;
   });
+}
+
+// The place to resume a course at that comes once the pupil has left the course is not offered in
+// the world that she went to, where 继续学习 would send her to a place of another world.
+TEST_P(LumikoCoursesAway, APlaceThatComesAfterThePupilLeftTheCourseIsNotOffered) {
+  App& app = SignedInAtTheHall();
+  lumiko_->Sql(
+      "INSERT INTO learnRecords(userId, coursewareId, category, currentNode, totalNode, roomId, "
+      "position, createdAt) SELECT id, ?, 1, 2, 5, 0, '{\"x\":10240,\"y\":-128,\"z\":10240}', "
+      "'2024-03-15 10:00:00' FROM users WHERE mobile = ?",
+      {kCourseware, kMobile});
+  const local::RequestFilter place{"GET", fmt::format("/learn-records/last/{}", kCourseware)};
+  lumiko_->AddFault({.on = place, .kind = local::Fault::Kind::Hold});
+  app.Command(fmt::format("/connectLumiko {}", kCourseWorld));
+  app.Until(InCourse);
+  app.Until([&] { return lumiko_->Requests(place).size() == 1; });
+  app.Command("/loadworld 1");
+  app.Until([] { return InWorld("hall"); });
+  lumiko_->ReleaseHeld();
+  app.Until([] { return net::PendingRequestCount() == 0; });
+  app.Advance(1s);
+  EXPECT_FALSE(host::FindPage("CourseLoadTips")) << "over the hall";
+
+  // Back in the course, the place is offered there; left unanswered, it goes with the course.
+  lumiko_->ClearFaults();
+  app.Command(fmt::format("/connectLumiko {}", kCourseWorld));
+  app.Until(InCourse);
+  app.UntilPage("CourseLoadTips");
+  app.Key("Escape");
+  app.UntilPage("EscFramePage");
+  app.Click("exitWorld");
+  app.Until([] { return InWorld("hall"); });
+  app.Advance(1s);
+  EXPECT_FALSE(host::FindPage("CourseLoadTips")) << "left over the hall";
 }
 
 // A course chosen in the catalogue while the service is away is not entered: the pupil is told,

@@ -304,6 +304,50 @@ TEST_F(LumikoHomeSocial, OwnerClaimsAndSavesVisitorFollowsAndLikesOwnerSeesTheNe
 
 // The follows and visitors of the home panel, chosen while the service is away, say that they did
 // not come instead of showing the other tab's list or none; the tab chosen again brings them.
+// A dialog of the own home left open when the child leaves it by the menu's 返回大厅 goes with the
+// home: none of them stands over the hall, where its buttons would act for a home left.
+TEST_F(LumikoHomeSocial, TheHomesDialogsGoWithTheHomeThatIsLeft) {
+  App& app = PassAgeQuestion(Start(lumiko_.Settings()));
+  SignUpIntoTheHall(app, lumiko_, {1920, 1080}, {kMobileA, kPassword, "小林"});
+  struct Case {
+    const char* what;
+    bool building;
+    std::vector<const char*> presses;
+    const char* page;
+  };
+  for (const Case& each : {
+           Case{"the save dialog", true, {"ClickHome"}, "Homesocial_save"},
+           Case{"the help", false, {"help"}, "Homesocial_help"},
+           Case{"the share page", false, {"share"}, "Homesocial_share"},
+           Case{"the home's page",
+                false,
+                {"open_homesocial", "homesocial_mine"},
+                "My_homesocial_info"},
+       }) {
+    SCOPED_TRACE(each.what);
+    EnterOwnHome(app);
+    app.Until([] { return !Use<lumiko::HomeSocial>().my_homesocial_info.IsNil(); });
+    if (each.building) {
+      app.Click("ClickHome");
+      app.Until([] { return Use<host::GameMode>().IsEditor(); });
+    }
+    for (const char* press : each.presses) app.Click(press);
+    app.UntilPage(each.page);
+    app.Key("escape");
+    app.UntilPage("EscFramePage");
+    app.Click("exitWorld");
+    app.Until([] { return !Use<lumiko::SystemLumiko>().isHome && Use<host::Game>().IsStarted(); });
+    app.Advance(1s);
+    for (const auto& page : Use<host::PageManager>().Pages()) {
+      const std::string& name = page->Params().name;
+      EXPECT_FALSE(page->IsOpen() && (name.starts_with("Homesocial") ||
+                                      name == "My_homesocial_info" || name == "EditNameEmptyPage"))
+          << name << " over the hall";
+    }
+    if (std::string_view(each.page) == "Homesocial_save") Shots(app, "lumiko-home-left-saving");
+  }
+}
+
 TEST_F(LumikoHomeSocial, AListOfTheHomePanelThatDidNotComeSaysSoAndTheTabBringsIt) {
   App& app = PassAgeQuestion(Start(lumiko_.Settings()));
   lumiko_.SignUp(kMobileA, kPassword);
@@ -780,6 +824,8 @@ TEST_F(LumikoHomeSocial, AClaimWhoseAnswerWasLostShowsTheServicesWalletAndTheNex
   EXPECT_EQ(rewards.CurrentRewardLevel(), 4);
   lumiko_->ReleaseHeld();
   app.Until([&] { return lumiko_->Requests(levels).front().status == 200; });
+  // The service has answered; its answer may still be on its way to the client.
+  app.Until([] { return net::PendingRequestCount() == 0; });
   for (int i = 0; i < 5; ++i) app.Advance(200ms);
   EXPECT_EQ(rewards.CurrentRewardLevel(), 4);
   EXPECT_EQ(lumiko_->Sql("SELECT COUNT(*) AS n FROM houseRewardClaims")[0]["n"], Value(3));

@@ -438,6 +438,41 @@ TEST_P(LumikoPersonalCentre, AVisitorMayWearOnlyTheFirstFigure) {
   app.UntilClosed("EditShare");
 }
 
+// The chooser shows from its opening which figures the account may wear, rather than all as free
+// until a first pick, and names the skin worn, bought on the skins page, by its own name.
+TEST_P(LumikoPersonalCentre, TheChooserShowsFromItsOpeningWhatMayBeWornAndWhatIsWorn) {
+  App& app = PassAgeQuestion(Start(lumiko_.Settings()));
+  Use<gui::Screen>().Resize({GetParam().width, GetParam().height});
+  constexpr char kMobile[] = "13900002430";
+  lumiko_.SignUp(kMobile, "secret-chooser");
+  lumiko_->Sql(
+      "UPDATE users SET nickname = '安安', extData = "
+      "'{\"player_info\":{\"asset\":\"character/CC/artwar/movie/astronaut.x\","
+      "\"asset_name\":\"宇航员\",\"asset_desc\":\"\"}}' WHERE mobile = ?",
+      {kMobile});
+  lumiko_->Sql(
+      "INSERT INTO userSkins(userId, skinId, createdAt) SELECT id, 4, '2024-03-15 10:00:00' "
+      "FROM users WHERE mobile = ?",
+      {kMobile});
+  PublishHall(lumiko_);
+  EnterHallWithPassword(app, kMobile, "secret-chooser");
+  CloseServerNotice(app);
+  OpenCentre(app);
+  app.Click("setting");
+  app.UntilPage("UserSetting");
+  app.Click("change_avatar");
+  app.UntilPage("SkinPageV1.ShowPage");
+  app.Until("新年红");
+  const auto chooser = host::FindPage("SkinPageV1.ShowPage");
+  const List rows = chooser->GetValue("gvwSkins").Items();
+  ASSERT_EQ(rows.size(), 10U);
+  // Without a parent's WeChat, the first four only.
+  for (std::size_t at = 0; at < rows.size(); ++at)
+    EXPECT_EQ(rows[at]["disabled"].IsTruthy(), at >= 4) << rows[at]["displayname"].ToString();
+  EXPECT_EQ(chooser->GetValue("preview_name"), Value("宇航员"));
+  Shot(app, "avatar-chooser-opened");
+}
+
 // The prompts over the figure chooser lead in front of it: 立即升级 to the upgrade page, whose
 // upgrade lets the chosen figure on, and 去绑定 to the parent page.
 TEST_P(LumikoPersonalCentre, ThePromptsOverTheFigureChooserLeadInFrontOfIt) {

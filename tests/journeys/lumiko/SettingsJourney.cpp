@@ -7,6 +7,8 @@
 #include "Mod/Lumiko/cellar/GUI/Branch/Branch.h"
 #include "Mod/Lumiko/cellar/GUI/LiveLesson/LiveLessonSettlement.h"
 #include "Mod/Lumiko/cellar/GUI/Title/Title.h"
+#include "Mod/Lumiko/service/LumikoService.h"
+#include "Mod/Lumiko/service/LumikoService/Session.h"
 #include "Mod/Lumiko/store/Keys.h"
 #include "Mod/Lumiko/store/Store.h"
 #include "engine/gui/Screen.h"
@@ -344,6 +346,29 @@ TEST_P(LumikoSettings, BeforeTheFirstWorldTheMenuOffersOnlyWhatItCanActOn) {
   app.Click("changeAccount");
   app.UntilPage("MainLogin");
   EXPECT_FALSE(host::FindPage("GenAndName"));
+  EXPECT_FALSE(Use<host::Game>().IsStarted());
+}
+
+// An account whose sign-in could not be renewed (its token gone, and its password refused at the
+// renewal's sign-in) is signed out in the world it is in: the menu still leads back to the sign-in,
+// while the account's own page, with no account to set, is not offered.
+TEST_P(LumikoSettings, InAWorldWhoseAccountWasSignedOutTheMenuLeadsToTheSignIn) {
+  App& app = EnterWorld();
+  lumiko_->Sql("DELETE FROM tokens WHERE userId = (SELECT id FROM users WHERE mobile = ?)",
+               {kMobile});
+  lumiko_->AddFault(
+      {.on = {"POST", "/users/login"}, .status = 401, .times = local::Fault::kAlways});
+  Use<lumiko::LumikoServiceSession>().CheckTokenExpire();
+  app.Until([] { return !lumiko::LumikoService::IsSignedIn(); });
+  ASSERT_TRUE(Use<host::Game>().IsStarted());
+  app.Key("Escape");
+  app.UntilPage("EscFramePage");
+  app.Until("继续游戏");
+  EXPECT_FALSE(app.GetDriver().Find("accountSetting"));
+  ASSERT_TRUE(app.GetDriver().Find("changeAccount"));
+  Shot(app, "esc-signed-out-in-a-world");
+  app.Click("changeAccount");
+  app.UntilPage("MainLogin");
   EXPECT_FALSE(Use<host::Game>().IsStarted());
 }
 

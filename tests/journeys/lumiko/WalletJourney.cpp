@@ -13,6 +13,7 @@
 #include "Mod/Lumiko/cellar/GUI/Title/Title.h"
 #include "Mod/Lumiko/cellar/GUI/UserInfo.h"
 #include "engine/gui/Screen.h"
+#include "engine/net/HttpClient.h"
 #include "host/core/Filters.h"
 #include "host/online/UserRecord.h"
 #include "host/ui/PageManager.h"
@@ -327,6 +328,8 @@ TEST_P(LumikoWallet, AWalletAnswerForAChildWhoSignedOutStaysOffTheNextChildsBar)
 
     lumiko_->ReleaseHeld();
     app.Until([&] { return lumiko_->Requests(asked).front().status != 0; });
+    // The service has answered; its answer may still be on its way to the client.
+    app.Until([] { return net::PendingRequestCount() == 0; });
     for (int i = 0; i < 20; ++i) app.Advance(100ms);
     EXPECT_EQ(Bar(), Of(kSister));
     EXPECT_EQ(Wallet(1), kSister.coins);

@@ -35,9 +35,16 @@ void CourseLoadTips::StaticInit(Lifetime& owner) {
   if (std::exchange(connected_, true)) return;
   owner.Keep(Use<host::Events>().AddEventListener(host::kWorldLoaded,
                                                   [this](const Value&) { OnWorldLoaded(); }));
+  // The place is one of the world being left: offered over the next world, 继续学习 would send
+  // the player to a place of another world.
+  owner.Keep(Use<host::Events>().AddEventListener(host::kWorldUnloaded, [this](const Value&) {
+    ++loads_;
+    CloseWindow();
+  }));
 }
 
 void CourseLoadTips::OnWorldLoaded() {
+  const std::uint64_t load = ++loads_;
   const Value& course = Use<SystemLumiko>().Coursewares;
   const std::int64_t category = course["category"].ToInteger().value_or(0);
   log::Info(kTag, "category {}", course["category"].ToString());
@@ -49,7 +56,8 @@ void CourseLoadTips::OnWorldLoaded() {
   log::Info(kTag, "courseware {}", id.ToString());
   Use<api::BaseRequest>()
       .Get(fmt::format("/learn-records/last/{}", id.ToString()))
-      .Done(lifetime_.Bind([this](const api::Response& answer) {
+      .Done(lifetime_.Bind([this, load](const api::Response& answer) {
+        if (load != loads_) return;
         const Value& record = answer.data["data"];
         const Value& room = Use<SystemLumiko>().LiveLessonData["id"];
         const Value& recordRoom = record["room_id"];

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <optional>
 
 #include "Mod/Lumiko/cellar/GUI/Window/AdaptWindow.h"
@@ -30,6 +31,9 @@ class CourseLoadTips {
 
  private:
   bool connected_ = false;
+  /// Counts the worlds loaded and left: a learn record answered after the course's world was left
+  /// (or loaded again) belongs to a world that is no longer there.
+  std::uint64_t loads_ = 0;
   Lifetime lifetime_;
 };
 

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 
@@ -63,6 +64,9 @@ class HomeManage {
   /// archive is not shown a second time.
   void UploadHomeWorld(const std::string& zipfile, const Value& data, SavedCallback onSaved,
                        std::string told = {});
+  /// After a sign-in: a save of this user's that never reached the service, as when the program
+  /// ended on its way there, goes once the service answers, without waiting for an entry.
+  void SendUnsentSave() { ResendWhenBack(); }
   /// A picture of the home with the logo and QR code over it; absent outside homes or when none
   /// could be written.
   std::optional<std::string> GetHomeShot();
@@ -143,7 +147,8 @@ class HomeManage {
   std::string owner_;
   bool connected_ = false;
   /// Uploads of an archive on their way; a resend waits for them, which answer for the note.
-  int uploads_ = 0;
+  /// Shared with them: the network may drop an upload's answer after this object is gone.
+  std::shared_ptr<int> uploads_ = std::make_shared<int>(0);
   api::WhenServiceBack resend_;
   Lifetime connections_;
 };

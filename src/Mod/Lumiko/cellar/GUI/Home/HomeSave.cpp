@@ -222,11 +222,11 @@ void HomeManage::UploadHomeWorld(const std::string& zipfile, const Value& data,
   };
   // Counted until its last answer, whichever it is.
   struct InFlight {
-    explicit InFlight(int& count) : count(count) { ++count; }
+    explicit InFlight(std::shared_ptr<int> uploads) : count(std::move(uploads)) { ++*count; }
     InFlight(const InFlight&) = delete;
     InFlight& operator=(const InFlight&) = delete;
-    ~InFlight() { --count; }
-    int& count;
+    ~InFlight() { --*count; }
+    std::shared_ptr<int> count;
   };
   auto flight = std::make_shared<InFlight>(uploads_);
   client->PutObject(
@@ -292,7 +292,7 @@ void HomeManage::ResendNotedSave() {
   if (!noted.IsRecord() || noted[kRefusedField].IsTruthy() || !fs::IsFile(archive)) {
     return resend_.Stop();
   }
-  if (uploads_ > 0) return;
+  if (*uploads_ > 0) return;
   log::Info(kTag, "sending the home save in {} again", archive);
   UploadHomeWorld(archive, noted, {});
 }

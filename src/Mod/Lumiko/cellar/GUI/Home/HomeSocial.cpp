@@ -190,6 +190,13 @@ void HomeSocial::OnWorldUnloaded() {
   const std::string owner = std::exchange(homeOwner_, {});
   // The request carries whoever is signed in now.
   if (Use<SystemLumiko>().isHome && !owner.empty() && owner == SignedInUser()) LeaveMyHome();
+  // The dialogs are the home's: over the next world a save would be refused there, a report
+  // would name a home left, and the visit's question would lead from a home no longer there.
+  CloseSaveHomePage();
+  CloseInformPage();
+  for (auto* window : {&tip_, &payVisit_, &welcomeBack_, &myHome_, &present_, &share_, &help_}) {
+    CloseKept(*window);
+  }
 }
 
 void HomeSocial::OnWorldloaded() {

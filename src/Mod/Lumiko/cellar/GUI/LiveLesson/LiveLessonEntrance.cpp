@@ -263,12 +263,8 @@ std::optional<AdaptWindow> ShowEntrancePage() {
                             {"timestamp", course["updated_at"]}});
     }
     Self().livingCoursesData = rows;
-    if (const auto page = Self().entrancePage.GetPage()) {
-      page->SetValue("courseRows", rows);
-      // Set alone: a record keeps no absent member, so the note that they are on their way would
-      // stay over a list with none today.
-      page->SetValue("coursesNote", Value());
-    }
+    if (const auto page = Self().entrancePage.GetPage())
+      page->SetValues({{"courseRows", rows}, {"coursesNote", Value()}});
   }));
   CloseSlot(state.entrancePage);
   state.entrancePage = Open("Entrance/LiveLessonEntrance.html", "_ct", -478, -409.5, 956, 819, 22,

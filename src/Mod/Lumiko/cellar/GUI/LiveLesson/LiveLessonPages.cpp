@@ -163,11 +163,9 @@ void FillGroupWindow(host::Page& page) {
 void FillVideo(host::Page& page) {
   const LiveLessonVideo::State& state = LiveLessonVideo::GetState();
   page.SetValues({{"teacher_name", Room().teacherName},
+                  {"bg", state.bg ? Value(GetIconPath(*state.bg)) : Value()},
                   {"video_open", state.videoOpenFlag},
                   {"teacher_commands_off", Online::AreTeacherCommandsOff()}});
-  // Set alone: a record keeps no absent member, and the picture of a camera that is off would stay
-  // once the teacher's video is live.
-  page.SetValue("bg", state.bg ? Value(GetIconPath(*state.bg)) : Value());
 }
 
 void FillRightBtns(host::Page& page) {

@@ -176,10 +176,11 @@ void SkinPageV1::SetText(const Value& filename) {
   Fill();
 }
 
-void SkinPageV1::Fill() const {
+void SkinPageV1::Fill() {
   const auto page = page_.lock();
   if (!page) return;
-  const std::vector<Entry>& files = UserInfoField("gender").ToInteger() == 2 ? female : male;
+  // The limits as the account is now, also at the opening, before any figure has been picked.
+  const std::vector<Entry>& files = GetAllFiles();
   List rows;
   for (std::size_t at = 0; at < files.size(); ++at) {
     rows.emplace_back(Record{{"index", static_cast<std::int64_t>(at + 1)},
@@ -196,7 +197,7 @@ void SkinPageV1::UpdateModel(const std::string& name) {
   // The preview shows it and waits for its polygon count.
   const auto file = preview_.LoadAsset(page, name);
   if (!file) return log::Info(kTag, "no model for {}; nothing to preview", name);
-  page->SetValue("preview_name", DisplayName(*file));
+  page->SetValue("preview_name", WornName(*file));
 }
 
 void SkinPageV1::RefreshAnims(const std::string& filepath, int tryCount) {
@@ -289,6 +290,20 @@ void SkinPageV1::FallBackToAvailable() {
   index = 1;
   SetText(GetAllFiles().front().filename);
   OnOK(true);
+}
+
+std::string SkinPageV1::WornName(std::string_view file) const {
+  // A skin of the skins page is no figure of these lists: the user record names the one worn.
+  const auto& info = Use<host::UserRecord>().info;
+  const Value worn = info ? (*info)["ext_data"]["player_info"] : Value();
+  if (std::string name = worn["asset_name"].TextOr();
+      !name.empty() && worn["asset"].TextOr() == file &&
+      std::ranges::none_of(std::array{&male, &female}, [&](const std::vector<Entry>* list) {
+        return std::ranges::find(*list, file, &Entry::filename) != list->end();
+      })) {
+    return name;
+  }
+  return DisplayName(file);
 }
 
 std::string SkinPageV1::DisplayName(std::string_view file) {

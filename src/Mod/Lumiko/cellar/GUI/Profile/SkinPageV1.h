@@ -69,7 +69,9 @@ class SkinPageV1 {
 
  private:
   void Tick();
-  void Fill() const;
+  void Fill();
+  /// The name under the preview: a skin worn from the skins page is named as its record has it.
+  std::string WornName(std::string_view file) const;
 
   std::weak_ptr<host::Page> page_;
   ModelPreview preview_{"AssetPreview"};
