@@ -348,6 +348,42 @@ TEST_F(LumikoHomeSocial, TheHomesDialogsGoWithTheHomeThatIsLeft) {
   }
 }
 
+// The save dialog offers the home as the child last chose it, also while that save waits for the
+// service: saved again meanwhile, it does not turn the home private or take its words away.
+TEST_F(LumikoHomeSocial, TheSaveDialogShowsTheLastSaveAlsoWhileItWaits) {
+  App& app = PassAgeQuestion(Start(lumiko_.Settings()));
+  SignUpIntoTheHall(app, lumiko_, {1920, 1080}, {kMobileA, kPassword, "小林"});
+  EnterOwnHome(app);
+  app.Until([] { return !Use<lumiko::HomeSocial>().my_homesocial_info.IsNil(); });
+  app.Click("ClickHome");
+  app.Until([] { return Use<host::GameMode>().IsEditor(); });
+  lumiko_.Stop();
+  app.Click("ClickHome");
+  app.UntilPage("Homesocial_save");
+  app.Type("save_description", "我的小屋");
+  app.Click("save_open");
+  app.Click("save_confirm");
+  app.UntilClosed("Homesocial_save");
+  app.Advance(3s);
+
+  app.Click("ClickHome");
+  app.Until([] { return Use<host::GameMode>().IsEditor(); });
+  app.Click("ClickHome");
+  app.UntilPage("Homesocial_save");
+  const auto dialog = host::FindPage("Homesocial_save");
+  EXPECT_TRUE(dialog->GetValue("save_open").IsTruthy());
+  EXPECT_EQ(dialog->GetText("save_description"), "我的小屋");
+  Shots(app, "lumiko-home-save-again");
+
+  // Saved again as it stands once the service is back: the home is as chosen.
+  lumiko_.Restart();
+  app.Click("save_confirm");
+  app.Until([&] { return std::ranges::count(app.notices, "家园世界上传成功") > 0; });
+  const Value house = lumiko_->Sql("SELECT isOpen, description FROM houses")[0];
+  EXPECT_EQ(house["isOpen"], Value(1));
+  EXPECT_EQ(house["description"], Value("我的小屋"));
+}
+
 TEST_F(LumikoHomeSocial, AListOfTheHomePanelThatDidNotComeSaysSoAndTheTabBringsIt) {
   App& app = PassAgeQuestion(Start(lumiko_.Settings()));
   lumiko_.SignUp(kMobileA, kPassword);

@@ -473,6 +473,33 @@ TEST_P(LumikoPersonalCentre, TheChooserShowsFromItsOpeningWhatMayBeWornAndWhatIs
   Shot(app, "avatar-chooser-opened");
 }
 
+// A figure worn through the chooser, which sends no skin's name, is shown on the skins page of the
+// next run as the skin worn, not under a blank name.
+TEST_P(LumikoPersonalCentre, AFigureWornThroughTheChooserIsNamedOnTheSkinsPage) {
+  App& app = PassAgeQuestion(Start(lumiko_.Settings()));
+  Use<gui::Screen>().Resize({GetParam().width, GetParam().height});
+  constexpr char kMobile[] = "13900002431";
+  lumiko_.SignUp(kMobile, "secret-chooser");
+  lumiko_->Sql("UPDATE users SET nickname = '安安' WHERE mobile = ?", {kMobile});
+  PublishHall(lumiko_);
+  EnterHallWithPassword(app, kMobile, "secret-chooser");
+  CloseServerNotice(app);
+  OpenCentre(app);
+  app.Click("setting");
+  app.UntilPage("UserSetting");
+  ChooseFigure(app, "skin_2");
+  app.Until("【蓝色浪潮】更换成功");
+  app.UntilClosed("SkinPageV1.ShowPage");
+  // As the service holds it at the next run.
+  RunAgainIntoTheHall(app, {GetParam().width, GetParam().height});
+  app.Click("ClickChange");
+  app.UntilPage("NewUserInfo");
+  app.Until("阳光少年");
+  app.Advance(500ms);
+  EXPECT_TRUE(app.Shows("我的皮肤")) << "the worn figure under a blank name";
+  Shot(app, "chooser-figure-on-the-skins-page");
+}
+
 // The prompts over the figure chooser lead in front of it: 立即升级 to the upgrade page, whose
 // upgrade lets the chosen figure on, and 去绑定 to the parent page.
 TEST_P(LumikoPersonalCentre, ThePromptsOverTheFigureChooserLeadInFrontOfIt) {

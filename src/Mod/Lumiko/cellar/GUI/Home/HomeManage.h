@@ -84,6 +84,10 @@ class HomeManage {
   /// Packs the folder under its own name, six levels of folders deep, replacing `zipPath`.
   static bool MakeNewZipPackage(const std::string& worldPath, const std::string& zipPath);
 
+  /// The own home's `description` and `is_open` as its last save chose them, or else as the
+  /// service gave them: nil before the home is entered.
+  const Value& HouseOptions() const { return houseOptions_; }
+
   /// The festival task progress as the service gives it, in writing: "11" is the contest's.
   std::string hasFinished = "1";
   /// Whether the user entered the next save in the festival contest.
@@ -141,7 +145,8 @@ class HomeManage {
   std::optional<std::int64_t> packedRevision_;
   /// Whose home that is.
   std::string packedOwner_;
-  /// The own home's `description` and `is_open` as the service last gave them.
+  /// The own home's `description` and `is_open` as its last save chose them, or as the service
+  /// last gave them.
   Value houseOptions_;
   /// Whose `mineHouseId_` is.
   std::string owner_;

@@ -740,8 +740,10 @@ void HomeSocial::OpenSaveDialog(const char* file) {
                url::WithQuery("", {{"had_take_a_shotcut", shot ? "true" : "false"}}));
   const auto page = save_->GetPage();
   if (!page) return;
-  page->SetValue("save_description", my_homesocial_info["description"].TextOr());
-  page->SetValue("save_open", my_homesocial_info["is_open"].ToInteger() == 1);
+  // The home as its last save chose it, which may not have reached the service yet.
+  const Value& chosen = homes.HouseOptions().IsRecord() ? homes.HouseOptions() : my_homesocial_info;
+  page->SetValue("save_description", chosen["description"].TextOr());
+  page->SetValue("save_open", chosen["is_open"].ToInteger() == 1);
   page->SetValue("save_join", false);
   // Only a child whom the save would enter is offered the contest.
   page->SetValue("can_join", homes.MayJoinContest());
