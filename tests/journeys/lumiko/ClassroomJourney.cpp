@@ -2167,11 +2167,16 @@ TEST_P(LumikoClassroomKeys, APupilSwitchedToEditingChangesTheRoomsWorldWithThePa
   EXPECT_EQ(selected(), 0);
   EXPECT_FALSE(host::FindPage("EscFramePage"));
 
-  // Back in play, the pupil changes nothing: no keys, and a tap or a click on the block leaves it.
+  // Back in play, the pupil changes nothing: no keys, no selection left over, and a tap or a
+  // click on the block leaves it.
+  select();
+  ASSERT_EQ(selected(), 1);
   teacher.app->Activate();
   teacher.app->Click("change_mode");
   PlayUntil(*pupil.app, [] { return Mode("game"); });
   app.Advance(500ms);
+  EXPECT_EQ(selected(), 0);
+  EXPECT_FALSE(app.Shows("已选择"));
   EXPECT_FALSE(Use<lumiko::EditKeyboard>().IsShown(lumiko::EditKeyboard::kFuncContainer));
   EXPECT_FALSE(Use<lumiko::EditKeyboard>().IsShown("Delcontainer"));
   if (touch) {
@@ -2184,6 +2189,10 @@ TEST_P(LumikoClassroomKeys, APupilSwitchedToEditingChangesTheRoomsWorldWithThePa
   AdvanceTogether(2s);
   everybodySees(block);
   Shots(app, "lumiko-classroom-keys-play");
+  if (!touch) {
+    app.Key("escape");
+    app.UntilPage("EscFramePage");
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(Profiles, LumikoClassroomKeys,
