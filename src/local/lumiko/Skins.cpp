@@ -32,10 +32,13 @@ void Wear(std::int64_t userId, const Value& info) {
                  {skin["id"], userId, userId, userId});
     Require(!owned.IsNil(), Reason::NotAllowed, "还没有拥有这个皮肤");
   }
-  const Record kept{{"asset", asset},
-                    {"asset_name", info["asset_name"].TextOr()},
-                    {"asset_desc", info["asset_desc"].TextOr()}};
-  users::MergeExtData(userId, Record{{"player_info", kept}});
+  // As the client wrote it: a figure of the older chooser comes without a name, and a name made
+  // up here ("") would be shown as the skin's.
+  Record kept{{"asset", asset}};
+  for (const char* field : {"asset_name", "asset_desc"}) {
+    if (info[field].IsString()) kept.Set(field, info[field]);
+  }
+  users::MergeExtData(userId, Record{{"player_info", std::move(kept)}});
 }
 
 }  // namespace tovimar::local::lumiko::skins

@@ -351,6 +351,14 @@ TEST_F(Pets, APetUnlockedByCodeLeavesTheServicesWallet) {
   EXPECT_EQ(coins(), 200);
 }
 
+// A world's code reads how much pet food the child holds: none yet, then what a course gave.
+TEST_F(Pets, AWorldsCodeCountsThePetFoodHeld) {
+  EXPECT_EQ(CommonFunc::GetPetForage(), Value(0));
+  lumiko_->Sql("INSERT INTO userProps(userId, propId, num) VALUES (?, 1000, 3), (?, 1001, 5)",
+               {own_, own_});
+  EXPECT_EQ(CommonFunc::GetPetForage(), Value(3));
+}
+
 TEST_F(Pets, ChoosingTheTabAgainDropsTheListAnswerThatItSuperseded) {
   lumiko_->AddFault({.on = {"GET", "/pet/list"}, .kind = local::Fault::Kind::Hold});
   Centre().ShowPage("Pet");

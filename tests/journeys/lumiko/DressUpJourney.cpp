@@ -93,6 +93,26 @@ TEST_P(LumikoDressUp, EveryFilterAndPageAnswersAndASeriesPickedWhileTheServiceIs
   Shot(app, "skins-series-back");
 }
 
+// The next page of skins that finds no service says so, and comes by itself once the service is
+// back, rather than leave the grid empty under its pager until the pupil thinks of pressing again.
+TEST_P(LumikoDressUp, APageOfSkinsThatDidNotComeComesOnceTheServiceIsBack) {
+  App& app = InTheHall();
+  app.Click("ClickChange");
+  app.UntilPage("NewUserInfo");
+  app.Until("1/2");
+  lumiko_.Stop();
+  app.Click("page_next");
+  app.Until("装扮暂时获取不到，请稍后再试");
+  lumiko_.Restart();
+  app.Until([&] {
+    app.Advance(1s);
+    return app.Shows("2/2");
+  });
+  EXPECT_FALSE(app.Shows("装扮暂时获取不到，请稍后再试"));
+  EXPECT_TRUE(app.GetDriver().Find("skin_item_9").has_value()) << "the second page's skins";
+  Shot(app, "skins-page-back");
+}
+
 // A series chosen while the list of another is on its way is the one whose skins are shown: it is
 // asked for once that list answers, and that list is not shown under its title.
 TEST_P(LumikoDressUp, ASeriesChosenWhileAnotherListIsOnItsWayIsTheOneShown) {

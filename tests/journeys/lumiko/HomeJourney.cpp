@@ -409,27 +409,51 @@ TEST_F(LumikoHome, ASaveThatFoundNoServiceReachesItOnceItIsBack) {
 }
 
 // Quitting from the menu while building: the program ends with what was built on its way to the
-// service, which has it when the child comes back on this machine or another.
-TEST_F(LumikoHome, QuittingWhileBuildingEndsWithTheHomeSent) {
-  App& app = StartInTheHall(kMobileA);
-  ASSERT_FALSE(HasFatalFailure());
-  EnterOwnHome(app);
-  app.Click("ClickHome");
-  app.Until([] { return Use<host::GameMode>().IsEditor(); });
-  const host::BlockPos block = PlaceWithTheMouse(app, 0.6);
-  app.Key("Escape");
-  app.UntilPage("EscFramePage");
-  app.Click("logout");
-  app.UntilPage("ExitPage");
-  app.Click("exit_confirm");
-  app.Until([] { return Runtime::Current().ExitStatus().has_value(); });
-  app.Stop();
-  EXPECT_EQ(lumiko_->Sql("SELECT * FROM houses WHERE fileId IS NOT NULL").size(), 1U);
-
+// service, which has it when the child comes back on this machine or another; an upload that the
+// end cut off goes at the next run, which need not lead into the home.
+TEST_F(LumikoHome, QuittingWhileBuildingEndsWithTheHomeSentOrSentAtTheNextRun) {
+  App& app = PassAgeQuestion(Start(lumiko_.Settings()));
+  SignUpIntoTheHall(app, lumiko_, {1920, 1080}, {kMobileA, kPassword, "小林"});
+  const std::string owner = UserId();
+  const auto registered = [&] {
+    return lumiko_->Sql("SELECT md5 FROM houses JOIN houseFiles ON houseFiles.id = fileId");
+  };
+  const local::RequestFilter archivePut{"PUT", "/house_world/"};
+  std::vector<host::BlockPos> placed;
+  for (const bool cutOff : {false, true}) {
+    SCOPED_TRACE(cutOff ? "the upload cut off" : "the upload made");
+    EnterOwnHome(app);
+    app.Click("ClickHome");
+    app.Until([] { return Use<host::GameMode>().IsEditor(); });
+    placed.push_back(PlaceWithTheMouse(app, cutOff ? 0.7 : 0.6));
+    if (cutOff) lumiko_->AddFault({.on = archivePut, .kind = local::Fault::Kind::Hold});
+    const std::string archive = lumiko::HomeManage::WorldPath() + ".zip";
+    app.Key("Escape");
+    app.UntilPage("EscFramePage");
+    app.Click("logout");
+    app.UntilPage("ExitPage");
+    app.Click("exit_confirm");
+    app.Until([] { return Runtime::Current().ExitStatus().has_value(); });
+    const auto packed = fs::ReadFile(archive);
+    ASSERT_TRUE(packed);
+    const Value md5(digest::Md5(*packed));
+    app.Stop();
+    if (cutOff) {
+      lumiko_->ReleaseHeld();
+      EXPECT_NE(registered()[0]["md5"], md5) << "the end came before the registration";
+    }
+    // The next run, into the hall and no further.
+    RunAgainIntoTheHall(app, {1920, 1080});
+    app.Advance(1s);
+    app.Until([&] { return !registered().empty() && registered()[0]["md5"] == md5; });
+    EXPECT_TRUE(
+        Use<host::LocalData>().LoadLocalData(fmt::format("HomeUnsentSave{}", owner)).IsNil());
+  }
   App& other = PassAgeQuestion(Start(lumiko_.Settings()));
   SignIn(other, kMobileA);
   EnterOwnHome(other);
-  EXPECT_NE(Use<host::BlockEngine>().GetBlockId(block), 0);
+  for (const host::BlockPos& block : placed)
+    EXPECT_NE(Use<host::BlockEngine>().GetBlockId(block), 0);
 }
 
 TEST_F(LumikoHome, WhatWasBuiltBeforeASignOutWaitsForItsOwnerAndGoesToNoOtherHome) {

@@ -304,6 +304,86 @@ TEST_F(LumikoHomeSocial, OwnerClaimsAndSavesVisitorFollowsAndLikesOwnerSeesTheNe
 
 // The follows and visitors of the home panel, chosen while the service is away, say that they did
 // not come instead of showing the other tab's list or none; the tab chosen again brings them.
+// A dialog of the own home left open when the child leaves it by the menu's 返回大厅 goes with the
+// home: none of them stands over the hall, where its buttons would act for a home left.
+TEST_F(LumikoHomeSocial, TheHomesDialogsGoWithTheHomeThatIsLeft) {
+  App& app = PassAgeQuestion(Start(lumiko_.Settings()));
+  SignUpIntoTheHall(app, lumiko_, {1920, 1080}, {kMobileA, kPassword, "小林"});
+  struct Case {
+    const char* what;
+    bool building;
+    std::vector<const char*> presses;
+    const char* page;
+  };
+  for (const Case& each : {
+           Case{"the save dialog", true, {"ClickHome"}, "Homesocial_save"},
+           Case{"the help", false, {"help"}, "Homesocial_help"},
+           Case{"the share page", false, {"share"}, "Homesocial_share"},
+           Case{"the home's page",
+                false,
+                {"open_homesocial", "homesocial_mine"},
+                "My_homesocial_info"},
+       }) {
+    SCOPED_TRACE(each.what);
+    EnterOwnHome(app);
+    app.Until([] { return !Use<lumiko::HomeSocial>().my_homesocial_info.IsNil(); });
+    if (each.building) {
+      app.Click("ClickHome");
+      app.Until([] { return Use<host::GameMode>().IsEditor(); });
+    }
+    for (const char* press : each.presses) app.Click(press);
+    app.UntilPage(each.page);
+    app.Key("escape");
+    app.UntilPage("EscFramePage");
+    app.Click("exitWorld");
+    app.Until([] { return !Use<lumiko::SystemLumiko>().isHome && Use<host::Game>().IsStarted(); });
+    app.Advance(1s);
+    for (const auto& page : Use<host::PageManager>().Pages()) {
+      const std::string& name = page->Params().name;
+      EXPECT_FALSE(page->IsOpen() && (name.starts_with("Homesocial") ||
+                                      name == "My_homesocial_info" || name == "EditNameEmptyPage"))
+          << name << " over the hall";
+    }
+    if (std::string_view(each.page) == "Homesocial_save") Shots(app, "lumiko-home-left-saving");
+  }
+}
+
+// The save dialog offers the home as the child last chose it, also while that save waits for the
+// service: saved again meanwhile, it does not turn the home private or take its words away.
+TEST_F(LumikoHomeSocial, TheSaveDialogShowsTheLastSaveAlsoWhileItWaits) {
+  App& app = PassAgeQuestion(Start(lumiko_.Settings()));
+  SignUpIntoTheHall(app, lumiko_, {1920, 1080}, {kMobileA, kPassword, "小林"});
+  EnterOwnHome(app);
+  app.Until([] { return !Use<lumiko::HomeSocial>().my_homesocial_info.IsNil(); });
+  app.Click("ClickHome");
+  app.Until([] { return Use<host::GameMode>().IsEditor(); });
+  lumiko_.Stop();
+  app.Click("ClickHome");
+  app.UntilPage("Homesocial_save");
+  app.Type("save_description", "我的小屋");
+  app.Click("save_open");
+  app.Click("save_confirm");
+  app.UntilClosed("Homesocial_save");
+  app.Advance(3s);
+
+  app.Click("ClickHome");
+  app.Until([] { return Use<host::GameMode>().IsEditor(); });
+  app.Click("ClickHome");
+  app.UntilPage("Homesocial_save");
+  const auto dialog = host::FindPage("Homesocial_save");
+  EXPECT_TRUE(dialog->GetValue("save_open").IsTruthy());
+  EXPECT_EQ(dialog->GetText("save_description"), "我的小屋");
+  Shots(app, "lumiko-home-save-again");
+
+  // Saved again as it stands once the service is back: the home is as chosen.
+  lumiko_.Restart();
+  app.Click("save_confirm");
+  app.Until([&] { return std::ranges::count(app.notices, "家园世界上传成功") > 0; });
+  const Value house = lumiko_->Sql("SELECT isOpen, description FROM houses")[0];
+  EXPECT_EQ(house["isOpen"], Value(1));
+  EXPECT_EQ(house["description"], Value("我的小屋"));
+}
+
 TEST_F(LumikoHomeSocial, AListOfTheHomePanelThatDidNotComeSaysSoAndTheTabBringsIt) {
   App& app = PassAgeQuestion(Start(lumiko_.Settings()));
   lumiko_.SignUp(kMobileA, kPassword);

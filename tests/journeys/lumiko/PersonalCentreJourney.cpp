@@ -40,6 +40,15 @@ class LumikoPersonalCentre : public LumikoOnlineScreens {
     return app;
   }
 
+  /// The older centre's figure chooser, from the settings of the centre open.
+  static void OpenTheFigureChooser(App& app) {
+    app.Click("setting");
+    app.UntilPage("UserSetting");
+    app.Click("change_avatar");
+    app.UntilPage("SkinPageV1.ShowPage");
+    app.Until("新年红");
+  }
+
   /// The older centre's figure chooser, from its settings, with `figure` chosen and confirmed.
   static void ChooseFigure(App& app, std::string_view figure) {
     if (!host::FindPage("SkinPageV1.ShowPage")) {
@@ -388,11 +397,7 @@ TEST_P(LumikoPersonalCentre, AVisitorMayWearOnlyTheFirstFigure) {
   const std::string before = Use<host::EntityManager>().GetPlayer()->GetMainAssetPath();
 
   OpenCentre(app);
-  app.Click("setting");
-  app.UntilPage("UserSetting");
-  app.Click("change_avatar");
-  app.UntilPage("SkinPageV1.ShowPage");
-  app.Until("新年红");
+  OpenTheFigureChooser(app);
   app.Click("skin_3");
   app.Click("ok");
   app.Until("您现在是游客账号，暂不能使用该皮肤，是否现在升级账号?");
@@ -415,11 +420,7 @@ TEST_P(LumikoPersonalCentre, AVisitorMayWearOnlyTheFirstFigure) {
   app.UntilClosed("AccountSettingPage");
   app.Click("ClickAvatar");
   app.UntilPage("NewUserInfo");
-  app.Click("setting");
-  app.UntilPage("UserSetting");
-  app.Click("change_avatar");
-  app.UntilPage("SkinPageV1.ShowPage");
-  app.Until("新年红");
+  OpenTheFigureChooser(app);
   EXPECT_TRUE(app.GetDriver().Find("skin_1").has_value()) << "under the settings";
   Shot(app, "avatar-chooser-new-centre");
   app.Click("skin_close");
@@ -458,11 +459,7 @@ TEST_P(LumikoPersonalCentre, TheChooserShowsFromItsOpeningWhatMayBeWornAndWhatIs
   EnterHallWithPassword(app, kMobile, "secret-chooser");
   CloseServerNotice(app);
   OpenCentre(app);
-  app.Click("setting");
-  app.UntilPage("UserSetting");
-  app.Click("change_avatar");
-  app.UntilPage("SkinPageV1.ShowPage");
-  app.Until("新年红");
+  OpenTheFigureChooser(app);
   const auto chooser = host::FindPage("SkinPageV1.ShowPage");
   const List rows = chooser->GetValue("gvwSkins").Items();
   ASSERT_EQ(rows.size(), 10U);
@@ -471,6 +468,33 @@ TEST_P(LumikoPersonalCentre, TheChooserShowsFromItsOpeningWhatMayBeWornAndWhatIs
     EXPECT_EQ(rows[at]["disabled"].IsTruthy(), at >= 4) << rows[at]["displayname"].ToString();
   EXPECT_EQ(chooser->GetValue("preview_name"), Value("宇航员"));
   Shot(app, "avatar-chooser-opened");
+}
+
+// A figure worn through the chooser, which sends no skin's name, is shown on the skins page of the
+// next run as the skin worn, not under a blank name.
+TEST_P(LumikoPersonalCentre, AFigureWornThroughTheChooserIsNamedOnTheSkinsPage) {
+  App& app = PassAgeQuestion(Start(lumiko_.Settings()));
+  Use<gui::Screen>().Resize({GetParam().width, GetParam().height});
+  constexpr char kMobile[] = "13900002431";
+  lumiko_.SignUp(kMobile, "secret-chooser");
+  lumiko_->Sql("UPDATE users SET nickname = '安安' WHERE mobile = ?", {kMobile});
+  PublishHall(lumiko_);
+  EnterHallWithPassword(app, kMobile, "secret-chooser");
+  CloseServerNotice(app);
+  OpenCentre(app);
+  app.Click("setting");
+  app.UntilPage("UserSetting");
+  ChooseFigure(app, "skin_2");
+  app.Until("【蓝色浪潮】更换成功");
+  app.UntilClosed("SkinPageV1.ShowPage");
+  // As the service holds it at the next run.
+  RunAgainIntoTheHall(app, {GetParam().width, GetParam().height});
+  app.Click("ClickChange");
+  app.UntilPage("NewUserInfo");
+  app.Until("阳光少年");
+  app.Advance(500ms);
+  EXPECT_TRUE(app.Shows("我的皮肤")) << "the worn figure under a blank name";
+  Shot(app, "chooser-figure-on-the-skins-page");
 }
 
 // The prompts over the figure chooser lead in front of it: 立即升级 to the upgrade page, whose

@@ -1576,6 +1576,32 @@ TEST_P(LumikoServiceAway, AFeedbackWaitingForTheServiceStaysHersWhenSheSignsInAg
       << "told more than once that her feedback was kept";
 }
 
+// The pupil closes the client while her feedback waits for the service: the page promised to send
+// it, so the next run does, once she has signed in, and tells her; it is kept once.
+TEST_P(LumikoServiceAway, AFeedbackWaitingForTheServiceOutlastsAClosedClient) {
+  App& app = InTheHall();
+  LoseEveryFeedback();
+  WriteAFeedbackThatWaits(app, "地图上的字有点小");
+  app.Stop();
+  lumiko_->ClearFaults();
+  RunAgainIntoTheHall(app, {GetParam().width, GetParam().height});
+  app.Click("ClickFeedback");
+  app.UntilPage("SubmitFeedback");
+  app.Until([&] {
+    app.Advance(1s);
+    return std::ranges::count(app.notices, std::string("提交成功，感谢您的反馈")) > 0;
+  });
+  const List kept = lumiko_->Sql("SELECT content FROM feedbacks");
+  ASSERT_EQ(kept.size(), 1U);
+  EXPECT_EQ(kept[0]["content"].TextOr(), "地图上的字有点小");
+  EXPECT_FALSE(app.Shows("网络恢复后会自动提交这条反馈"));
+
+  // Sent, it goes no more at the next run.
+  RunAgainIntoTheHall(app, {GetParam().width, GetParam().height});
+  app.Advance(35s);
+  EXPECT_EQ(lumiko_->Requests({"POST", "/feedback"}).size(), 2U) << "the lost one and its resend";
+}
+
 INSTANTIATE_TEST_SUITE_P(Profiles, LumikoServiceAway, kEveryProfile, ProfileName);
 
 }  // namespace

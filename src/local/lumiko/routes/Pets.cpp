@@ -5,7 +5,8 @@
 #include "local/state/Store.h"
 
 // The pets of the personal centre: the list with what the caller owns and which pet follows, the
-// pet that follows (none for an empty body), and unlocking a pet, for its price from the wallet.
+// pet that follows (none for an empty body), unlocking a pet, for its price from the wallet, and
+// how much of a pet's food the caller holds.
 
 namespace tovimar::local::lumiko::routes {
 namespace {
@@ -84,10 +85,22 @@ Reply Unlock(const Call& call) {
       Record{{"pet_id", pet["id"]}, {"user_wallets", users::Profile(user)["user_wallets"]}});
 }
 
+/// The food is a prop like any other, which courses give and world programs pick up.
+Reply Forage(const Call& call) {
+  const std::int64_t user = users::Caller(call);
+  const std::int64_t prop = call.Integer("prop_id");
+  const std::int64_t held =
+      Db().Cell("SELECT num FROM userProps WHERE userId = ? AND propId = ?", {user, prop})
+          .AsInteger()
+          .value_or(0);
+  return Answer(Record{{"prop_id", prop}, {"num", held}});
+}
+
 }  // namespace
 
 void AddPets(Router& router) {
   router.Add(kApi, {{"GET", "/pet/list", ListPets},
+                    {"GET", "/pet/forage", Forage},
                     {"POST", "/pet/follow", Follow},
                     {"POST", "/pet/unlock", Unlock}});
 }

@@ -3,7 +3,9 @@
 #include "Mod/Lumiko/Atlas/Atlas.h"
 #include "Mod/Lumiko/cellar/Common/CommonFunc/CommonFunc.h"
 #include "Mod/Lumiko/cellar/Common/TouchMiniButtons/Main.h"
+#include "Mod/Lumiko/cellar/GUI/Feedback/FeedbackPage.h"
 #include "Mod/Lumiko/cellar/GUI/Guild/SchoolGroup.h"
+#include "Mod/Lumiko/cellar/GUI/Home/HomeManage.h"
 #include "Mod/Lumiko/cellar/GUI/NewPersonalData/Pet/Pet.h"
 #include "Mod/Lumiko/cellar/GUI/ProfileAnswer.h"
 #include "Mod/Lumiko/cellar/GUI/Title/Title.h"
@@ -162,8 +164,10 @@ void UserConsole::StartServices() {
   Ask("Mod.Lumiko.NewFriendController.RequestFriendList");
   Ask("Mod.Lumiko.NewFriendController.RequestBlackList");
   Use<Pet>().FollowWhatTheServiceHolds();
+  Use<HomeManage>().SendUnsentSave();
   if (asset) UserInfo::RestoreAvatar(*asset);
   ResumeWornFigure();
+  Use<FeedbackPage>().ResumeUnsent();
 }
 
 void UserConsole::LeaveWorld() { Use<host::Game>().Exit(); }

@@ -13,6 +13,7 @@
 #include "engine/data/Utf8.h"
 #include "engine/runtime/Random.h"
 #include "host/core/Filters.h"
+#include "host/core/LocalData.h"
 #include "host/core/Notices.h"
 #include "host/core/Translation.h"
 #include "host/online/ClientVersion.h"
@@ -38,6 +39,9 @@ bool OnlyBlanks(std::string_view text) {
 }
 
 std::string Given(const Value& value) { return value.TextOr(); }
+
+/// Where a writer's waiting feedbacks last across runs of the client.
+std::string UnsentKey(std::int64_t writer) { return fmt::format("FeedbackUnsent{}", writer); }
 
 }  // namespace
 
@@ -104,6 +108,7 @@ bool FeedbackPage::submit(const Value& params) {
   unsent_.push_back({.record = std::move(record),
                      .writer = Use<host::UserRecord>().id,
                      .token = Store::LumikoToken()});
+  Note(unsent_.back().writer);
   Send(false);
   ShowState();
   return true;
@@ -140,6 +145,7 @@ void FeedbackPage::Answered(const api::Response& response) {
   }
   const Unsent done = std::move(unsent_.front());
   unsent_.pop_front();
+  Note(done.writer);
   // The service answers: the next writer's goes at once.
   if (unsent_.empty()) {
     again_.Stop();
@@ -164,6 +170,37 @@ void FeedbackPage::Answered(const api::Response& response) {
         {{"feedback_content", ""}, {"feedback_count", fmt::format("0/{}", kMostCharacters)}});
   }
   ShowState();
+}
+
+void FeedbackPage::ResumeUnsent() {
+  const std::optional<std::int64_t> writer = Use<host::UserRecord>().id;
+  if (!writer) return;
+  const Value noted = Use<host::LocalData>().LoadLocalData(UnsentKey(*writer));
+  bool added = false;
+  for (const Value& record : noted.Items()) {
+    if (!record.IsRecord()) continue;
+    // Still waiting in this run: it is on its way already.
+    const bool waiting = std::ranges::any_of(unsent_, [&](const Unsent& each) {
+      return each.record["feedback_key"] == record["feedback_key"];
+    });
+    if (waiting) continue;
+    unsent_.push_back(
+        {.record = *record.AsRecord(), .writer = writer, .token = Store::LumikoToken()});
+    added = true;
+  }
+  if (!added) return;
+  Send(true);
+  ShowState();
+}
+
+void FeedbackPage::Note(const std::optional<std::int64_t>& writer) const {
+  if (!writer) return;
+  List waiting;
+  for (const Unsent& each : unsent_) {
+    if (each.writer == writer) waiting.emplace_back(each.record);
+  }
+  Use<host::LocalData>().SaveLocalData(UnsentKey(*writer),
+                                       waiting.empty() ? Value() : Value(std::move(waiting)));
 }
 
 bool FeedbackPage::ForTheWriter(const Unsent& unsent) const {

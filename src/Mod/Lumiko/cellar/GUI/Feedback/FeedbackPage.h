@@ -34,6 +34,9 @@ class FeedbackPage {
   /// waits for the service; true once it is sent or waits behind another writer's, before the
   /// answer.
   bool submit(const Value& params);
+  /// At a sign-in: the feedbacks that the user signed in now wrote in an earlier run of the
+  /// client, and that the service had not kept when it closed, go again.
+  void ResumeUnsent();
 
   std::optional<AdaptWindow> ui;
 
@@ -51,6 +54,9 @@ class FeedbackPage {
   bool ForTheWriter(const Unsent& unsent) const;
   /// What the page says of the signed-in writer's feedback that is on its way or waits.
   void ShowState() const;
+  /// Keeps the writer's feedbacks that still wait on the device, for the next run; the token
+  /// stays in memory: they go under her token of her next sign-in.
+  void Note(const std::optional<std::int64_t>& writer) const;
 
   /// The feedbacks on their way or waiting for the service, in the order written: one for each
   /// writer who signed in on this device meanwhile. The first goes, and the next once it is done.

@@ -224,6 +224,10 @@ bool HomeManage::EnterUnsentSave(const Value& unsent) {
     }
   }
   log::Info(kTag, "entering the home from {}, which the service has not registered", archivePath);
+  // What that save chose is newer than what the service holds, unless it refused it.
+  if (!unsent[kRefusedField].IsTruthy()) {
+    houseOptions_ = Record{{"description", unsent["description"]}, {"is_open", unsent["is_open"]}};
+  }
   host::ApplyFilters("TaskSystemList", {Record{{"type", "home"}}});
   const std::optional<std::string> world = UnZipWorldFile(archivePath);
   if (!world) return true;

@@ -64,6 +64,9 @@ class HomeManage {
   /// archive is not shown a second time.
   void UploadHomeWorld(const std::string& zipfile, const Value& data, SavedCallback onSaved,
                        std::string told = {});
+  /// After a sign-in: a save of this user's that never reached the service, as when the program
+  /// ended on its way there, goes once the service answers, without waiting for an entry.
+  void SendUnsentSave() { ResendWhenBack(); }
   /// A picture of the home with the logo and QR code over it; absent outside homes or when none
   /// could be written.
   std::optional<std::string> GetHomeShot();
@@ -80,6 +83,10 @@ class HomeManage {
   static std::string WorldPath();
   /// Packs the folder under its own name, six levels of folders deep, replacing `zipPath`.
   static bool MakeNewZipPackage(const std::string& worldPath, const std::string& zipPath);
+
+  /// The own home's `description` and `is_open` as its last save chose them, or else as the
+  /// service gave them: nil before the home is entered.
+  const Value& HouseOptions() const { return houseOptions_; }
 
   /// The festival task progress as the service gives it, in writing: "11" is the contest's.
   std::string hasFinished = "1";
@@ -138,7 +145,8 @@ class HomeManage {
   std::optional<std::int64_t> packedRevision_;
   /// Whose home that is.
   std::string packedOwner_;
-  /// The own home's `description` and `is_open` as the service last gave them.
+  /// The own home's `description` and `is_open` as its last save chose them, or as the service
+  /// last gave them.
   Value houseOptions_;
   /// Whose `mineHouseId_` is.
   std::string owner_;

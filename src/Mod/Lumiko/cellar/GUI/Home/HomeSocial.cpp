@@ -190,6 +190,13 @@ void HomeSocial::OnWorldUnloaded() {
   const std::string owner = std::exchange(homeOwner_, {});
   // The request carries whoever is signed in now.
   if (Use<SystemLumiko>().isHome && !owner.empty() && owner == SignedInUser()) LeaveMyHome();
+  // The dialogs are the home's: over the next world a save would be refused there, a report
+  // would name a home left, and the visit's question would lead from a home no longer there.
+  CloseSaveHomePage();
+  CloseInformPage();
+  for (auto* window : {&tip_, &payVisit_, &welcomeBack_, &myHome_, &present_, &share_, &help_}) {
+    CloseKept(*window);
+  }
 }
 
 void HomeSocial::OnWorldloaded() {
@@ -733,8 +740,10 @@ void HomeSocial::OpenSaveDialog(const char* file) {
                url::WithQuery("", {{"had_take_a_shotcut", shot ? "true" : "false"}}));
   const auto page = save_->GetPage();
   if (!page) return;
-  page->SetValue("save_description", my_homesocial_info["description"].TextOr());
-  page->SetValue("save_open", my_homesocial_info["is_open"].ToInteger() == 1);
+  // The home as its last save chose it, which may not have reached the service yet.
+  const Value& chosen = homes.HouseOptions().IsRecord() ? homes.HouseOptions() : my_homesocial_info;
+  page->SetValue("save_description", chosen["description"].TextOr());
+  page->SetValue("save_open", chosen["is_open"].ToInteger() == 1);
   page->SetValue("save_join", false);
   // Only a child whom the save would enter is offered the contest.
   page->SetValue("can_join", homes.MayJoinContest());

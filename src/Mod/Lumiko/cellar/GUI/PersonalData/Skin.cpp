@@ -309,7 +309,7 @@ void Skin::GetSkinItems(const Value& params, bool clear) {
               requestLock = false;
               return GetSkinItems(search_params, true);
             }
-            afterLostPurchase_.Stop();
+            listAgain_.Stop();
             const Value& pages = response.data["pages"];
             items_pagination = pages.IsRecord() ? pages : Value(Record{});
             const Value& data = response.data["data"];
@@ -329,8 +329,11 @@ void Skin::GetSkinItems(const Value& params, bool clear) {
                        rejection.response.data.ToString());
             requestLock = false;
             if (std::exchange(askAgain_, false)) return GetSkinItems(search_params, true);
+            // One that found no service comes once it is back; a refusal stays told.
             if (const int status = rejection.response.status; status != 0 && status < 500) {
-              afterLostPurchase_.Stop();
+              listAgain_.Stop();
+            } else {
+              AskUntilAListComes();
             }
             // The grid says that the skins did not come instead of staying blank.
             listMissing_ = true;
@@ -392,14 +395,19 @@ void Skin::UnlockItem() {
             // skins while the page is open, say so once it answers again: the skins are asked
             // for until a list comes.
             CommonFunc::GetServerMoneyWhenBack();
-            afterLostPurchase_.Start(
-                [this] {
-                  const auto page = GetPageCtrl();
-                  if (!page || !page->IsOpen()) return afterLostPurchase_.Stop();
-                  GetSkinItems(search_params, true);
-                },
-                std::chrono::seconds{10});
+            AskUntilAListComes();
           });
+}
+
+void Skin::AskUntilAListComes() {
+  if (listAgain_.IsActive()) return;
+  listAgain_.Start(
+      [this] {
+        const auto page = GetPageCtrl();
+        if (!page || !page->IsOpen()) return listAgain_.Stop();
+        GetSkinItems(search_params, true);
+      },
+      std::chrono::seconds{10});
 }
 
 void Skin::UseItem(const Value& /*item*/) {

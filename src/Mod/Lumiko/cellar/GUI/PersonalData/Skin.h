@@ -96,6 +96,9 @@ class Skin {
   void Choose(std::string_view key, const Value& id);
   void Turn(std::int64_t by);
   void ShowLoaded();
+  /// While the page is open, the list is asked for again until one comes: once the service
+  /// answers, and every 10 s.
+  void AskUntilAListComes();
 
   std::weak_ptr<host::Page> page_;
   ModelPreview preview_{"SkinPreview"};
@@ -106,8 +109,8 @@ class Skin {
   /// A filter or page was chosen while a list was on its way: that list is not shown, and the
   /// chosen one is asked for once it answers.
   bool askAgain_ = false;
-  /// After a purchase that got no answer: the list, asked for until one comes.
-  api::WhenServiceBack afterLostPurchase_;
+  /// After a list or a purchase that got no answer: the list, asked for until one comes.
+  api::WhenServiceBack listAgain_;
 };
 
 }  // namespace tovimar::lumiko
