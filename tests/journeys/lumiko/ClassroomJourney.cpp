@@ -1,10 +1,14 @@
 #include "Mod/DivivurOravEroruvAra/Core/Client/NetClientHandler.h"
 #include "Mod/Lumiko/api/BaseRequest.h"
 #include "Mod/Lumiko/cellar/Common/TouchMiniButtons/Main.h"
+#include "Mod/Lumiko/cellar/Common/TouchMiniKeyboard/EditKeyboard.h"
 #include "Mod/Lumiko/cellar/Common/TouchMiniKeyboard/TouchControl.h"
+#include "Mod/Lumiko/cellar/Common/TouchMiniKeyboard/TouchVirtualKeyboard.h"
 #include "Mod/Lumiko/cellar/GUI/LiveLesson/LiveLessonBasic.h"
 #include "Mod/Lumiko/cellar/GUI/LiveLesson/LiveLessonEntrance.h"
 #include "Mod/Lumiko/cellar/GUI/LiveLesson/LiveLessonVideo.h"
+#include "Mod/Lumiko/cellar/GUI/NewChat/NewChatEdit.h"
+#include "Mod/Lumiko/chat/newchat/ChatView.h"
 #include "Mod/Lumiko/chat/newchat/NewChatWindow.h"
 #include "Mod/Lumiko/chat/newchat/NewLumikoChatChannel.h"
 #include "Mod/Lumiko/store/SystemLumiko.h"
@@ -12,13 +16,16 @@
 #include "engine/fs/Files.h"
 #include "engine/gui/Screen.h"
 #include "engine/net/HttpClient.h"
+#include "host/blocks/BlockEngine.h"
 #include "host/core/GameMode.h"
 #include "host/entities/EntityManager.h"
 #include "host/ui/PageManager.h"
+#include "host/view/SelectionManager.h"
 #include "tests/journeys/lumiko/AgeQuestion.h"
 #include "tests/journeys/lumiko/FullChat.h"
 #include "tests/journeys/lumiko/Hall.h"
 #include "tests/journeys/lumiko/OnlineJourney.h"
+#include "tests/journeys/lumiko/TouchProfile.h"
 
 // A teacher and students in a live lesson on the real multiplayer server, each in a client
 // process of its own, clicking the classroom's pages.
@@ -1812,6 +1819,387 @@ TEST_F(LumikoClassroom, AGradeTheTeacherChoseStaysWhenTheSettlementIsOpenedAgain
   EXPECT_EQ(host::FindPage("LiveLessonStudentSettlement")->GetValue("gradeRows").At(4)["content"],
             Value("SSS"));
 }
+
+}  // namespace
+}  // namespace tovimar::test
+
+namespace tovimar::test {
+namespace {
+
+// The room's chat inside its open hours: these devices are in UTC+8, where the journeys' clock
+// stands in the morning.
+class LumikoClassroomChat : public LumikoClassroom {
+ protected:
+  static lumiko::NewLumikoChatChannel& Chat() { return Use<lumiko::NewLumikoChatChannel>(); }
+
+  /// The teacher and two pupils of level 3 in one room, their chat connected.
+  void Class(const Environment::Table& extra = {}, gui::Size screen = gui::Screen::kDefaultSize) {
+    teacher_ =
+        Join({.mobile = "13900000400", .nickname = "陈老师", .level = 3}, true, extra, screen);
+    first_ = Join({.mobile = "13900000401", .nickname = "小甲", .level = 3}, false, extra, screen);
+    second_ = Join({.mobile = "13900000402", .nickname = "小乙", .level = 3}, false, extra, screen);
+    const std::string code = OpenRoom(teacher_);
+    for (Member* pupil : {&first_, &second_}) {
+      TypeCode(*pupil, code);
+      PlayUntil(*pupil->app, [] { return InRoom(); });
+    }
+    PlayUntil(*teacher_.app, [] { return ListedStudents() == 2; });
+    for (Member* member : Everybody()) {
+      member->app->Activate();
+      Chat().ConnectAfterSignIn();
+    }
+    ChatsLoggedIn();
+  }
+
+  std::vector<Member*> Everybody() { return {&teacher_, &first_, &second_}; }
+
+  void ChatsLoggedIn() {
+    for (Member* member : Everybody()) {
+      PlayUntil(*member->app,
+                [&] { return std::ranges::count(lumiko_->ChatUsers(), member->id) > 0; });
+    }
+  }
+
+  /// The lines of the nearby channel that a member's chat holds, oldest first.
+  static std::vector<std::string> Heard(Member& member) {
+    member.app->Activate();
+    std::vector<std::string> lines;
+    for (const Value& record : Chat().GetChannelChatData(1))
+      lines.push_back(record["data"]["msgContent"].TextOr());
+    return lines;
+  }
+
+  /// Everybody's chat holds these lines and shows the newest, or on a phone whose chat is folded
+  /// marks the chat key.
+  void EverybodyHears(const std::vector<std::string>& lines) {
+    for (Member* member : Everybody()) {
+      PlayUntil(*member->app, [&] { return Heard(*member) == lines; });
+      if (lumiko::touch::IsTouchPlatform() && !ChatOpen()) {
+        EXPECT_TRUE(Use<lumiko::FeatKeyboard>().getUIControl("msgDot")->IsVisible())
+            << member->nickname;
+      } else {
+        EXPECT_TRUE(member->app->Shows(lines.back())) << member->nickname;
+      }
+    }
+  }
+
+  static bool ChatOpen() {
+    return host::FindPage(lumiko::NewChatWindow::kPageName) ||
+           host::FindPage(lumiko::newchat::NewChatWindowV2::kPageName);
+  }
+
+  /// A line typed into the mini window's line and sent with Return.
+  static void Say(Member& member, std::string_view text) {
+    App& app = member.app->Activate();
+    if (!app.GetDriver().Find(lumiko::NewChatEdit::kInput)) app.Click("mini_say");
+    app.Type(lumiko::NewChatEdit::kInput, text);
+    app.Key("return");
+  }
+
+  static std::string Typed(Member& member) {
+    member.app->Activate();
+    const auto page = host::FindPage(lumiko::NewChatEdit::kPageName);
+    return page ? page->GetText(lumiko::NewChatEdit::kInput) : std::string();
+  }
+
+  std::int64_t LinesSent() {
+    return std::ranges::count_if(lumiko_->ChatFrames(), [](const Value& frame) {
+      return frame["cmd"] == Value("sendbranchmsg");
+    });
+  }
+
+  const ChinaTimeZone zone_;
+  Member teacher_, first_, second_;
+};
+
+// Pupils and their teacher talk in the mini window and the full one; a muted pupil still writes;
+// the teacher's quick broadcast reaches every screen; a line said while the service is away stays
+// in the line, and goes once it is back; at night the line says that the chat is closed.
+TEST_F(LumikoClassroomChat, TheRoomTalksThroughTheServiceGoingAwayAndIsClosedAtNight) {
+  StartServer();
+  Class();
+  Say(first_, "大家好");
+  EverybodyHears({"大家好"});
+  Shots(*second_.app, "lumiko-classroom-chat-mini");
+
+  OpenFullChat(*teacher_.app);
+  teacher_.app->Type(lumiko::newchat::NewChatEditV2::kInput, "请安静");
+  teacher_.app->Click("chat_send");
+  EverybodyHears({"大家好", "请安静"});
+  Shots(*teacher_.app, "lumiko-classroom-chat-full");
+  teacher_.app->Click("chat_close");
+
+  // A pupil whom the teacher muted is muted for his voice, not for the chat.
+  teacher_.app->Click(fmt::format("mute_{}", first_.id));
+  PlayUntil(*first_.app, [&] { return first_.app->Shows("你已被禁言"); });
+  AdvanceTogether(16s);
+  Say(first_, "我被禁言了");
+  EverybodyHears({"大家好", "请安静", "我被禁言了"});
+
+  // The tabs of the room's chat: a private line wants its peer, a family line its family.
+  second_.app->Activate();
+  second_.app->Click("mini_tab_3");
+  Say(second_, "私聊好");
+  second_.app->Until("请先在完整聊天窗口的私聊里选择聊天对象");
+  second_.app->Click("mini_tab_4");
+  Say(second_, "家族好");
+  second_.app->Until("你还没有加入家族");
+  second_.app->Click("mini_tab_1");
+
+  teacher_.app->Activate();
+  teacher_.app->Click("teach_tool_1");
+  teacher_.app->UntilPage("LiveLesson_broadcast");
+  teacher_.app->Type("broadcast_text", "下课啦");
+  teacher_.app->Click("broadcast_send");
+  for (Member* member : Everybody())
+    PlayUntil(*member->app, [&] { return member->app->Shows("下课啦"); });
+  Shots(*second_.app, "lumiko-classroom-chat-broadcast");
+  teacher_.app->Activate();
+  teacher_.app->Click("broadcast_close");
+
+  // Away: the line stays where it was typed, and says why.
+  lumiko_.Stop();
+  AdvanceTogether(16s);
+  Say(second_, "还在吗");
+  second_.app->Until("聊天服务器连接中断，正在重新连接");
+  EXPECT_EQ(Typed(second_), "还在吗");
+  Shots(*second_.app, "lumiko-classroom-chat-away");
+  lumiko_.Restart();
+  ChatsLoggedIn();
+  second_.app->Activate();
+  second_.app->Key("return");
+  EverybodyHears({"大家好", "请安静", "我被禁言了", "还在吗"});
+
+  // At ten at night by the chat server's clock the line refuses by itself.
+  lumiko_.Restart(std::chrono::sys_days(std::chrono::year(2024) / 3 / 15) + std::chrono::hours(14));
+  ChatsLoggedIn();
+  PlayUntil(*first_.app,
+            [] { return Chat().timeNow != 0 && lumiko::chatview::IsClosedHour(Chat().timeNow); });
+  AdvanceTogether(16s);
+  const auto sent = LinesSent();
+  Say(first_, "晚安");
+  first_.app->Until(lumiko::chatview::kClosedHours);
+  EXPECT_EQ(Typed(first_), "晚安");
+  EXPECT_EQ(LinesSent(), sent) << "nothing went out";
+  Shots(*first_.app, "lumiko-classroom-chat-closed");
+}
+
+// On a phone the chat key opens the full window, whose line the room hears.
+TEST_F(LumikoClassroomChat, OnAPhoneTheChatKeysWindowTalksToTheRoom) {
+  StartServer();
+  Class({{"platform", "android"}, {"touch", "true"}}, {1024, 768});
+  OpenFullChat(*second_.app);
+  second_.app->Type(lumiko::newchat::NewChatEditV2::kInput, "老师好");
+  second_.app->Click("chat_send");
+  EverybodyHears({"老师好"});
+  Shots(*second_.app, "lumiko-classroom-chat-phone");
+  OpenFullChat(*teacher_.app);
+  teacher_.app->Type(lumiko::newchat::NewChatEditV2::kInput, "同学们好");
+  teacher_.app->Click("chat_send");
+  EverybodyHears({"老师好", "同学们好"});
+  Shots(*teacher_.app, "lumiko-classroom-chat-phone-teacher");
+  teacher_.app->Click("chat_close");
+  Shots(*first_.app, "lumiko-classroom-chat-phone-pupil");
+}
+
+// A pupil on a phone, switched to editing, changes the room's world with the edit panels' keys.
+class LumikoClassroomKeys : public LumikoClassroom, public testing::WithParamInterface<Profile> {
+ protected:
+  static gui::Point ButtonOf(std::string_view container, std::string_view button) {
+    const auto native = std::dynamic_pointer_cast<lumiko::touch::ControlContainer>(
+        Use<gui::Screen>().Root().Find(container));
+    const lumiko::touch::ButtonItem* item = native ? native->FindItem(button) : nullptr;
+    if (!item) {
+      ADD_FAILURE() << button << " is not in " << container;
+      return {};
+    }
+    const gui::Rect place = native->ScreenRect();
+    return {place.x + item->left + item->width / 2, place.y + item->top + item->height / 2};
+  }
+  static gui::Point Single(std::string_view name) {
+    return ButtonOf(fmt::format("{}container", name), fmt::format("{}button", name));
+  }
+  static void Tap(gui::Point at, int finger = 1) {
+    Use<gui::Screen>().Touch(gui::TouchEvent::Type::Down, finger, at);
+    Use<gui::Screen>().Touch(gui::TouchEvent::Type::Up, finger, at);
+  }
+  /// A point of the screen that shows a block of the ground, and that block.
+  static std::optional<std::pair<gui::Point, host::BlockPos>> Ground(double x = 0.45) {
+    gui::Screen& screen = Use<gui::Screen>();
+    for (double y = 0.55; y < 0.95; y += 0.05) {
+      const gui::Point at{screen.GetSize().width * x, screen.GetSize().height * y};
+      screen.MoveMouse(at);
+      const auto picked = host::SelectionManager::MousePickBlock();
+      if (picked && !picked->entity && Use<host::BlockEngine>().GetBlockId(picked->pos) != 0)
+        return std::pair{at, picked->pos};
+    }
+    return std::nullopt;
+  }
+  static int BlockAt(Member& member, host::BlockPos pos) {
+    member.app->Activate();
+    return Use<host::BlockEngine>().GetBlockId(pos);
+  }
+};
+
+TEST_P(LumikoClassroomKeys, APupilSwitchedToEditingChangesTheRoomsWorldWithThePanelsKeys) {
+  StartServer();
+  Environment::Table settings;
+  if (GetParam().touch) settings = {{"platform", "android"}, {"touch", "true"}};
+  Member teacher = Join({.mobile = "13900000410", .nickname = "林老师"}, true);
+  Member pupil = Join({.mobile = "13900000411", .nickname = "小丙"}, false, settings,
+                      {GetParam().width, GetParam().height});
+  Member other = Join({.mobile = "13900000412", .nickname = "小丁"}, false);
+  const std::string code = OpenRoom(teacher);
+  for (Member* member : {&pupil, &other}) {
+    TypeCode(*member, code);
+    PlayUntil(*member->app, [] { return InRoom(); });
+  }
+  PlayUntil(*teacher.app, [] { return ListedStudents() == 2; });
+  for (int press = 0; press < 2; ++press) {
+    teacher.app->Activate();
+    teacher.app->Click("change_mode");
+  }
+  PlayUntil(*pupil.app, [] { return Mode("editor"); });
+  App& app = pupil.app->Activate();
+  app.Advance(500ms);
+  const auto ground = Ground();
+  ASSERT_TRUE(ground);
+  const auto [at, pos] = *ground;
+  const int block = BlockAt(pupil, pos);
+  ASSERT_NE(block, 0);
+  const auto everybodySees = [&](int id) {
+    for (Member* member : {&teacher, &pupil, &other})
+      PlayUntil(*member->app, [&] { return BlockAt(*member, pos) == id; });
+  };
+  const auto select = [&] {
+    pupil.app->Activate();
+    gui::Screen& screen = Use<gui::Screen>();
+    if (!GetParam().touch) {
+      screen.PressKey(gui::Key::LeftControl);
+      screen.Click(at);
+      return screen.ReleaseKey(gui::Key::LeftControl);
+    }
+    const gui::Point ctrl = ButtonOf(lumiko::EditKeyboard::kFuncContainer, "Ctrl");
+    Use<gui::Screen>().Touch(gui::TouchEvent::Type::Down, 1, ctrl);
+    Tap(at, 2);
+    Use<gui::Screen>().Touch(gui::TouchEvent::Type::Up, 1, ctrl);
+  };
+  if (GetParam().touch) Tap(ButtonOf(lumiko::EditKeyboard::kFuncContainer, "showBtn"));
+  select();
+  const bool touch = GetParam().touch;
+  // A key of the panels on a phone, the keyboard's chord on a desktop.
+  const auto press = [&](const char* key, const char* chord) {
+    pupil.app->Activate();
+    if (touch) {
+      Tap(Single(key));
+    } else {
+      app.Key(chord);
+    }
+    app.Advance(300ms);
+  };
+  const auto undo = [&] {
+    pupil.app->Activate();
+    if (touch) {
+      Tap(ButtonOf(lumiko::EditKeyboard::kFuncContainer, "CtrlZ"));
+    } else {
+      app.Key("ctrl+z");
+    }
+    app.Advance(300ms);
+  };
+  const auto selected = [] { return Use<host::SelectionManager>().CountSelected(); };
+  const auto laidOutWhole = [&](std::string_view what) {
+    pupil.app->Activate();
+    EXPECT_THAT(app.LayoutFaults(), testing::IsEmpty()) << what;
+  };
+
+  // The block keys stand clear of each other and of the classroom's buttons, in every state.
+  EXPECT_EQ(selected(), 1);
+  laidOutWhole("Ctrl+C, Ctrl+D and Del");
+  Shots(app, "lumiko-classroom-keys-selected");
+  press("CtrlC", "ctrl+c");
+  laidOutWhole("Ctrl+V and Ctrl+D");
+  undo();
+  press("CtrlV", "ctrl+v");
+  press("CtrlD", "ctrl+d");
+  undo();
+  // None of these changes the world: nothing to take back of them either.
+  everybodySees(block);
+
+  // Deleted and taken back, in every client of the room.
+  pupil.app->Activate();
+  ASSERT_EQ(selected(), 1);
+  if (touch) {
+    // Ctrl+D took the block keys away; Ctrl brings them back.
+    const gui::Point ctrl = ButtonOf(lumiko::EditKeyboard::kFuncContainer, "Ctrl");
+    Tap(ctrl);
+  }
+  press("Del", "delete");
+  everybodySees(0);
+  EXPECT_EQ((pupil.app->Activate(), selected()), 0);
+  undo();
+  everybodySees(block);
+
+  // Esc lets go of a selection and opens no menu over it; 更多 unfolds its keys clear of the
+  // room's.
+  select();
+  if (touch) {
+    Tap(ButtonOf(lumiko::EditKeyboard::kExtraContainer, "showExtraBtn"));
+    laidOutWhole("the extra keys");
+    // Its keys answer: Tab goes down under the finger.
+    const gui::Point tab = ButtonOf(lumiko::EditKeyboard::kExtraContainer, "Tab");
+    Use<gui::Screen>().Touch(gui::TouchEvent::Type::Down, 3, tab);
+    EXPECT_TRUE(Use<gui::Screen>().IsKeyDown(gui::Key::Tab));
+    Use<gui::Screen>().Touch(gui::TouchEvent::Type::Up, 3, tab);
+    Shots(app, "lumiko-classroom-keys-more");
+    Tap(ButtonOf(lumiko::EditKeyboard::kExtraContainer, "smallKeyboardBtn"));
+    auto& keyboard = Use<lumiko::EditKeyboard>().GetKeyBoard();
+    ASSERT_TRUE(keyboard.IsVisible());
+    const auto* esc = keyboard.Find("Esc");
+    ASSERT_NE(esc, nullptr);
+    Tap({keyboard.left + (esc->left + esc->right) / 2,
+         keyboard.top + (esc->top + esc->bottom) / 2});
+    Tap(ButtonOf(lumiko::EditKeyboard::kExtraContainer, "smallKeyboardBtn"));
+    Tap(ButtonOf(lumiko::EditKeyboard::kExtraContainer, "showExtraBtn"));
+  } else {
+    app.Key("escape");
+  }
+  app.Advance(300ms);
+  EXPECT_EQ(selected(), 0);
+  EXPECT_FALSE(host::FindPage("EscFramePage"));
+
+  // Back in play, the pupil changes nothing: no keys, no selection left over, and a tap or a
+  // click on the block leaves it.
+  select();
+  ASSERT_EQ(selected(), 1);
+  teacher.app->Activate();
+  teacher.app->Click("change_mode");
+  PlayUntil(*pupil.app, [] { return Mode("game"); });
+  app.Advance(500ms);
+  EXPECT_EQ(selected(), 0);
+  EXPECT_FALSE(app.Shows("已选择"));
+  EXPECT_FALSE(Use<lumiko::EditKeyboard>().IsShown(lumiko::EditKeyboard::kFuncContainer));
+  EXPECT_FALSE(Use<lumiko::EditKeyboard>().IsShown("Delcontainer"));
+  if (touch) {
+    Tap(at);
+  } else {
+    Use<gui::Screen>().Click(at);
+    app.Key("ctrl+z");
+    app.Key("delete");
+  }
+  AdvanceTogether(2s);
+  everybodySees(block);
+  Shots(app, "lumiko-classroom-keys-play");
+  if (!touch) {
+    app.Key("escape");
+    app.UntilPage("EscFramePage");
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Profiles, LumikoClassroomKeys,
+                         testing::Values(Profile{"touch_1920x1080", true, 1920, 1080},
+                                         Profile{"touch_1024x768", true, 1024, 768},
+                                         Profile{"desktop_1024x768", false, 1024, 768}),
+                         ProfileName);
 
 }  // namespace
 }  // namespace tovimar::test

@@ -1250,6 +1250,15 @@ TEST_P(LumikoLayoutInLesson, TheHudYieldsToTheClassroomsPanels) {
     teacher.Click("setFuncConditionBtnbutton");
     teacher.Advance(500ms);
     notes_.Look(teacher, "lesson-building-corner-full", GetParam());
+    // The block keys that Ctrl brings, and those that Ctrl+C leaves, beside the classroom's list.
+    teacher.Click("Ctrl");
+    teacher.Advance(300ms);
+    notes_.Look(teacher, "lesson-building-block-keys", GetParam());
+    teacher.Click("CtrlCbutton");
+    teacher.Advance(300ms);
+    notes_.Look(teacher, "lesson-building-paste-keys", GetParam());
+    teacher.Click("CtrlDbutton");
+    teacher.Advance(300ms);
     teacher.Click("showBtn");
     teacher.Advance(500ms);
     EXPECT_TRUE(lumiko::LiveLessonBasic::Window("left").IsVisible());

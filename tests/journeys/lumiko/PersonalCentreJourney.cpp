@@ -40,6 +40,15 @@ class LumikoPersonalCentre : public LumikoOnlineScreens {
     return app;
   }
 
+  /// The older centre's figure chooser, from the settings of the centre open.
+  static void OpenTheFigureChooser(App& app) {
+    app.Click("setting");
+    app.UntilPage("UserSetting");
+    app.Click("change_avatar");
+    app.UntilPage("SkinPageV1.ShowPage");
+    app.Until("新年红");
+  }
+
   /// The older centre's figure chooser, from its settings, with `figure` chosen and confirmed.
   static void ChooseFigure(App& app, std::string_view figure) {
     if (!host::FindPage("SkinPageV1.ShowPage")) {
@@ -388,11 +397,7 @@ TEST_P(LumikoPersonalCentre, AVisitorMayWearOnlyTheFirstFigure) {
   const std::string before = Use<host::EntityManager>().GetPlayer()->GetMainAssetPath();
 
   OpenCentre(app);
-  app.Click("setting");
-  app.UntilPage("UserSetting");
-  app.Click("change_avatar");
-  app.UntilPage("SkinPageV1.ShowPage");
-  app.Until("新年红");
+  OpenTheFigureChooser(app);
   app.Click("skin_3");
   app.Click("ok");
   app.Until("您现在是游客账号，暂不能使用该皮肤，是否现在升级账号?");
@@ -415,11 +420,7 @@ TEST_P(LumikoPersonalCentre, AVisitorMayWearOnlyTheFirstFigure) {
   app.UntilClosed("AccountSettingPage");
   app.Click("ClickAvatar");
   app.UntilPage("NewUserInfo");
-  app.Click("setting");
-  app.UntilPage("UserSetting");
-  app.Click("change_avatar");
-  app.UntilPage("SkinPageV1.ShowPage");
-  app.Until("新年红");
+  OpenTheFigureChooser(app);
   EXPECT_TRUE(app.GetDriver().Find("skin_1").has_value()) << "under the settings";
   Shot(app, "avatar-chooser-new-centre");
   app.Click("skin_close");
@@ -458,11 +459,7 @@ TEST_P(LumikoPersonalCentre, TheChooserShowsFromItsOpeningWhatMayBeWornAndWhatIs
   EnterHallWithPassword(app, kMobile, "secret-chooser");
   CloseServerNotice(app);
   OpenCentre(app);
-  app.Click("setting");
-  app.UntilPage("UserSetting");
-  app.Click("change_avatar");
-  app.UntilPage("SkinPageV1.ShowPage");
-  app.Until("新年红");
+  OpenTheFigureChooser(app);
   const auto chooser = host::FindPage("SkinPageV1.ShowPage");
   const List rows = chooser->GetValue("gvwSkins").Items();
   ASSERT_EQ(rows.size(), 10U);

@@ -63,11 +63,14 @@ ExtraPlace ExtraKeysPlace() {
     return found != windows.end() && found->second.IsVisible();
   };
   if (Use<SystemLumiko>().isLiveLesson && (shown("right") || shown("right_closed")))
-    return {.right = 1485, .top = 300};
+    return {.right = 1485, .top = 340};
   return {.right = 1900};
 }
 
 gui::Point P(double x, double y) { return {x, y}; }
+
+/// How far the block keys step left beside a classroom's list, in design pixels.
+constexpr double kBlockKeysAside = 100;
 
 /// A button of the corner panel.
 Btn CornerKey(std::string name, std::string sprite, std::array<bool, 3> states,
@@ -196,7 +199,8 @@ EditKeyboard::EditKeyboard() {
              &E::CtrlDAction),
       Single("CtrlV", {"funckeyboard_homeland_operatingkeyboard_ctrl_v.png"}, P(1470, 570), 100,
              &E::CtrlVAction),
-      Single("Del", {"funckeyboard_homeland_operatingkeyboard_del.png"}, P(1284, 680), 100,
+      // Left of Ctrl+D by a little, so that the two squares do not overlap.
+      Single("Del", {"funckeyboard_homeland_operatingkeyboard_del.png"}, P(1268, 680), 100,
              &E::DelAction),
       Single("exitEditMode", {"funckeyboard_homeland_operation_btn_goout.png"}, P(1680, 690), 100,
              &E::exitEditModenAction),
@@ -434,12 +438,15 @@ void EditKeyboard::getSingleBtnWindow(bool visible) {
   SingleButton("changePositonBtn", beside, {x, AdapterHeight(145), size80, size80},
                Find("changePositonBtn")->sprites[left ? 0 : 1], kCornerZOrder);
   const std::size_t block = static_cast<std::size_t>(blockBtnShowCondition - 1);
+  // Beside a classroom's list of students the block keys step left, clear of its buttons.
+  const double aside = ExtraKeysPlace().right < 1900 ? kBlockKeysAside : 0;
   for (const char* name : {"CtrlC", "CtrlD", "CtrlV", "Del"}) {
     const Btn& record = *Find(name);
     const gui::Point at = record.leftPos[0];
-    SingleButton(name, visible && record.showCondition[block],
-                 {AdapterWidth(at.x), AdapterHeight(at.y), AdapterWidth(100), AdapterWidth(100)},
-                 record.sprites.front(), kCornerZOrder);
+    SingleButton(
+        name, visible && record.showCondition[block],
+        {AdapterWidth(at.x - aside), AdapterHeight(at.y), AdapterWidth(100), AdapterWidth(100)},
+        record.sprites.front(), kCornerZOrder);
   }
   const Btn& exit = *Find("exitEditMode");
   const bool exitShown = visible && IsEditor() && IsMyHome() && extraShowCondition == 1;

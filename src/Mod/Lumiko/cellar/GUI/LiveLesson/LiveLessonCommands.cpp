@@ -16,6 +16,7 @@
 #include "host/core/LocalData.h"
 #include "host/entities/EntityManager.h"
 #include "host/online/UserRecord.h"
+#include "host/view/SelectionManager.h"
 #include "host/world/Game.h"
 
 // The classroom's commands: what one client sends to the whole room through "/ruz cmd", and what
@@ -28,6 +29,12 @@ constexpr char kKickOutKey[] = "liveLessonKickOut";
 constexpr int kCallRadius = 5;
 
 bool InEditMode() { return Use<host::GameMode>().IsEditor(); }
+
+/// The blocks that a student selected while the room let him build: in play nothing acts on them,
+/// and his Esc would only let go of them instead of opening the menu.
+void LetGoOfSelection() {
+  if (!InEditMode()) Use<host::SelectionManager>().DeselectAllBlock();
+}
 
 std::string OwnNickname() {
   const auto& info = Use<host::UserRecord>().info;
@@ -231,6 +238,7 @@ void ForcePlaymode(const Value& userid, int type, int mode) {
     if (type == 1) {
       Toast(host::L("你已被禁用编辑模式"), "255 0 0");
       host::GameLogic::RunCommand("/mode game");
+      LetGoOfSelection();
     } else if (type == 0) {
       Toast(host::L("已取消禁用编辑模式"), "0 255 0");
       if (mode == 1) host::GameLogic::RunCommand("/mode edit");
@@ -253,6 +261,7 @@ void ChangeMode(std::string_view mode) {
   }
   host::GameLogic::RunCommand(fmt::format("/mode {}", mode));
   if (mode == "game") {
+    LetGoOfSelection();
     Toast(host::L("已切换为播放模式"), "255 191 0");
   } else {
     Toast(host::L("已切换为编辑模式"), "0 255 0");
