@@ -16,6 +16,8 @@ constexpr std::string_view kArchiveTitle = "temp/archive.zip";
 /// The notices' id of a download without an address.
 constexpr std::string_view kNoUrlNoticeId = "userworlddownload";
 constexpr std::int64_t kKilobyte = 1024;
+/// How long the failure of a download without step notices stays on the screen.
+constexpr std::chrono::milliseconds kFailureShown{10000};
 
 Result<std::string> DestinationOf(const DownloadOptions& options) {
   if (!options.localFile.ends_with('/')) return options.localFile;
@@ -100,8 +102,12 @@ class FileDownloader::Download : public std::enable_shared_from_this<Download> {
 
   void Answer(const Result<std::string>& result) {
     isFetching = false;
-    // Without notices of each step nothing else replaces the one that asked to wait.
-    if (!style_.progressNotices) ShowNotice("", 0ms);
+    // Without notices of each step nothing else replaces the one that asked to wait, and nothing
+    // else would tell the user that the file did not come.
+    if (!style_.progressNotices) {
+      ShowNotice(result ? std::string() : fmt::format("{}: {}", title_, result.Message()),
+                 result ? 0ms : kFailureShown);
+    }
     std::exchange(done_, {})(result);
   }
 

@@ -216,6 +216,18 @@ TEST_F(WebCacheTest, AClientsNoticeStyleShowsTheFirstNoticeOnlyInItsColour) {
   EXPECT_EQ(notices[0].color, "255 0 0");
   // Once the file is there, nothing asks to wait for it any more.
   EXPECT_TRUE(Use<host::Notices>().Shown().empty());
+
+  // A file that does not come says so in place of the wait, as nothing else would.
+  FileDownloader({}, {.progressNotices = false, .color = "255 0 0"})
+      .Init({.text = "house", .url = Url("/missing"), .localFile = "b"},
+            [&](const Result<std::string>& result) {
+              answers.push_back(result.ValueOr(result.Message()));
+            });
+  Drain();
+  EXPECT_THAT(answers, ElementsAre("a", "下载终止了"));
+  ASSERT_EQ(Use<host::Notices>().Shown().size(), 1U);
+  EXPECT_EQ(Use<host::Notices>().Shown()[0].text, "house: 下载终止了");
+  EXPECT_EQ(Use<host::Notices>().Shown()[0].color, "255 0 0");
 }
 
 TEST_F(WebCacheTest, AListIsServedFromTheStoreFirstAndThenFetchedInOrder) {

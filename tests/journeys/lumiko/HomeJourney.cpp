@@ -456,6 +456,82 @@ TEST_F(LumikoHome, QuittingWhileBuildingEndsWithTheHomeSentOrSentAtTheNextRun) {
     EXPECT_NE(Use<host::BlockEngine>().GetBlockId(block), 0);
 }
 
+// A registration that got in, but whose answer was lost on its way back: the service is asked what
+// it holds before the save goes again, and it is not registered a second time.
+TEST_F(LumikoHome, ASaveWhoseAnswerWasLostIsNotRegisteredTwice) {
+  App& app = StartInTheHall(kMobileA);
+  ASSERT_FALSE(HasFatalFailure());
+  const std::string owner = UserId();
+  EnterOwnHome(app);
+  Use<lumiko::HomeManage>().ChangeGameMode();
+  app.Command("/setblock 4 5 4 56");
+  lumiko_->AddFault({.on = {"POST", "/house/mime2"}, .kind = local::Fault::Kind::LoseAnswer});
+  Value options = Record{{"lastshotcut", true}};
+  Use<lumiko::HomeManage>().SaveHome(&options);
+  app.Advance(61s);
+  app.Until([&] {
+    return Use<host::LocalData>().LoadLocalData(fmt::format("HomeUnsentSave{}", owner)).IsNil();
+  });
+  app.Advance(31s);
+  EXPECT_EQ(lumiko_->Sql("SELECT id FROM houseFiles WHERE kind = 'world'").size(), 1U);
+  EXPECT_THAT(app.notices, Contains("家园世界上传成功"));
+  const auto archive = fs::ReadFile(lumiko::HomeManage::WorldPath() + ".zip");
+  ASSERT_TRUE(archive);
+  EXPECT_EQ(
+      lumiko_->Sql("SELECT md5 FROM houses JOIN houseFiles ON houseFiles.id = fileId")[0]["md5"],
+      Value(digest::Md5(*archive)));
+}
+
+// A save left waiting on one machine, and a later one that the child made on another: the later
+// one stays the home, on the service and when the first machine enters it again.
+TEST_F(LumikoHome, ASaveLeftWaitingGoesNotOverALaterOneFromAnotherMachine) {
+  App& app = PassAgeQuestion(Start(lumiko_.Settings()));
+  SignUpIntoTheHall(app, lumiko_, {1920, 1080}, {kMobileA, kPassword, "小林"});
+  const std::string owner = UserId();
+  const auto unsent = [&] {
+    return Use<host::LocalData>().LoadLocalData(fmt::format("HomeUnsentSave{}", owner));
+  };
+  const auto registered = [&] {
+    return lumiko_->Sql("SELECT md5 FROM houses JOIN houseFiles ON houseFiles.id = fileId");
+  };
+  const host::BlockPos here{4, 5, 4};
+  const host::BlockPos there{6, 5, 4};
+  EnterOwnHome(app);
+  Use<lumiko::HomeManage>().ChangeGameMode();
+  app.Command(fmt::format("/setblock {} {} {} 56", here.x, here.y, here.z));
+  lumiko_.Stop();
+  Value mine = Record{{"lastshotcut", true}};
+  Use<lumiko::HomeManage>().SaveHome(&mine);
+  app.Advance(5s);
+  ASSERT_FALSE(unsent().IsNil());
+  app.Stop();
+  lumiko_.Restart();
+
+  App& other = PassAgeQuestion(Start(lumiko_.Settings()));
+  SignIn(other, kMobileA);
+  EnterOwnHome(other);
+  EXPECT_EQ(Use<host::BlockEngine>().GetBlockId(here), 0);
+  Use<lumiko::HomeManage>().ChangeGameMode();
+  other.Command(fmt::format("/setblock {} {} {} 56", there.x, there.y, there.z));
+  std::optional<Value> saved;
+  Value theirs = Record{{"lastshotcut", true}};
+  Use<lumiko::HomeManage>().SaveHome(&theirs, [&](const Value& data) { saved = data; });
+  other.Until([&] { return saved.has_value(); });
+  const Value later = registered()[0]["md5"];
+  other.Stop();
+
+  // The first machine again: its waiting save is dropped, not sent.
+  RunAgainIntoTheHall(app, {1920, 1080});
+  app.Advance(31s);
+  app.Until([&] { return unsent().IsNil(); });
+  app.Advance(1s);
+  EXPECT_EQ(registered()[0]["md5"], later);
+  EXPECT_EQ(lumiko_->Sql("SELECT id FROM houseFiles WHERE kind = 'world'").size(), 1U);
+  EnterOwnHome(app);
+  EXPECT_EQ(Use<host::BlockEngine>().GetBlockId(there), 56);
+  EXPECT_EQ(Use<host::BlockEngine>().GetBlockId(here), 0);
+}
+
 TEST_F(LumikoHome, WhatWasBuiltBeforeASignOutWaitsForItsOwnerAndGoesToNoOtherHome) {
   App& app = PassAgeQuestion(Start(lumiko_.Settings()));
   lumiko_.SignUp(kMobileA, kPassword);

@@ -168,7 +168,14 @@ void HomeManage::EnterOwnHome() {
     if (!currHouseId_) currHouseId_ = id;
     if (!mineHouseId_) mineHouseId_ = id;
     Use<SystemLumiko>().loadedHouse = LoadedHouse{.id = currHouseId_.value_or(0)};
-    // The service's archive is older than a save that was cut off on its way there.
+    // The service's archive is older than a save that was cut off on its way there, unless that
+    // save got in after all or a save from elsewhere came after it.
+    const Value unsent = Use<host::LocalData>().LoadLocalData(UnsentSaveKey());
+    if (!unsent.IsNil() && !StillToSend(unsent, data["file"])) {
+      log::Info(kTag, "the service holds a later home than {}", unsent["archive"].TextOr());
+      Use<host::LocalData>().SaveLocalData(UnsentSaveKey(), {});
+    }
+    baseFile_ = data["file"]["id"].ToInteger().value_or(0);
     if (EnterUnsentSave(Use<host::LocalData>().LoadLocalData(UnsentSaveKey()))) return;
     Use<host::DownloadWorld>().ShowPage(address);
     FileDownloader().Init({.text = "家园世界",
@@ -234,6 +241,9 @@ bool HomeManage::EnterUnsentSave(const Value& unsent) {
   Use<host::Game>().Start(*world);
   if (unsent[kRefusedField].IsTruthy()) {
     log::Info(kTag, "the service refused {}; it waits for the next save", archivePath);
+  } else if (*uploads_ > 0) {
+    // Kept just now on entering again, and on its way: that upload answers for it.
+    ResendWhenBack();
   } else {
     UploadHomeWorld(archivePath, unsent, {});
   }

@@ -116,6 +116,19 @@ class HomeManage {
   /// Set in a save's options and note when the save enters the home in the festival contest: a
   /// save sent later, at the next entry into the home, carries the entry that was chosen with it.
   static constexpr char kContestField[] = "join_contest";
+  /// Set in a save's note: the id of the service's archive that the saved home was loaded from or
+  /// last registered as (0 for the default house), the archive's MD5, and the MD5s of the earlier
+  /// saves from the same one that this machine sent without hearing back.
+  static constexpr char kBaseField[] = "base_file";
+  static constexpr char kMd5Field[] = "md5";
+  static constexpr char kSentField[] = "sent_md5s";
+  /// Notes a save of `owner`'s, packed into `archive`, in place of any earlier one.
+  void NoteSave(const std::string& owner, Value options, const std::string& archive);
+  /// Whether a noted save is still to go, by the `file` of the service's home: it holds the
+  /// archive that the save came from, or one that this machine sent since. Otherwise the save got
+  /// in without an answer, or a save from elsewhere came after, which this one must not replace.
+  /// A note of an older client tells neither, and goes.
+  static bool StillToSend(const Value& noted, const Value& file);
   /// Whether the owner's note still names that save: no later save has taken its place, and the
   /// service has not registered it yet. A note of an older client names none, as its upload does.
   static bool IsNotedSave(const std::string& owner, const Value& saveId);
@@ -135,12 +148,20 @@ class HomeManage {
   /// stands: the child need not enter the home on this machine again for the service to have it.
   void ResendWhenBack();
   void ResendNotedSave();
+  void Upload(const std::string& zipfile, const Value& data, SavedCallback onSaved,
+              std::string told, bool quiet);
 
   std::optional<std::int64_t> currHouseId_;
   std::string lastHomeShotPath_;
   std::string lastShotUrl_;
   Value lastShotId_;
   std::optional<std::int64_t> mineHouseId_;
+  /// The service's archive that the loaded own home came from or was last registered as: its id,
+  /// 0 for the default house.
+  std::optional<std::int64_t> baseFile_;
+  /// Whether a resend is asking the service what it holds; shared with that request, as
+  /// `uploads_` is.
+  std::shared_ptr<bool> checking_ = std::make_shared<bool>(false);
   /// The loaded own home's revision when it was entered or last packed.
   std::optional<std::int64_t> packedRevision_;
   /// Whose home that is.

@@ -5,6 +5,7 @@
 #include "Mod/Lumiko/util/cosv5/COS.h"
 #include "engine/core/Log.h"
 #include "engine/core/Text.h"
+#include "engine/data/Digest.h"
 #include "engine/fs/Files.h"
 #include "engine/fs/Search.h"
 #include "engine/fs/Zip.h"
@@ -147,9 +148,7 @@ void HomeManage::SaveHome(Value* data, SavedCallback onSaved) {
   if (packed) {
     // Until the service has registered it, this archive is the only copy of the save.
     options.Set(kSaveIdField, NewSaveId(*packedRevision_));
-    Value unsent = options;
-    unsent.Set("archive", zipPath);
-    Use<host::LocalData>().SaveLocalData(UnsentSaveKey(), unsent);
+    NoteSave(OwnerId(), options, zipPath);
   }
   if (!packed) {
     Toast(kUploadFailed, host::kNoticeGreen);
@@ -186,12 +185,37 @@ void HomeManage::KeepOwnHomeWork() {
   if (options["is_open"].IsNil()) options.Set("is_open", 0);
   options.Set("lastshotcut", true);
   options.Set(kSaveIdField, NewSaveId(*packedRevision_));
-  Value unsent = options;
-  unsent.Set("archive", zipPath);
-  Use<host::LocalData>().SaveLocalData(UnsentSaveKey(packedOwner_), unsent);
+  NoteSave(packedOwner_, options, zipPath);
   log::Info(kTag, "kept the home built since its last save in {}", zipPath);
   // Another account signed in meanwhile: the owner's next entry sends it.
   if (OwnerId() == packedOwner_) UploadHomeWorld(zipPath, options, {});
+}
+
+void HomeManage::NoteSave(const std::string& owner, Value options, const std::string& archive) {
+  auto& local = Use<host::LocalData>();
+  options.Set("archive", archive);
+  if (baseFile_) {
+    options.Set(kBaseField, *baseFile_);
+    const auto packed = fs::ReadFile(archive);
+    if (packed) options.Set(kMd5Field, digest::Md5(*packed));
+    // An earlier save from the same archive that got no answer may have got in: the service's
+    // archive is then this machine's own, which this save carries on from.
+    const Value earlier = local.LoadLocalData(UnsentSaveKey(owner));
+    if (earlier[kBaseField] == options[kBaseField] && !earlier[kRefusedField].IsTruthy()) {
+      List sent = earlier[kSentField].Items();
+      if (earlier[kMd5Field].IsString()) sent.push_back(earlier[kMd5Field]);
+      options.Set(kSentField, std::move(sent));
+    }
+  }
+  local.SaveLocalData(UnsentSaveKey(owner), std::move(options));
+}
+
+bool HomeManage::StillToSend(const Value& noted, const Value& file) {
+  if (!noted[kBaseField].IsNumber()) return true;
+  if (file["id"].ToInteger().value_or(0) == noted[kBaseField].ToInteger()) return true;
+  const Value& md5 = file["md5"];
+  return !md5.IsNil() && md5 != noted[kMd5Field] &&
+         std::ranges::find(noted[kSentField].Items(), md5) != noted[kSentField].Items().end();
 }
 
 bool HomeManage::IsNotedSave(const std::string& owner, const Value& saveId) {
@@ -201,15 +225,19 @@ bool HomeManage::IsNotedSave(const std::string& owner, const Value& saveId) {
 
 void HomeManage::UploadHomeWorld(const std::string& zipfile, const Value& data,
                                  SavedCallback onSaved, std::string told) {
+  // A resend that no press asked for shows no progress and tells no failure: the child was told
+  // of the first.
+  Upload(zipfile, data, std::move(onSaved), std::move(told), api::AskedByNoOne());
+}
+
+void HomeManage::Upload(const std::string& zipfile, const Value& data, SavedCallback onSaved,
+                        std::string told, bool quiet) {
   // The home is its owner's: after a change of account it waits, noted, for him to come back.
   const std::string owner = OwnerId();
   // The save that this upload carries. A later save notes itself in its place and sends its own
   // archive; this one then neither registers an older home over it nor clears its note.
   const Value saveId = data[kSaveIdField];
   if (!IsNotedSave(owner, saveId)) return;
-  // A resend that no press asked for shows no progress and tells no failure: the child was told
-  // of the first.
-  const bool quiet = api::AskedByNoOne();
   cosv5::COS* client = Client();
   if (!client) return ResendWhenBack();
   if (!quiet) {
@@ -276,6 +304,11 @@ void HomeManage::UploadHomeWorld(const std::string& zipfile, const Value& data,
               if (IsNotedSave(owner, saveId)) {
                 Use<host::LocalData>().SaveLocalData(UnsentSaveKey(owner), {});
               }
+              // The next save carries on from this one.
+              if (OwnerId() == owner) {
+                if (const auto file = answer.data["data"]["file"]["id"].ToInteger())
+                  baseFile_ = file;
+              }
               if (onSaved) onSaved(answer.data["data"]);
               Toast("家园世界上传成功", host::kNoticeGreen);
             });
@@ -292,9 +325,40 @@ void HomeManage::ResendNotedSave() {
   if (!noted.IsRecord() || noted[kRefusedField].IsTruthy() || !fs::IsFile(archive)) {
     return resend_.Stop();
   }
-  if (*uploads_ > 0) return;
-  log::Info(kTag, "sending the home save in {} again", archive);
-  UploadHomeWorld(archive, noted, {});
+  if (*uploads_ > 0 || *checking_) return;
+  if (!noted[kBaseField].IsNumber()) {
+    log::Info(kTag, "sending the home save in {} again", archive);
+    return UploadHomeWorld(archive, noted, {});
+  }
+  // The service is asked first what it holds: the save may have got in, or one from elsewhere
+  // after it.
+  // Asking until its answer, or until the request is dropped without one.
+  *checking_ = true;
+  const std::shared_ptr<bool> asking(checking_.get(), [flag = checking_](bool*) { *flag = false; });
+  const std::string owner = OwnerId();
+  api::Send({.url = "/house-info/my", .quiet = true},
+            [this, owner, asking, saveId = noted[kSaveIdField]](const api::Response& answer) {
+              *asking = false;
+              // Not answered: the next sign of the service, or the timer, asks again.
+              if (!answer.Succeeded() || OwnerId() != owner || !IsNotedSave(owner, saveId)) return;
+              const Value again = Use<host::LocalData>().LoadLocalData(UnsentSaveKey(owner));
+              const Value& file = answer.data["data"]["file"];
+              if (again[kMd5Field].IsString() && file["md5"] == again[kMd5Field]) {
+                log::Info(kTag, "the home save in {} got in", again["archive"].TextOr());
+                Use<host::LocalData>().SaveLocalData(UnsentSaveKey(owner), {});
+                baseFile_ = file["id"].ToInteger();
+                Toast("家园世界上传成功", host::kNoticeGreen);
+                return resend_.Stop();
+              }
+              if (!StillToSend(again, file)) {
+                log::Info(kTag, "the service holds a later home than {}; it is not sent",
+                          again["archive"].TextOr());
+                Use<host::LocalData>().SaveLocalData(UnsentSaveKey(owner), {});
+                return resend_.Stop();
+              }
+              log::Info(kTag, "sending the home save in {} again", again["archive"].TextOr());
+              Upload(again["archive"].TextOr(), again, {}, {}, true);
+            });
 }
 
 std::optional<std::string> HomeManage::GetHomeShot() {
