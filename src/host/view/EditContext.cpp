@@ -40,7 +40,8 @@ bool PasteBlocks() {
   if (!selection.HasCopy()) return false;
   const auto pick = SelectionManager::MousePickBlock();
   if (!pick || pick->entity) return true;
-  const std::vector<BlockRow> rows = selection.PlaceCopy(GetBlockIndexBySide(pick->pos, pick->side));
+  const std::vector<BlockRow> rows =
+      selection.PlaceCopy(GetBlockIndexBySide(pick->pos, pick->side));
   if (rows.empty()) {
     GameLogic::AddBBS(L("范围太大"));
   } else if (Use<UndoManager>().Apply(rows)) {
@@ -51,11 +52,16 @@ bool PasteBlocks() {
 
 bool HandleBuildingKey(const gui::KeyEvent& event) {
   switch (event.ToShortcut()) {
-    case gui::Shortcut::Undo: return Use<UndoManager>().Undo();
-    case gui::Shortcut::Redo: return Use<UndoManager>().Redo();
-    case gui::Shortcut::Copy: return CopyBlocks();
-    case gui::Shortcut::Paste: return PasteBlocks();
-    default: break;
+    case gui::Shortcut::Undo:
+      return Use<UndoManager>().Undo();
+    case gui::Shortcut::Redo:
+      return Use<UndoManager>().Redo();
+    case gui::Shortcut::Copy:
+      return CopyBlocks();
+    case gui::Shortcut::Paste:
+      return PasteBlocks();
+    default:
+      break;
   }
   if (event.key == Key::D && event.modifiers == gui::Modifiers{.control = true}) {
     const bool selected = Use<SelectionManager>().CountSelected() > 0;
