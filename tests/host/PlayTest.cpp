@@ -138,6 +138,69 @@ TEST_F(PlayTest, ControlClicksSelectTheBoxBetweenThem) {
   EXPECT_EQ(Blocks().GetBlockId({19204, 5, 19203}), 10);
 }
 
+TEST_F(PlayTest, TheSelectionIsCopiedPastedBesideThePointerUndoneAndLetGo) {
+  const BlockPos red{19206, 5, 19204};
+  const BlockPos sign = red + BlockPos{0, 1, 1};
+  ASSERT_TRUE(Blocks().SetBlock(red, {block_id::kColorBlock, 0xF00}));
+  ASSERT_TRUE(Blocks().SetBlock(sign, {block_id::kCodeBlock}, 0, BlockEntity::NodeWith("say")));
+  SelectionManager& selection = Use<SelectionManager>();
+  ASSERT_TRUE(selection.SelectBox(red, sign));
+  Strike("ctrl+c");
+  EXPECT_EQ(selection.CountSelected(), 2U);
+
+  // Its lowest corner goes where a right click would place a block: on top of the ground.
+  Screen().MoveMouse(TopOf(kGround));
+  Strike("ctrl+v");
+  const BlockPos pastedSign = kAbove + BlockPos{0, 1, 1};
+  EXPECT_EQ(Blocks().GetBlock(kAbove), (Block{block_id::kColorBlock, 0xF00}));
+  ASSERT_TRUE(Blocks().GetBlockEntity(pastedSign));
+  EXPECT_EQ(Blocks().GetBlockEntity(pastedSign)->GetCommand(), "say");
+  EXPECT_EQ(Blocks().GetBlockId(kAbove + BlockPos{0, 0, 1}), 0);
+  EXPECT_THAT(selection.GetGroups().at(SelectionManager::kSelection),
+              ElementsAre(kAbove, pastedSign));
+
+  // Again elsewhere; each paste is one step of its own.
+  const BlockPos ahead{19204, 4, 19200};
+  Screen().MoveMouse(TopOf(ahead));
+  Strike("ctrl+v");
+  EXPECT_EQ(Blocks().GetBlockId(ahead + BlockPos{0, 1, 0}), block_id::kColorBlock);
+  Strike("ctrl+z");
+  EXPECT_EQ(Blocks().GetBlockId(ahead + BlockPos{0, 1, 0}), 0);
+  EXPECT_EQ(Blocks().GetBlockId(pastedSign), block_id::kCodeBlock);
+  Strike("ctrl+z");
+  EXPECT_EQ(Blocks().GetBlockId(kAbove), 0);
+  EXPECT_EQ(Blocks().GetBlockId(pastedSign), 0);
+  EXPECT_EQ(Blocks().GetBlockId(red), block_id::kColorBlock);
+
+  // With nothing under the pointer there is nowhere to put it.
+  Screen().MoveMouse({320, 5});
+  Strike("ctrl+v");
+  EXPECT_EQ(Blocks().GetBlockId(kAbove), 0);
+
+  Strike("ctrl+d");
+  EXPECT_EQ(selection.CountSelected(), 0U);
+
+  // A selection too large to be one is not copied; the copy made before stays.
+  for (const BlockPos far : {BlockPos{100, 5, 100}, BlockPos{29000, 5, 29000}}) {
+    ASSERT_TRUE(Blocks().SetBlock(far, {block_id::kColorBlock}));
+    selection.SelectBlock(far);
+  }
+  Strike("ctrl+c");
+  EXPECT_THAT(notices_, ElementsAre("范围太大"));
+
+  // Play mode neither pastes nor lets go.
+  ASSERT_TRUE(RunCommand("/mode game"));
+  Screen().MoveMouse(TopOf(kGround));
+  Strike("ctrl+v");
+  Strike("ctrl+d");
+  EXPECT_EQ(Blocks().GetBlockId(kAbove), 0);
+  EXPECT_EQ(selection.CountSelected(), 2U);
+  ASSERT_TRUE(RunCommand("/mode edit"));
+  Screen().MoveMouse(TopOf(kGround));
+  Strike("ctrl+v");
+  EXPECT_EQ(Blocks().GetBlock(kAbove), (Block{block_id::kColorBlock, 0xF00}));
+}
+
 TEST_F(PlayTest, ThePlayerClimbsStepsStopsAtWallsFliesAndFalls) {
   ASSERT_TRUE(RunCommand("/setblock 19203 5 19198 (9 0 4) 10"));
   ASSERT_TRUE(RunCommand("/setblock 19208 6 19198 (0 1 4) 10"));

@@ -27,9 +27,47 @@ void CountEdit(std::string_view action, int blockId) {
   ApplyFilters("user_event_stat", {"block", fmt::format("{}:{}", action, blockId), 1});
 }
 
+bool CopyBlocks() {
+  SelectionManager& selection = Use<SelectionManager>();
+  if (selection.CountSelected() == 0) return false;
+  if (!selection.CopySelection()) GameLogic::AddBBS(L("范围太大"));
+  return true;
+}
+
+/// Puts the copy where a right click would place a block, as one step, and selects it.
+bool PasteBlocks() {
+  SelectionManager& selection = Use<SelectionManager>();
+  if (!selection.HasCopy()) return false;
+  const auto pick = SelectionManager::MousePickBlock();
+  if (!pick || pick->entity) return true;
+  const std::vector<BlockRow> rows =
+      selection.PlaceCopy(GetBlockIndexBySide(pick->pos, pick->side));
+  if (rows.empty()) {
+    GameLogic::AddBBS(L("范围太大"));
+  } else if (Use<UndoManager>().Apply(rows)) {
+    selection.SelectRows(rows);
+  }
+  return true;
+}
+
 bool HandleBuildingKey(const gui::KeyEvent& event) {
-  if (event.ToShortcut() == gui::Shortcut::Undo) return Use<UndoManager>().Undo();
-  if (event.ToShortcut() == gui::Shortcut::Redo) return Use<UndoManager>().Redo();
+  switch (event.ToShortcut()) {
+    case gui::Shortcut::Undo:
+      return Use<UndoManager>().Undo();
+    case gui::Shortcut::Redo:
+      return Use<UndoManager>().Redo();
+    case gui::Shortcut::Copy:
+      return CopyBlocks();
+    case gui::Shortcut::Paste:
+      return PasteBlocks();
+    default:
+      break;
+  }
+  if (event.key == Key::D && event.modifiers == gui::Modifiers{.control = true}) {
+    const bool selected = Use<SelectionManager>().CountSelected() > 0;
+    Use<SelectionManager>().DeselectAllBlock();
+    return selected;
+  }
   if (event.modifiers != gui::Modifiers()) return false;
   if (event.key == Key::Delete) return SelectBlocks::DeleteSelection();
   if (event.key == Key::E) BuilderPage::Toggle();

@@ -52,6 +52,7 @@ bool SelectionManager::ExtendSelection(BlockPos pos) {
 
 void SelectionManager::Clear() {
   groups_.clear();
+  copy_.clear();
   ++version_;
 }
 
@@ -63,6 +64,31 @@ std::vector<BlockRow> SelectionManager::GetSelectedBlocks() const {
     }
   }
   return rows;
+}
+
+bool SelectionManager::CopySelection() {
+  std::vector<BlockRow> rows = GetSelectedBlocks();
+  if (rows.empty()) return false;
+  BlockPos low = rows.front().pos;
+  BlockPos high = low;
+  for (const BlockRow& row : rows) TakeIn(row.pos, low, high);
+  if (!BlockBox::Between(low, high)) return false;
+  for (BlockRow& row : rows) row.pos = row.pos - low;
+  copy_ = std::move(rows);
+  copySize_ = high - low;
+  return true;
+}
+
+std::vector<BlockRow> SelectionManager::PlaceCopy(BlockPos corner) const {
+  if (copy_.empty() || !BlockBox::Between(corner, corner + copySize_)) return {};
+  std::vector<BlockRow> rows = copy_;
+  for (BlockRow& row : rows) row.pos = row.pos + corner;
+  return rows;
+}
+
+void SelectionManager::SelectRows(const std::vector<BlockRow>& rows) {
+  DeselectAllBlock();
+  for (const BlockRow& row : rows) SelectBlock(row.pos);
 }
 
 std::size_t SelectionManager::CountSelected() const {

@@ -40,6 +40,16 @@ class SelectionManager {
 
   /// The person's selection, without the blocks that have gone since.
   std::vector<BlockRow> GetSelectedBlocks() const;
+
+  /// Keeps a copy of the selected blocks, which goes with the world. False, keeping the copy made
+  /// before, when nothing is selected or the selection's box is larger than a selection may be.
+  bool CopySelection();
+  bool HasCopy() const { return !copy_.empty(); }
+  /// The copy with the lowest corner of its box at `corner`; empty when there is none, or when it
+  /// would reach out of the world there.
+  std::vector<BlockRow> PlaceCopy(BlockPos corner) const;
+  /// Makes exactly these blocks the person's selection.
+  void SelectRows(const std::vector<BlockRow>& rows);
   std::size_t CountSelected() const;
   const std::map<int, Group>& GetGroups() const { return groups_; }
   /// Rises with every change of a group.
@@ -52,6 +62,9 @@ class SelectionManager {
  private:
   std::map<int, Group> groups_;
   std::size_t version_ = 0;
+  /// Placed from the lowest corner of their box.
+  std::vector<BlockRow> copy_;
+  BlockPos copySize_;
 };
 
 }  // namespace tovimar::host

@@ -2067,10 +2067,11 @@ TEST_P(LumikoClassroomKeys, APupilSwitchedToEditingChangesTheRoomsWorldWithThePa
   const auto [at, pos] = *ground;
   const int block = BlockAt(pupil, pos);
   ASSERT_NE(block, 0);
-  const auto everybodySees = [&](int id) {
+  const auto everybodySeesAt = [&](host::BlockPos where, int id) {
     for (Member* member : {&teacher, &pupil, &other})
-      PlayUntil(*member->app, [&] { return BlockAt(*member, pos) == id; });
+      PlayUntil(*member->app, [&] { return BlockAt(*member, where) == id; });
   };
+  const auto everybodySees = [&](int id) { everybodySeesAt(pos, id); };
   const auto select = [&] {
     pupil.app->Activate();
     gui::Screen& screen = Use<gui::Screen>();
@@ -2116,23 +2117,43 @@ TEST_P(LumikoClassroomKeys, APupilSwitchedToEditingChangesTheRoomsWorldWithThePa
   EXPECT_EQ(selected(), 1);
   laidOutWhole("Ctrl+C, Ctrl+D and Del");
   Shots(app, "lumiko-classroom-keys-selected");
+  // The pictures leave a desktop at 1920x1080; the pointer stays where the pupil's own size shows
+  // the block.
+  Use<gui::Screen>().Resize({GetParam().width, GetParam().height});
   press("CtrlC", "ctrl+c");
   laidOutWhole("Ctrl+V and Ctrl+D");
-  undo();
+  EXPECT_EQ(selected(), 1);
+
+  // The copy goes beside the face under the pointer, which the selecting tap or click left on the
+  // block, in every client of the room; it becomes the selection, and Ctrl+Z takes it back.
+  pupil.app->Activate();
+  const auto face = host::SelectionManager::MousePickBlock();
+  ASSERT_TRUE(face && face->pos == pos);
+  const host::BlockPos beside = host::GetBlockIndexBySide(pos, face->side);
+  ASSERT_EQ(BlockAt(pupil, beside), 0);
   press("CtrlV", "ctrl+v");
-  press("CtrlD", "ctrl+d");
+  everybodySeesAt(beside, block);
+  const auto selection = (pupil.app->Activate(), Use<host::SelectionManager>().GetGroups());
+  EXPECT_THAT(selection.at(host::SelectionManager::kSelection), testing::ElementsAre(beside));
   undo();
-  // None of these changes the world: nothing to take back of them either.
+  everybodySeesAt(beside, 0);
+  // The copy stays for the next paste.
+  press("CtrlV", "ctrl+v");
+  everybodySeesAt(beside, block);
+  undo();
+  everybodySeesAt(beside, 0);
   everybodySees(block);
 
-  // Deleted and taken back, in every client of the room.
-  pupil.app->Activate();
-  ASSERT_EQ(selected(), 1);
+  // Ctrl+D lets go of the selection, and the block keys go with it.
+  press("CtrlD", "ctrl+d");
+  EXPECT_EQ(selected(), 0);
   if (touch) {
-    // Ctrl+D took the block keys away; Ctrl brings them back.
-    const gui::Point ctrl = ButtonOf(lumiko::EditKeyboard::kFuncContainer, "Ctrl");
-    Tap(ctrl);
+    EXPECT_FALSE(Use<lumiko::EditKeyboard>().IsShown("CtrlDcontainer"));
   }
+
+  // Deleted and taken back, in every client of the room.
+  select();
+  ASSERT_EQ(selected(), 1);
   press("Del", "delete");
   everybodySees(0);
   EXPECT_EQ((pupil.app->Activate(), selected()), 0);
