@@ -483,7 +483,7 @@ TEST_F(LumikoHome, ASaveWhoseAnswerWasLostIsNotRegisteredTwice) {
 }
 
 // A save left waiting on one machine, and a later one that the child made on another: the later
-// one stays the home, on the service and when the first machine enters it again.
+// one stays the home, whether the first machine's resend or its entry into the home meets it.
 TEST_F(LumikoHome, ASaveLeftWaitingGoesNotOverALaterOneFromAnotherMachine) {
   App& app = PassAgeQuestion(Start(lumiko_.Settings()));
   SignUpIntoTheHall(app, lumiko_, {1920, 1080}, {kMobileA, kPassword, "小林"});
@@ -494,42 +494,55 @@ TEST_F(LumikoHome, ASaveLeftWaitingGoesNotOverALaterOneFromAnotherMachine) {
   const auto registered = [&] {
     return lumiko_->Sql("SELECT md5 FROM houses JOIN houseFiles ON houseFiles.id = fileId");
   };
-  const host::BlockPos here{4, 5, 4};
-  const host::BlockPos there{6, 5, 4};
+  const local::RequestFilter lookup{"GET", "/house-info/my"};
   EnterOwnHome(app);
-  Use<lumiko::HomeManage>().ChangeGameMode();
-  app.Command(fmt::format("/setblock {} {} {} 56", here.x, here.y, here.z));
-  lumiko_.Stop();
-  Value mine = Record{{"lastshotcut", true}};
-  Use<lumiko::HomeManage>().SaveHome(&mine);
-  app.Advance(5s);
-  ASSERT_FALSE(unsent().IsNil());
-  app.Stop();
-  lumiko_.Restart();
+  for (const bool enteredFirst : {false, true}) {
+    SCOPED_TRACE(enteredFirst ? "the home entered before the resend" : "the resend");
+    const int row = enteredFirst ? 1 : 0;
+    const host::BlockPos here{4, 5, 4 + row};
+    const host::BlockPos there{6, 5, 4 + row};
+    Use<lumiko::HomeManage>().ChangeGameMode();
+    app.Command(fmt::format("/setblock {} {} {} 56", here.x, here.y, here.z));
+    lumiko_.Stop();
+    Value mine = Record{{"lastshotcut", true}};
+    Use<lumiko::HomeManage>().SaveHome(&mine);
+    app.Advance(5s);
+    ASSERT_FALSE(unsent().IsNil());
+    app.Stop();
+    lumiko_.Restart();
 
-  App& other = PassAgeQuestion(Start(lumiko_.Settings()));
-  SignIn(other, kMobileA);
-  EnterOwnHome(other);
-  EXPECT_EQ(Use<host::BlockEngine>().GetBlockId(here), 0);
-  Use<lumiko::HomeManage>().ChangeGameMode();
-  other.Command(fmt::format("/setblock {} {} {} 56", there.x, there.y, there.z));
-  std::optional<Value> saved;
-  Value theirs = Record{{"lastshotcut", true}};
-  Use<lumiko::HomeManage>().SaveHome(&theirs, [&](const Value& data) { saved = data; });
-  other.Until([&] { return saved.has_value(); });
-  const Value later = registered()[0]["md5"];
-  other.Stop();
+    App& other = PassAgeQuestion(Start(lumiko_.Settings()));
+    SignIn(other, kMobileA);
+    EnterOwnHome(other);
+    EXPECT_EQ(Use<host::BlockEngine>().GetBlockId(here), 0);
+    Use<lumiko::HomeManage>().ChangeGameMode();
+    other.Command(fmt::format("/setblock {} {} {} 56", there.x, there.y, there.z));
+    std::optional<Value> saved;
+    Value theirs = Record{{"lastshotcut", true}};
+    Use<lumiko::HomeManage>().SaveHome(&theirs, [&](const Value& data) { saved = data; });
+    other.Until([&] { return saved.has_value(); });
+    const Value later = registered()[0]["md5"];
+    other.Stop();
 
-  // The first machine again: its waiting save is dropped, not sent.
-  RunAgainIntoTheHall(app, {1920, 1080});
-  app.Advance(31s);
-  app.Until([&] { return unsent().IsNil(); });
-  app.Advance(1s);
-  EXPECT_EQ(registered()[0]["md5"], later);
-  EXPECT_EQ(lumiko_->Sql("SELECT id FROM houseFiles WHERE kind = 'world'").size(), 1U);
-  EnterOwnHome(app);
-  EXPECT_EQ(Use<host::BlockEngine>().GetBlockId(there), 56);
-  EXPECT_EQ(Use<host::BlockEngine>().GetBlockId(here), 0);
+    // The first machine again: its waiting save is dropped, not sent.
+    lumiko_->ClearRequests();
+    if (enteredFirst) lumiko_->AddFault({.on = lookup, .kind = local::Fault::Kind::Hold});
+    RunAgainIntoTheHall(app, {1920, 1080});
+    if (enteredFirst) {
+      app.Until([&] { return !lumiko_->Requests(lookup).empty(); });
+      EnterOwnHome(app);
+      lumiko_->ReleaseHeld();
+    } else {
+      app.Advance(31s);
+    }
+    app.Until([&] { return unsent().IsNil(); });
+    app.Advance(31s);
+    EXPECT_EQ(registered()[0]["md5"], later);
+    if (!enteredFirst) EnterOwnHome(app);
+    EXPECT_EQ(Use<host::BlockEngine>().GetBlockId(there), 56);
+    EXPECT_EQ(Use<host::BlockEngine>().GetBlockId(here), 0);
+  }
+  EXPECT_EQ(lumiko_->Sql("SELECT id FROM houseFiles WHERE kind = 'world'").size(), 2U);
 }
 
 TEST_F(LumikoHome, WhatWasBuiltBeforeASignOutWaitsForItsOwnerAndGoesToNoOtherHome) {
