@@ -465,6 +465,45 @@ TEST_P(LumikoInvite, AStatusThatTheServiceRefusesIsNotAskedForWithoutEnd) {
   EXPECT_THAT(lumiko_->Requests(status), testing::IsEmpty());
 }
 
+// After a binding whose answer was lost the page reads the status once the service answers; a
+// status that the service then refuses is that read's answer, not a reason to read it again at
+// its spacing for the rest of the run.
+TEST_P(LumikoInvite, AStatusRefusedAfterALostBindingIsNotAskedForWithoutEnd) {
+  Environment::Table phone = lumiko_.Settings();
+  phone["platform"] = "android";
+  App& blue = PassAgeQuestion(Start(phone));
+  Use<gui::Screen>().Resize({GetParam().width, GetParam().height});
+  lumiko_.SignUp("13900002247", kPassword);
+  lumiko_->Sql(
+      "INSERT INTO inviteCodes(userId, code) SELECT id, '424247' FROM users WHERE mobile = "
+      "'13900002247'");
+  lumiko_.SignUp("13900002246", kPassword);
+  lumiko_->Sql("UPDATE users SET nickname = '小蓝' WHERE mobile = '13900002246'");
+  PublishHall(lumiko_);
+  EnterHallWithPassword(blue, "13900002246", kPassword);
+  blue.Until("试听课");
+  CloseServerNotice(blue);
+  host::ApplyFilters("InviteView.ShowPage");
+  blue.UntilPage("Invite");
+  blue.Until([] { return Use<lumiko::InviteModel>().statusKnown; });
+
+  const local::RequestFilter status{.method = "GET", .target = "/together/index"};
+  lumiko_->AddFault({.on = status, .status = 403, .times = local::Fault::kAlways});
+  lumiko_->AddFault({.on = {"POST", "/together"}, .kind = local::Fault::Kind::LoseAnswer});
+  lumiko_->ClearRequests();
+  blue.Type("friend_code", "424247");
+  blue.Click("bind_code");
+  blue.Until([&] {
+    blue.Advance(1s);
+    return !lumiko_->Requests(status).empty();
+  });
+  blue.Click("invite_close");
+  blue.UntilClosed("Invite");
+  lumiko_->ClearRequests();
+  for (int second = 0; second < 30; ++second) blue.Advance(1s);
+  EXPECT_THAT(lumiko_->Requests(status), testing::IsEmpty());
+}
+
 // In the invitation-code activity, a reward claimed whose answer was lost shows itself claimed,
 // and its coins on the bar, once the service answers again: no second claim is offered.
 TEST_P(LumikoInvite, ACodeRewardWhoseAnswerWasLostShowsItselfClaimedOnceTheServiceAnswers) {
