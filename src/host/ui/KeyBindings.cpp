@@ -1,5 +1,6 @@
 #include "host/ui/KeyBindings.h"
 
+#include <algorithm>
 #include <ranges>
 
 #include "engine/gui/Screen.h"
@@ -30,6 +31,15 @@ bool IsTakenByFilter(const gui::KeyEvent& event) {
 bool IsTyping() {
   const auto focused = Use<gui::Screen>().Focused();
   return focused && focused->AcceptsText();
+}
+
+/// Whether a window's shade covers the whole screen and takes the presses there: a line that the
+/// global slash opened would lie beneath it, out of reach of the mouse, and take the keys meant
+/// for it.
+bool IsShaded() {
+  return std::ranges::any_of(Use<gui::Screen>().Root().Children(), [](const auto& window) {
+    return window->IsShown() && window->TakesPressesBeyond();
+  });
 }
 
 enum class Escape { Left, Held, Passed };
@@ -77,6 +87,7 @@ void HandleKeyBinding(gui::KeyEvent& event) {
   if (event.type != gui::KeyEvent::Type::Press || event.repeat) return;
   const gui::KeyChord chord{event.key, event.modifiers};
   if (chord == gui::KeyChord{gui::Key::Slash}) {
+    if (IsShaded()) return event.Accept();
     // Posted, so that the slash itself is not typed into the field. A client that takes the
     // global slash opens its own command line, its chat line with "/", when it has one.
     const bool taken = ApplyFilters("HandleGlobalKeyBySLASH", {false}).IsTruthy();

@@ -2,6 +2,7 @@
 
 #include <fmt/format.h>
 
+#include "Mod/Lumiko/chat/newchat/NewChatWindow.h"
 #include "Mod/Lumiko/store/SystemLumiko.h"
 #include "engine/gui/Screen.h"
 #include "host/ui/PageManager.h"
@@ -70,6 +71,28 @@ TEST_P(LumikoAfternoon, AHomeWhoseWorldWasCutOffOnItsWaySaysSoAndComesAtTheNextP
   toTheHome();
   app.Until([] { return AtHome(); });
   EXPECT_EQ(std::ranges::count(app.notices, kCut), 1);
+}
+
+// The slash that opens the chat line in the world opens nothing while a page's shade covers it:
+// the line would lie under the shade, out of reach, and take what the child types on the page.
+TEST_P(LumikoAfternoon, TheSlashOpensNoChatLineUnderAShadedPage) {
+  App& app = SignUpIntoTheHall({"13900005102", "walk-5102", "安安"});
+  for (const char* hud : {"ClickEmail", "ClickNewYearSignin", "ClickFriend", "ClickSamllMap"}) {
+    app.Click(hud);
+    app.Advance(1s);
+    const auto shown = Use<host::PageManager>().Pages().back();
+    app.Key("slash");
+    app.Advance(500ms);
+    EXPECT_FALSE(host::FindPage(lumiko::NewChatEdit::kPageName)) << hud;
+    EXPECT_FALSE(host::FindPage("CommandHelpPage")) << hud;
+    EXPECT_TRUE(host::FindPage(shown->Params().name)) << hud;
+    Shot(app, fmt::format("slash-over-{}", hud));
+    shown->CloseWindow();
+    app.Advance(300ms);
+  }
+  // Over the world alone it opens the line, with the slash in it.
+  app.Key("slash");
+  app.UntilPage(lumiko::NewChatEdit::kPageName);
 }
 
 INSTANTIATE_TEST_SUITE_P(Profiles, LumikoAfternoon, kEveryProfile, ProfileName);
