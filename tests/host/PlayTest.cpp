@@ -201,6 +201,39 @@ TEST_F(PlayTest, TheSelectionIsCopiedPastedBesideThePointerUndoneAndLetGo) {
   EXPECT_EQ(Blocks().GetBlock(kAbove), (Block{block_id::kColorBlock, 0xF00}));
 }
 
+// A paste over blocks already there replaces them as one change, which brings them back whole,
+// with their programs. The copy's block entity is its own, and the copy stays in its world.
+TEST_F(PlayTest, APasteOverBlocksIsTakenBackWholeAndItsCopyStaysInItsWorld) {
+  const BlockPos source{19206, 5, 19204};
+  const BlockPos at{19203, 5, 19200};
+  const BlockPos up{0, 1, 0};
+  ASSERT_TRUE(Blocks().SetBlock(source, {block_id::kCodeBlock}, 0, BlockEntity::NodeWith("new")));
+  ASSERT_TRUE(Blocks().SetBlock(source + up, {block_id::kColorBlock, 0x0F0}));
+  ASSERT_TRUE(Blocks().SetBlock(at, {block_id::kCodeBlock}, 0, BlockEntity::NodeWith("old")));
+  ASSERT_TRUE(Blocks().SetBlock(at + up, {block_id::kCodeBlock}, 0, BlockEntity::NodeWith("up")));
+  SelectionManager& selection = Use<SelectionManager>();
+  ASSERT_TRUE(selection.SelectBox(source, source + up));
+  Strike("ctrl+c");
+  ASSERT_TRUE(Use<UndoManager>().Apply(selection.PlaceCopy(at)));
+  EXPECT_EQ(Blocks().GetBlockEntity(at)->GetCommand(), "new");
+  EXPECT_EQ(Blocks().GetBlock(at + up), (Block{block_id::kColorBlock, 0x0F0}));
+  Blocks().GetBlockEntity(at)->SetCommand("changed");
+  EXPECT_EQ(Blocks().GetBlockEntity(source)->GetCommand(), "new");
+
+  Strike("ctrl+z");
+  for (const auto& [pos, command] : {std::pair{at, "old"}, {at + up, "up"}}) {
+    ASSERT_TRUE(Blocks().GetBlockEntity(pos));
+    EXPECT_EQ(Blocks().GetBlockEntity(pos)->GetCommand(), command);
+  }
+
+  EnterNewWorld("other");
+  RunFrames(1);
+  EXPECT_FALSE(selection.HasCopy());
+  Screen().MoveMouse(TopOf(kGround));
+  Strike("ctrl+v");
+  EXPECT_EQ(Blocks().GetBlockId(kAbove), 0);
+}
+
 TEST_F(PlayTest, ThePlayerClimbsStepsStopsAtWallsFliesAndFalls) {
   ASSERT_TRUE(RunCommand("/setblock 19203 5 19198 (9 0 4) 10"));
   ASSERT_TRUE(RunCommand("/setblock 19208 6 19198 (0 1 4) 10"));

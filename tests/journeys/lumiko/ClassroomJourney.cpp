@@ -859,6 +859,57 @@ TEST_F(LumikoClassroom, ASavedStateAnsweredAfterTheTeachersSwitchLeavesTheRoomAs
   for (Member* pupil : {&first, &second}) PlayUntil(*pupil->app, [] { return Mode("editor"); });
 }
 
+// The saved state that a pupil's client asked for in the room can come after he has gone back to
+// the hall: it belongs to the room, and leaves the hall as it is.
+TEST_F(LumikoClassroom, ARoomsSavedStateAnsweredAfterThePupilLeftLeavesTheHallAsItIs) {
+  StartServer();
+  Member teacher = Join({.mobile = "13900000258", .nickname = "孙老师"}, true);
+  Member first = Join({.mobile = "13900000259", .nickname = "小卯"}, false);
+  Member second = Join({.mobile = "13900000260", .nickname = "小辰"}, false);
+  first.app->Activate();
+  ASSERT_TRUE(Mode("game"));
+  const std::string code = OpenRoom(teacher);
+  TypeCode(first, code);
+  PlayUntil(*first.app, [] { return InRoom(); });
+  PlayUntil(*teacher.app, [] { return ListedStudents() == 1; });
+  const auto savedMode = [&] {
+    return lumiko_
+        ->Sql("SELECT savedMode FROM classRooms WHERE matchCode = ?", {code})[0]["savedMode"]
+        .ToInteger();
+  };
+  // The room to play and then to editing, as the service keeps it.
+  teacher.app->Activate();
+  teacher.app->Click("change_mode");
+  PlayUntil(*teacher.app, [&] { return savedMode() == 0; });
+  teacher.app->Activate();
+  teacher.app->Click("change_mode");
+  PlayUntil(*first.app, [] { return Mode("editor"); });
+  PlayUntil(*teacher.app, [&] { return savedMode() == 1; });
+
+  // A late pupil's entrance asks every client for the saved state, whose answers are kept back
+  // while the first pupil goes back to the hall.
+  lumiko_->AddFault({.on = {"GET", "/class-room/get-info"},
+                     .kind = local::Fault::Kind::Hold,
+                     .times = local::Fault::kAlways});
+  const auto askedBefore = lumiko_->Requests({"GET", "/class-room/get-info"}).size();
+  TypeCode(second, code);
+  PlayUntil(*second.app, [] { return InRoom(); });
+  PlayUntil(*first.app, [&] {
+    return lumiko_->Requests({"GET", "/class-room/get-info"}).size() >= askedBefore + 3;
+  });
+  LeaveForTheHall(*first.app);
+  PlayUntil(*first.app, [] { return InTheHall(); });
+  first.app->Activate();
+  ASSERT_TRUE(Mode("game"));
+
+  lumiko_->ClearFaults();
+  lumiko_->ReleaseHeld();
+  AdvanceTogether(3s);
+  first.app->Activate();
+  EXPECT_TRUE(Mode("game"));
+  EXPECT_TRUE(InTheHall());
+}
+
 // The settlement while the education service goes away: a commit that finds no service keeps
 // the teacher's grades and says so, and goes through once it is back; a pupil whose result found
 // no service gets it once the service answers again.

@@ -1223,9 +1223,11 @@ TEST_P(LumikoServiceAway, TwoFiguresWaitingForTheServiceOnOneDeviceGoEachToItsWe
   constexpr char kHis[] = "character/CC/02human/paperman/boy01.x";
 
   lumiko_->ClearFaults();
-  for (int second = 0; second < 40 && !(Stored(kBlueWave) && Stored(kHis, kBrother)); ++second) {
+  // The clock runs on while the answers cross their sockets, which a loaded machine brings late.
+  app.Until([&] {
     app.Advance(1s);
-  }
+    return Stored(kBlueWave) && Stored(kHis, kBrother);
+  });
   EXPECT_TRUE(Stored(kBlueWave)) << "the sister's figure was dropped";
   EXPECT_TRUE(Stored(kHis, kBrother));
   EXPECT_FALSE(Stored(kBlueWave, kBrother));

@@ -13,6 +13,7 @@
 #include "Mod/DivivurOravEroruvAra/Core/Common/WrittenPacket.h"
 #include "Mod/Lumiko/api/BaseRequest.h"
 #include "Mod/Lumiko/cellar/Common/CommonFunc/CommonFunc.h"
+#include "Mod/Lumiko/cellar/GUI/LiveLesson/Classroom.h"
 #include "Mod/Lumiko/cellar/GUI/LiveLesson/LiveLessonBasic.h"
 #include "Mod/Lumiko/cellar/GUI/LiveLesson/LiveLessonEntrance.h"
 #include "Mod/Lumiko/cellar/GUI/LiveLesson/LiveLessonSettlement.h"
@@ -137,7 +138,12 @@ void StartEntranceCheck(const Value& userid) {
   std::erase_if(checks, [](const Timer& timer) { return !timer.IsActive(); });
   auto passes = std::make_shared<int>(0);
   auto& slot = checks.emplace_back();
-  const auto check = [userid, passes, &slot] {
+  // A check of the room ends with the stay in it, also the one that the own leaving starts: in
+  // the hall it would take the room's saved mode and switches to the hall.
+  const auto check = [userid, passes, &slot, stay = LiveLessonBasic::Room().stay] {
+    if (stay != LiveLessonBasic::Room().stay || !LiveLessonBasic::IsInLiveLesson()) {
+      return slot.Stop();
+    }
     if (EntrancePass(userid) || ++*passes >= kEntrancePasses) slot.Stop();
   };
   slot = Timer::Every(0ms, kEntranceCheck, check);

@@ -40,6 +40,9 @@ struct Classroom {
   /// that a saved state asked for before it cannot take the room back past it.
   std::map<std::string, std::uint64_t, std::less<>> switchesHeard;
   std::uint64_t lastSwitchHeard = 0;
+  /// Rises as each world is left: the room's saved state asked for in one stay is not applied
+  /// in the hall, nor in a later stay.
+  std::uint64_t stay = 0;
 
   /// Seconds of the last quick behaviour.
   std::optional<std::int64_t> recordTime;

@@ -636,6 +636,7 @@ void OnWorldLoaded() {
 
 void OnWorldUnloaded() {
   Classroom& room = Room();
+  ++room.stay;
   room.wait.Stop();
   room.rosterWatch.Stop();
   if (!IsInLiveLesson()) return;

@@ -153,10 +153,12 @@ std::uint64_t HeardSwitches() { return Room().lastSwitchHeard; }
 void LoadCacheData(bool ifSelf) {
   for (Unsaved& save : Saves().waiting) save.loadedMeanwhile = true;
   api::Send({.url = "/class-room/get-info", .query = Record{{"room_id", GetWorldInfo()["id"]}}},
-            Room().lifetime.Bind([ifSelf, asked = HeardSwitches()](const api::Response& answer) {
-              if (!answer.Succeeded()) return ShowFailure(answer);
-              ApplyRoomState(answer.data["data"], ifSelf, asked);
-            }));
+            Room().lifetime.Bind(
+                [ifSelf, asked = HeardSwitches(), stay = Room().stay](const api::Response& answer) {
+                  if (stay != Room().stay) return;
+                  if (!answer.Succeeded()) return ShowFailure(answer);
+                  ApplyRoomState(answer.data["data"], ifSelf, asked);
+                }));
 }
 
 void ApplyRoomState(const Value& info, bool ifSelf, std::uint64_t heardBefore) {
