@@ -33,9 +33,9 @@ bool IsTyping() {
   return focused && focused->AcceptsText();
 }
 
-/// Whether a window's shade covers the whole screen and takes the presses there: a line that the
-/// global slash opened would lie beneath it, out of reach of the mouse, and take the keys meant
-/// for it.
+/// Whether a window's shade covers the whole screen and takes the presses there: a line or a page
+/// that a global key opened would lie beneath it, out of reach of the mouse, and take the keys
+/// meant for it.
 bool IsShaded() {
   return std::ranges::any_of(Use<gui::Screen>().Root().Children(), [](const auto& window) {
     return window->IsShown() && window->TakesPressesBeyond();
@@ -99,7 +99,8 @@ void HandleKeyBinding(gui::KeyEvent& event) {
   } else if (chord == gui::KeyChord{gui::Key::S, {.control = true}}) {
     CommandLine::Run("/save");
   } else if (chord == gui::KeyChord{gui::Key::E} && Use<Game>().IsStarted()) {
-    InventoryPage::ShowPage();
+    // The bag closes by its key; it opens only where it is not covered.
+    if (!IsShaded() || FindPage(InventoryPage::kPageName)) InventoryPage::ShowPage();
   } else {
     return;
   }

@@ -73,24 +73,34 @@ TEST_P(LumikoAfternoon, AHomeWhoseWorldWasCutOffOnItsWaySaysSoAndComesAtTheNextP
   EXPECT_EQ(std::ranges::count(app.notices, kCut), 1);
 }
 
-// The slash that opens the chat line in the world opens nothing while a page's shade covers it:
-// the line would lie under the shade, out of reach, and take what the child types on the page.
-TEST_P(LumikoAfternoon, TheSlashOpensNoChatLineUnderAShadedPage) {
+// The keys that open the chat line or the bag in the world open nothing while a page's shade
+// covers it: what they open would lie under the shade, out of reach, and take what the child types
+// on the page.
+TEST_P(LumikoAfternoon, TheWorldsKeysOpenNothingUnderAShadedPage) {
   App& app = SignUpIntoTheHall({"13900005102", "walk-5102", "安安"});
+  const std::string kBag = "InventoryPage.ShowPage";
   for (const char* hud : {"ClickEmail", "ClickNewYearSignin", "ClickFriend", "ClickSamllMap"}) {
     app.Click(hud);
     app.Advance(1s);
     const auto shown = Use<host::PageManager>().Pages().back();
-    app.Key("slash");
-    app.Advance(500ms);
-    EXPECT_FALSE(host::FindPage(lumiko::NewChatEdit::kPageName)) << hud;
-    EXPECT_FALSE(host::FindPage("CommandHelpPage")) << hud;
-    EXPECT_TRUE(host::FindPage(shown->Params().name)) << hud;
-    Shot(app, fmt::format("slash-over-{}", hud));
+    for (const char* key : {"slash", "e"}) {
+      app.Key(key);
+      app.Advance(500ms);
+      EXPECT_FALSE(host::FindPage(lumiko::NewChatEdit::kPageName)) << hud << " " << key;
+      EXPECT_FALSE(host::FindPage("CommandHelpPage")) << hud << " " << key;
+      EXPECT_FALSE(host::FindPage(kBag)) << hud << " " << key;
+      EXPECT_TRUE(host::FindPage(shown->Params().name)) << hud << " " << key;
+    }
+    Shot(app, fmt::format("keys-over-{}", hud));
     shown->CloseWindow();
     app.Advance(300ms);
   }
-  // Over the world alone it opens the line, with the slash in it.
+  // Over the world alone each opens what it is for: the bag, which its key closes again, and the
+  // line, with the slash in it.
+  app.Key("e");
+  app.UntilPage(kBag);
+  app.Key("e");
+  app.UntilClosed(kBag);
   app.Key("slash");
   app.UntilPage(lumiko::NewChatEdit::kPageName);
 }
