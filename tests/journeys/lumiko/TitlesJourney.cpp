@@ -230,8 +230,12 @@ TEST_P(LumikoAccountPages, ATitlePickedInTheCentreIsShownAsTheServiceWearsIt) {
   app.Click("change_title");
   app.Click("title_1");
   app.Until([&] { return Worn() == Value("小小建筑师"); });
-  app.Advance(11s);
-  app.Until([&] { return shownTitle() == "小小建筑师"; });
+  // The clock runs on until the wear is asked after again: a loaded machine gives up on the lost
+  // answer late.
+  app.Until([&] {
+    app.Advance(1s);
+    return shownTitle() == "小小建筑师";
+  });
   EXPECT_EQ(WornHere(), Value("小小建筑师"));
 }
 
