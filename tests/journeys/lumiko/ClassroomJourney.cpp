@@ -227,6 +227,30 @@ class LumikoClassroom : public LumikoOnlineJourney {
 
   static bool Mode(std::string_view mode) { return Use<host::GameMode>().GetMode() == mode; }
 
+  /// The mode that the service keeps for the room of `code`: 0 play, 1 editing.
+  std::optional<std::int64_t> SavedMode(const std::string& code) {
+    return lumiko_
+        ->Sql("SELECT savedMode FROM classRooms WHERE matchCode = ?", {code})[0]["savedMode"]
+        .ToInteger();
+  }
+
+  /// A room that `teacher` opens with `pupil` in it, switched to play and then back to editing
+  /// as the service keeps it; its match code.
+  std::string ARoomSwitchedToPlayAndBackToEditing(Member& teacher, Member& pupil) {
+    const std::string code = OpenRoom(teacher);
+    TypeCode(pupil, code);
+    PlayUntil(*pupil.app, [] { return InRoom(); });
+    PlayUntil(*teacher.app, [] { return ListedStudents() == 1; });
+    teacher.app->Activate();
+    teacher.app->Click("change_mode");
+    PlayUntil(*teacher.app, [&] { return SavedMode(code) == 0; });
+    teacher.app->Activate();
+    teacher.app->Click("change_mode");
+    PlayUntil(*pupil.app, [] { return Mode("editor"); });
+    PlayUntil(*teacher.app, [&] { return SavedMode(code) == 1; });
+    return code;
+  }
+
   bool published_ = false;
 };
 
@@ -808,23 +832,7 @@ TEST_F(LumikoClassroom, ASavedStateAnsweredAfterTheTeachersSwitchLeavesTheRoomAs
   Member teacher = Join({.mobile = "13900000255", .nickname = "钱老师"}, true);
   Member first = Join({.mobile = "13900000256", .nickname = "小丑"}, false);
   Member second = Join({.mobile = "13900000257", .nickname = "小寅"}, false);
-  const std::string code = OpenRoom(teacher);
-  TypeCode(first, code);
-  PlayUntil(*first.app, [] { return InRoom(); });
-  PlayUntil(*teacher.app, [] { return ListedStudents() == 1; });
-  const auto savedMode = [&] {
-    return lumiko_
-        ->Sql("SELECT savedMode FROM classRooms WHERE matchCode = ?", {code})[0]["savedMode"]
-        .ToInteger();
-  };
-  // The room to play and then to editing, as the service keeps it.
-  teacher.app->Activate();
-  teacher.app->Click("change_mode");
-  PlayUntil(*teacher.app, [&] { return savedMode() == 0; });
-  teacher.app->Activate();
-  teacher.app->Click("change_mode");
-  PlayUntil(*first.app, [] { return Mode("editor"); });
-  PlayUntil(*teacher.app, [&] { return savedMode() == 1; });
+  const std::string code = ARoomSwitchedToPlayAndBackToEditing(teacher, first);
 
   // A late pupil's entrance asks every client for the saved state, whose answers are kept back.
   lumiko_->AddFault({.on = {"GET", "/class-room/get-info"},
@@ -842,7 +850,7 @@ TEST_F(LumikoClassroom, ASavedStateAnsweredAfterTheTeachersSwitchLeavesTheRoomAs
   teacher.app->Activate();
   teacher.app->Click("change_mode");
   for (Member* pupil : {&first, &second}) PlayUntil(*pupil->app, [] { return Mode("game"); });
-  PlayUntil(*teacher.app, [&] { return savedMode() == 0; });
+  PlayUntil(*teacher.app, [&] { return SavedMode(code) == 0; });
   lumiko_->ClearFaults();
   lumiko_->ReleaseHeld();
   AdvanceTogether(3s);
@@ -868,23 +876,7 @@ TEST_F(LumikoClassroom, ARoomsSavedStateAnsweredAfterThePupilLeftLeavesTheHallAs
   Member second = Join({.mobile = "13900000260", .nickname = "小辰"}, false);
   first.app->Activate();
   ASSERT_TRUE(Mode("game"));
-  const std::string code = OpenRoom(teacher);
-  TypeCode(first, code);
-  PlayUntil(*first.app, [] { return InRoom(); });
-  PlayUntil(*teacher.app, [] { return ListedStudents() == 1; });
-  const auto savedMode = [&] {
-    return lumiko_
-        ->Sql("SELECT savedMode FROM classRooms WHERE matchCode = ?", {code})[0]["savedMode"]
-        .ToInteger();
-  };
-  // The room to play and then to editing, as the service keeps it.
-  teacher.app->Activate();
-  teacher.app->Click("change_mode");
-  PlayUntil(*teacher.app, [&] { return savedMode() == 0; });
-  teacher.app->Activate();
-  teacher.app->Click("change_mode");
-  PlayUntil(*first.app, [] { return Mode("editor"); });
-  PlayUntil(*teacher.app, [&] { return savedMode() == 1; });
+  const std::string code = ARoomSwitchedToPlayAndBackToEditing(teacher, first);
 
   // A late pupil's entrance asks every client for the saved state, whose answers are kept back
   // while the first pupil goes back to the hall.

@@ -42,6 +42,15 @@ using testing::Not;
 constexpr char kMobileA[] = "13900000201";
 constexpr char kMobileB[] = "13900000202";
 
+/// The service holds as the home the very archive that this machine made of it.
+void ExpectTheHomeMadeHereIsTheServices(LumikoLocal& lumiko) {
+  const auto archive = fs::ReadFile(lumiko::HomeManage::WorldPath() + ".zip");
+  ASSERT_TRUE(archive);
+  EXPECT_EQ(
+      lumiko->Sql("SELECT md5 FROM houses JOIN houseFiles ON houseFiles.id = fileId")[0]["md5"],
+      Value(digest::Md5(*archive)));
+}
+
 TEST_F(LumikoHome, EntersTheOwnHomeAgainAfterARestartAndVisitsAnothersInPlayMode) {
   App& app = PassAgeQuestion(Start(lumiko_.Settings()));
   Use<gui::Screen>().Resize({1920, 1080});
@@ -394,11 +403,7 @@ TEST_F(LumikoHome, ASaveThatFoundNoServiceReachesItOnceItIsBack) {
     EXPECT_EQ(std::vector(app.notices.begin(), app.notices.begin() + told.size()), told)
         << "the trials while it was away add nothing";
     EXPECT_THAT(app.notices, Contains("家园世界上传成功"));
-    const auto archive = fs::ReadFile(lumiko::HomeManage::WorldPath() + ".zip");
-    ASSERT_TRUE(archive);
-    EXPECT_EQ(
-        lumiko_->Sql("SELECT md5 FROM houses JOIN houseFiles ON houseFiles.id = fileId")[0]["md5"],
-        Value(digest::Md5(*archive)));
+    ExpectTheHomeMadeHereIsTheServices(lumiko_);
   }
   App& other = PassAgeQuestion(Start(lumiko_.Settings()));
   SignIn(other, kMobileA);
@@ -475,11 +480,7 @@ TEST_F(LumikoHome, ASaveWhoseAnswerWasLostIsNotRegisteredTwice) {
   app.Advance(31s);
   EXPECT_EQ(lumiko_->Sql("SELECT id FROM houseFiles WHERE kind = 'world'").size(), 1U);
   EXPECT_THAT(app.notices, Contains("家园世界上传成功"));
-  const auto archive = fs::ReadFile(lumiko::HomeManage::WorldPath() + ".zip");
-  ASSERT_TRUE(archive);
-  EXPECT_EQ(
-      lumiko_->Sql("SELECT md5 FROM houses JOIN houseFiles ON houseFiles.id = fileId")[0]["md5"],
-      Value(digest::Md5(*archive)));
+  ExpectTheHomeMadeHereIsTheServices(lumiko_);
 }
 
 // A save left waiting on one machine, and a later one that the child made on another: the later
@@ -641,11 +642,7 @@ TEST_F(LumikoHome, AnOlderUploadThatEndsLateLeavesTheNewerSaveToReachTheService)
     EXPECT_EQ(Use<host::BlockEngine>().GetBlockId(first), 56);
     EXPECT_EQ(Use<host::BlockEngine>().GetBlockId(second), 56) << "the block of the second save";
     app.Until([&] { return unsent().IsNil(); });
-    const auto archive = fs::ReadFile(lumiko::HomeManage::WorldPath() + ".zip");
-    ASSERT_TRUE(archive);
-    EXPECT_EQ(
-        lumiko_->Sql("SELECT md5 FROM houses JOIN houseFiles ON houseFiles.id = fileId")[0]["md5"],
-        Value(digest::Md5(*archive)));
+    ExpectTheHomeMadeHereIsTheServices(lumiko_);
     ++row;
   }
 }

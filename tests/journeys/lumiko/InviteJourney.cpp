@@ -33,6 +33,24 @@ constexpr char kPassword[] = "invite-22";
 
 class LumikoInvite : public Journey, public testing::WithParamInterface<Screen> {
  protected:
+  /// The client as a phone, at the screen's size.
+  App& StartOnAPhone() {
+    Environment::Table phone = lumiko_.Settings();
+    phone["platform"] = "android";
+    App& app = PassAgeQuestion(Start(phone));
+    Use<gui::Screen>().Resize({GetParam().width, GetParam().height});
+    return app;
+  }
+
+  /// Once the invitation page is closed, nothing asks for `status` for 30 seconds of the clock.
+  void ExpectNotAskedOnceThePageIsClosed(App& app, const local::RequestFilter& status) {
+    app.Click("invite_close");
+    app.UntilClosed("Invite");
+    lumiko_->ClearRequests();
+    for (int second = 0; second < 30; ++second) app.Advance(1s);
+    EXPECT_THAT(lumiko_->Requests(status), testing::IsEmpty());
+  }
+
   /// 小红, with 10 friendship coins, in the friendship shop; the answer of her next purchase will
   /// be lost on its way back.
   App& InTheShopWhosePurchaseAnswerIsLost(const std::string& mobile) {
@@ -355,10 +373,7 @@ TEST_P(LumikoInvite, ABindingWhoseAnswerWasLostShowsTheFriendBoundOnceTheService
   for (const bool pressedAgain : {false, true}) {
     SCOPED_TRACE(pressedAgain ? "pressed again" : "left alone");
     const std::string mobile = pressedAgain ? "13900002242" : "13900002241";
-    Environment::Table phone = lumiko_.Settings();
-    phone["platform"] = "android";
-    App& blue = PassAgeQuestion(Start(phone));
-    Use<gui::Screen>().Resize({GetParam().width, GetParam().height});
+    App& blue = StartOnAPhone();
     if (!pressedAgain) {
       lumiko_.SignUp("13900002240", kPassword);
       lumiko_->Sql("UPDATE users SET nickname = '小红' WHERE mobile = '13900002240'");
@@ -401,10 +416,7 @@ TEST_P(LumikoInvite, ABindingWhoseAnswerWasLostShowsTheFriendBoundOnceTheService
 // A newcomer whose hall was entered while the programme's status did not come is told once, and
 // her sign-in entry comes to the HUD once the service answers, without another world load.
 TEST_P(LumikoInvite, TheNewcomersSignInEntryComesOnceTheServiceAnswers) {
-  Environment::Table phone = lumiko_.Settings();
-  phone["platform"] = "android";
-  App& blue = PassAgeQuestion(Start(phone));
-  Use<gui::Screen>().Resize({GetParam().width, GetParam().height});
+  App& blue = StartOnAPhone();
   for (const char* mobile : {"13900002243", "13900002244"}) {
     lumiko_.SignUp(mobile, kPassword);
     lumiko_->Sql("UPDATE users SET nickname = ? WHERE mobile = ?",
@@ -438,10 +450,7 @@ TEST_P(LumikoInvite, TheNewcomersSignInEntryComesOnceTheServiceAnswers) {
 // own refusal among them: the open page asks at its spacing, and the HUD's sign-in entry takes the
 // refusal as its answer, so that nothing asks for it once the page is closed.
 TEST_P(LumikoInvite, AStatusThatTheServiceRefusesIsNotAskedForWithoutEnd) {
-  Environment::Table phone = lumiko_.Settings();
-  phone["platform"] = "android";
-  App& blue = PassAgeQuestion(Start(phone));
-  Use<gui::Screen>().Resize({GetParam().width, GetParam().height});
+  App& blue = StartOnAPhone();
   lumiko_.SignUp("13900002245", kPassword);
   lumiko_->Sql("UPDATE users SET nickname = '小蓝' WHERE mobile = '13900002245'");
   PublishHall(lumiko_);
@@ -458,21 +467,14 @@ TEST_P(LumikoInvite, AStatusThatTheServiceRefusesIsNotAskedForWithoutEnd) {
   EXPECT_LE(lumiko_->Requests(status).size(), 4U);
   EXPECT_EQ(std::ranges::count(blue.notices, std::string("请求结伴同行签到数据错误")), 1);
 
-  blue.Click("invite_close");
-  blue.UntilClosed("Invite");
-  lumiko_->ClearRequests();
-  for (int second = 0; second < 30; ++second) blue.Advance(1s);
-  EXPECT_THAT(lumiko_->Requests(status), testing::IsEmpty());
+  ExpectNotAskedOnceThePageIsClosed(blue, status);
 }
 
 // After a binding whose answer was lost the page reads the status once the service answers; a
 // status that the service then refuses is that read's answer, not a reason to read it again at
 // its spacing for the rest of the run.
 TEST_P(LumikoInvite, AStatusRefusedAfterALostBindingIsNotAskedForWithoutEnd) {
-  Environment::Table phone = lumiko_.Settings();
-  phone["platform"] = "android";
-  App& blue = PassAgeQuestion(Start(phone));
-  Use<gui::Screen>().Resize({GetParam().width, GetParam().height});
+  App& blue = StartOnAPhone();
   lumiko_.SignUp("13900002247", kPassword);
   lumiko_->Sql(
       "INSERT INTO inviteCodes(userId, code) SELECT id, '424247' FROM users WHERE mobile = "
@@ -497,11 +499,7 @@ TEST_P(LumikoInvite, AStatusRefusedAfterALostBindingIsNotAskedForWithoutEnd) {
     blue.Advance(1s);
     return !lumiko_->Requests(status).empty();
   });
-  blue.Click("invite_close");
-  blue.UntilClosed("Invite");
-  lumiko_->ClearRequests();
-  for (int second = 0; second < 30; ++second) blue.Advance(1s);
-  EXPECT_THAT(lumiko_->Requests(status), testing::IsEmpty());
+  ExpectNotAskedOnceThePageIsClosed(blue, status);
 }
 
 // In the invitation-code activity, a reward claimed whose answer was lost shows itself claimed,

@@ -1,4 +1,5 @@
 #include <algorithm>
+#include <chrono>
 #include <deque>
 #include <functional>
 #include <map>
@@ -1243,20 +1244,22 @@ TEST_P(LumikoLayoutInLesson, TheHudYieldsToTheClassroomsPanels) {
     teacher.Advance(1s);
     notes_.Look(teacher, "lesson-building", GetParam());
     // The corner keys unfolded, over the classroom's tools on the left, which step aside for them
-    // and come back when they fold.
-    teacher.Click("showBtn");
-    teacher.Advance(500ms);
-    notes_.Look(teacher, "lesson-building-corner", GetParam());
-    teacher.Click("setFuncConditionBtnbutton");
-    teacher.Advance(500ms);
-    notes_.Look(teacher, "lesson-building-corner-full", GetParam());
-    // The block keys that Ctrl brings, and those that Ctrl+C leaves, beside the classroom's list.
-    teacher.Click("Ctrl");
-    teacher.Advance(300ms);
-    notes_.Look(teacher, "lesson-building-block-keys", GetParam());
-    teacher.Click("CtrlCbutton");
-    teacher.Advance(300ms);
-    notes_.Look(teacher, "lesson-building-paste-keys", GetParam());
+    // and come back when they fold; then the block keys that Ctrl brings, and those that Ctrl+C
+    // leaves, beside the classroom's list.
+    struct Press {
+      const char* key;
+      std::chrono::milliseconds settle;
+      const char* look;
+    };
+    for (const Press& press :
+         {Press{"showBtn", 500ms, "lesson-building-corner"},
+          Press{"setFuncConditionBtnbutton", 500ms, "lesson-building-corner-full"},
+          Press{"Ctrl", 300ms, "lesson-building-block-keys"},
+          Press{"CtrlCbutton", 300ms, "lesson-building-paste-keys"}}) {
+      teacher.Click(press.key);
+      teacher.Advance(press.settle);
+      notes_.Look(teacher, press.look, GetParam());
+    }
     teacher.Click("CtrlDbutton");
     teacher.Advance(300ms);
     teacher.Click("showBtn");

@@ -65,6 +65,16 @@ class LumikoOnlineHallPages : public Journey, public testing::WithParamInterface
     app.Shot(fmt::format("lumiko-online-hall-{}-{}", name, GetParam().name));
   }
 
+  /// The hall that the service publishes, with `worlds` worlds listed in it, and `nickname` signed
+  /// up as `mobile` to enter it.
+  void PublishAHallOf(int worlds, const std::string& mobile, const std::string& password,
+                      const std::string& nickname) {
+    ASSERT_FALSE(lumiko_.SignUp(mobile, password).empty());
+    lumiko_->Sql("UPDATE users SET nickname = ? WHERE mobile = ?", {nickname, mobile});
+    PublishHall(lumiko_);
+    for (int i = 1; i <= worlds; ++i) AddWorld(i);
+  }
+
   static std::vector<std::string> Listed() {
     std::vector<std::string> names;
     for (const Value& room : Use<lumiko::OnlineHallView>().room_list) {
@@ -93,10 +103,7 @@ class LumikoOnlineHallPages : public Journey, public testing::WithParamInterface
 TEST_P(LumikoOnlineHallPages, MoreWorldsComeOnceEachAndAPageThatDidNotComeCanBeAskedAgain) {
   App& app = PassAgeQuestion(Start(ClientSettings(lumiko_, GetParam().touch)));
   Use<gui::Screen>().Resize({GetParam().width, GetParam().height});
-  ASSERT_FALSE(lumiko_.SignUp("13900002292", "hall-2292").empty());
-  lumiko_->Sql("UPDATE users SET nickname = '翻翻'");
-  PublishHall(lumiko_);
-  for (int i = 1; i <= 15; ++i) AddWorld(i);
+  PublishAHallOf(15, "13900002292", "hall-2292", "翻翻");
   EnterHallWithPassword(app, "13900002292", "hall-2292");
   CloseServerNotice(app);
   lumiko::CommonFunc::ShowOnlineHall();
@@ -140,10 +147,7 @@ TEST_P(LumikoOnlineHallPages, MoreWorldsComeOnceEachAndAPageThatDidNotComeCanBeA
 TEST_P(LumikoOnlineHallPages, AWorldPressedTwiceIsEnteredOnce) {
   App& app = PassAgeQuestion(Start(ClientSettings(lumiko_, GetParam().touch)));
   Use<gui::Screen>().Resize({GetParam().width, GetParam().height});
-  ASSERT_FALSE(lumiko_.SignUp("13900002293", "hall-2293").empty());
-  lumiko_->Sql("UPDATE users SET nickname = '点点'");
-  PublishHall(lumiko_);
-  AddWorld(1);
+  PublishAHallOf(1, "13900002293", "hall-2293", "点点");
   EnterHallWithPassword(app, "13900002293", "hall-2293");
   CloseServerNotice(app);
   lumiko::CommonFunc::ShowOnlineHall();
@@ -177,10 +181,7 @@ TEST_P(LumikoOnlineHallPages, AWorldPressedTwiceIsEnteredOnce) {
 TEST_P(LumikoOnlineHallPages, AJoinWhoseAnswerWasLostShowsTheVisitThatTheServiceCounted) {
   App& app = PassAgeQuestion(Start(ClientSettings(lumiko_, GetParam().touch)));
   Use<gui::Screen>().Resize({GetParam().width, GetParam().height});
-  ASSERT_FALSE(lumiko_.SignUp("13900002295", "hall-2295").empty());
-  lumiko_->Sql("UPDATE users SET nickname = '访访'");
-  PublishHall(lumiko_);
-  for (int i = 1; i <= 15; ++i) AddWorld(i);
+  PublishAHallOf(15, "13900002295", "hall-2295", "访访");
   lumiko_->Sql("UPDATE ugcWorlds SET visits = 4");
   EnterHallWithPassword(app, "13900002295", "hall-2295");
   CloseServerNotice(app);
@@ -225,10 +226,7 @@ TEST_P(LumikoOnlineHallPages, AJoinWhoseAnswerWasLostShowsTheVisitThatTheService
 TEST_P(LumikoOnlineHallPages, AListOnItsWayShowsNoCount) {
   App& app = PassAgeQuestion(Start(ClientSettings(lumiko_, GetParam().touch)));
   Use<gui::Screen>().Resize({GetParam().width, GetParam().height});
-  ASSERT_FALSE(lumiko_.SignUp("13900002294", "hall-2294").empty());
-  lumiko_->Sql("UPDATE users SET nickname = '数数'");
-  PublishHall(lumiko_);
-  for (int i = 1; i <= 3; ++i) AddWorld(i);
+  PublishAHallOf(3, "13900002294", "hall-2294", "数数");
   EnterHallWithPassword(app, "13900002294", "hall-2294");
   CloseServerNotice(app);
   const local::RequestFilter list{"GET", "/new-ugc/list"};
