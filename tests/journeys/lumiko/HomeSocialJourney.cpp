@@ -919,6 +919,7 @@ TEST_F(LumikoHomeSocial, EachChildOnADeviceCountsHerOwnBuildingTime) {
 
 // A home found by the ranking's search shows its own place among the outstanding homes, not its
 // place among the homes found, which is another home's rank; a home without a place shows none.
+// The results show also where the top list did not come.
 TEST_F(LumikoHomeSocial, AHomeFoundByTheRankingsSearchShowsItsOwnPlace) {
   App& app = PassAgeQuestion(Start(lumiko_.Settings()));
   lumiko_.SignUp(kMobileA, kPassword);
@@ -944,9 +945,11 @@ TEST_F(LumikoHomeSocial, AHomeFoundByTheRankingsSearchShowsItsOwnPlace) {
     }
   }
   auto& rank = Use<lumiko::HomeRank>();
+  constexpr char kMissing[] = "家园排行暂时获取不到，请稍后再试";
+  lumiko_->AddFault({.on = {"GET", "/house/excellents"}, .kind = local::Fault::Kind::Drop});
   rank.ShowPage();
   app.UntilPage("HomeRank");
-  app.Until([&] { return rank.HomeRankList.size() == 2; });
+  app.Until(kMissing);
   struct Case {
     const char* keyword;
     const char* place;
@@ -963,6 +966,8 @@ TEST_F(LumikoHomeSocial, AHomeFoundByTheRankingsSearchShowsItsOwnPlace) {
     const Value rows = host::FindPage("HomeRank")->GetValue("rankRows");
     ASSERT_EQ(rows.Items().size(), 1U);
     EXPECT_EQ(rows.Items()[0]["rank"], Value(each.place));
+    EXPECT_FALSE(app.Shows(kMissing));
+    EXPECT_TRUE(app.Shows(each.keyword));
   }
   Shots(app, "lumiko-home-rank-search-place");
 }
