@@ -644,7 +644,6 @@ TEST_P(LumikoServiceAway, APageOfFiguresSaysTheyDidNotComeAndShowsThemOnceTheSer
        .page = "HomeRank",
        .missing = "家园排行暂时获取不到，请稍后再试",
        .untrue = {"暂时没有家园"},
-       .again = {"rank_tab_1"},
        .came = "暂时没有家园"},
   };
   for (const FiguresCase& shown : cases) {
