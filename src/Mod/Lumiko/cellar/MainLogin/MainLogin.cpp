@@ -38,6 +38,8 @@ constexpr char kPrivacyPolicyState[] = "privacyPolicyState";
 constexpr char kSoftwareUuid[] = "uuid";
 constexpr char kJavaClass[] = "plugin/Lumiko/App";
 constexpr int kOverloaded = 503;
+/// How often a kept token that found no service is tried again while nothing else answers.
+constexpr std::chrono::seconds kTokenAgain{10};
 constexpr char kPlaceholder[] = "#9a6036";
 constexpr int kBackgroundZOrder = -4;
 
@@ -159,27 +161,48 @@ void MainLogin::Show(int index) {
     return;
   }
   RequestAppPermissions();
+  TryToken(token);
+}
+
+void MainLogin::TryToken(const std::string& token) {
+  tokenAsked_ = true;
   Use<LumikoServiceSession>().LoginWithToken(
       token,
       lifetime_.Bind([this, token](const common::Reply& reply) { OnTokenAnswer(token, reply); }));
 }
 
 void MainLogin::OnTokenAnswer(const std::string& token, const common::Reply& reply) {
-  Use<MsgBox>().Close();
-  CloseLoadingPage();
+  tokenAsked_ = false;
+  // Asked again under the sign-in page that opened in its place: the page stays until it works.
+  const bool again = tokenBack_.IsActive();
+  if (again && (LumikoService::IsSignedIn() || !Registered())) return tokenBack_.Stop();
+  if (!again) {
+    Use<MsgBox>().Close();
+    CloseLoadingPage();
+  }
   if (reply.status == 200 && Use<Store>().SetUserinfo(token, reply.data["data"])) {
+    tokenBack_.Stop();
     RequestAppPermissions();
     Utils::SetTimeOut(lifetime_.Bind([this] { EnterUserConsole(); }), 100ms);
     return;
   }
-  // Only the service's refusal ends the remembered account; an outage or no answer keeps it for
-  // the next start.
+  // Only the service's refusal ends the remembered account; an outage or no answer keeps it and
+  // tries it again once the service answers, so that the pupil need not type what she may not
+  // know.
   if (IsClientRefusal(reply.status)) {
+    tokenBack_.Stop();
     if (const auto saved = Use<LumikoServiceSession>().LoadSigninInfo(); saved && saved->account) {
       SessionsData::RemoveSession(*saved->account);
     }
+  } else if (!again) {
+    tokenBack_.Start(
+        [this, token] {
+          if (LumikoService::IsSignedIn() || !Registered()) return tokenBack_.Stop();
+          if (!tokenAsked_) TryToken(token);
+        },
+        kTokenAgain);
   }
-  OpenLoginPage(1);
+  if (!again) OpenLoginPage(1);
 }
 
 void MainLogin::OpenLoginPage(int index) {
