@@ -481,7 +481,8 @@ TEST_P(LumikoInvite, AStatusThatTheServiceRefusesIsNotAskedForAgain) {
     blue.Until([&] { return !lumiko_->Requests(status).empty(); });
     host::ApplyFilters("InviteView.ShowPage");
     blue.UntilPage("Invite");
-    blue.Until([&] { return std::ranges::count(blue.notices, std::string("请求结伴同行数据错误")); });
+    blue.Until(
+        [&] { return std::ranges::count(blue.notices, std::string("请求结伴同行数据错误")); });
     lumiko_->ClearRequests();
     for (int second = 0; second < 30; ++second) blue.Advance(1s);
     if (each.refusal) {
