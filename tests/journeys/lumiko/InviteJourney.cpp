@@ -482,7 +482,7 @@ TEST_P(LumikoInvite, AStatusThatTheServiceRefusesIsNotAskedForAgain) {
     host::ApplyFilters("InviteView.ShowPage");
     blue.UntilPage("Invite");
     blue.Until(
-        [&] { return std::ranges::count(blue.notices, std::string("请求结伴同行数据错误")); });
+        [&] { return std::ranges::count(blue.notices, std::string("请求结伴同行数据错误")) > 0; });
     lumiko_->ClearRequests();
     for (int second = 0; second < 30; ++second) blue.Advance(1s);
     if (each.refusal) {
