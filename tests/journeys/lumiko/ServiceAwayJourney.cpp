@@ -682,6 +682,32 @@ TEST_P(LumikoServiceAway, APageOfFiguresSaysTheyDidNotComeAndShowsThemOnceTheSer
   }
 }
 
+// The invitation-code page opened again while the service is away shows the code it knows, and no
+// tier of its last opening, which could be claimed or reached since: it says that they did not come
+// until the service is back.
+TEST_P(LumikoServiceAway, TheInvitationCodePageOpenedAgainWhileAwayOffersNoTierOfBefore) {
+  App& app = InTheHall();
+  app.Click("ClickNewInviteCode");
+  app.UntilPage("InviteCode");
+  app.Until("邀请1位好友");
+  app.Click("invite_close");
+  app.UntilClosed("InviteCode");
+
+  lumiko_.Stop();
+  PressAndHearTheNotice(app, "ClickNewInviteCode", "InviteCode");
+  app.Until("邀请奖励和邀请的好友暂时获取不到，请稍后再试");
+  EXPECT_FALSE(app.Shows("邀请1位好友"));
+  EXPECT_FALSE(app.GetDriver().Find("invite_award_1").has_value());
+  Shot(app, "invite-code-again");
+
+  lumiko_.Restart();
+  app.Until([&] {
+    app.Advance(1s);
+    return app.Shows("邀请1位好友");
+  });
+  EXPECT_FALSE(app.Shows("邀请奖励和邀请的好友暂时获取不到，请稍后再试"));
+}
+
 // The personal centre opened while the service is away says that the pupil's record, her subject
 // levels, her titles and her home's figures did not come, instead of an empty name, "经验 0/0",
 // noughts and "未开启"; it fetches them by itself once the service is back.
