@@ -238,6 +238,10 @@ void HomeManage::Upload(const std::string& zipfile, const Value& data, SavedCall
   // archive; this one then neither registers an older home over it nor clears its note.
   const Value saveId = data[kSaveIdField];
   if (!IsNotedSave(owner, saveId)) return;
+  // The cover uploaded just before is the home's, unless the caller chose one; a cover that
+  // another account uploaded before this owner signed in again is not his.
+  ForgetFormerUser();
+  const Value cover = data["cover_file_id"].IsNil() ? lastShotId_ : data["cover_file_id"];
   cosv5::COS* client = Client();
   if (!client) return ResendWhenBack();
   if (!quiet) {
@@ -259,7 +263,7 @@ void HomeManage::Upload(const std::string& zipfile, const Value& data, SavedCall
   auto flight = std::make_shared<InFlight>(uploads_);
   client->PutObject(
       {.FilePath = zipfile, .Prefix = MonthFolder(kWorldPrefix)},
-      [this, zipfile, data, owner, saveId, quiet, close, flight, onSaved = std::move(onSaved),
+      [this, zipfile, data, owner, saveId, cover, quiet, close, flight, onSaved = std::move(onSaved),
        told = std::move(told)](const cosv5::PutResult& put, const cosv5::CosResponse& response) {
         if (OwnerId() != owner) {
           close();
@@ -279,9 +283,7 @@ void HomeManage::Upload(const std::string& zipfile, const Value& data, SavedCall
         Record body = FileBody(put, zipfile);
         body.Set("description", data["description"]);
         body.Set("is_open", data["is_open"]);
-        // The cover uploaded just before is the home's, unless the caller chose one.
-        body.Set("cover_file_id",
-                 data["cover_file_id"].IsNil() ? lastShotId_ : data["cover_file_id"]);
+        body.Set("cover_file_id", cover);
         if ((MayJoinContest() && isJoin) || data[kContestField].IsTruthy()) {
           body.Set("activity_id", 1);
         }
