@@ -1041,8 +1041,11 @@ TEST_F(LumikoHome, ASisterChangesAccountWhileHerBrothersSaveIsOnItsWay) {
   app.UntilPage("Homesocial_save");
   app.Click("save_confirm");
   app.Until([&] { return !lumiko_->Requests(archivePut).empty(); });
-  // The upload's progress stands over the home; the child puts it aside and builds on.
-  app.Shot("brother-upload-on-its-way");
+  // The upload's progress stands over the home, named as an upload; the child puts it aside and
+  // builds on.
+  EXPECT_TRUE(app.Shows("正在上传家园区世界, 请稍后..."));
+  EXPECT_FALSE(app.Shows("正在下载世界"));
+  Shots(app, "lumiko-home-upload-on-its-way");
   app.Click("cancel");
   app.Click("ClickHome");
   app.Until([] { return Use<host::GameMode>().IsEditor(); });

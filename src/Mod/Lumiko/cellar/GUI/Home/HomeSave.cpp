@@ -247,7 +247,8 @@ void HomeManage::Upload(const std::string& zipfile, const Value& data, SavedCall
   if (!quiet) {
     auto& progress = Use<host::DownloadWorld>();
     progress.ShowPage("");
-    progress.UpdateProgressText2("正在上传家园区世界, 请稍后...");
+    progress.SetTitle("正在上传");
+    progress.UpdateProgressText("正在上传家园区世界, 请稍后...");
   }
   const auto close = [quiet] {
     if (!quiet) Use<host::DownloadWorld>().Close();
@@ -409,7 +410,8 @@ void HomeManage::UpLoadHomeShot(std::function<void(const std::string& told)> the
   if (!fs::IsFile(path)) return failed("没有找到该玩家的家园截图");
   auto& progress = Use<host::DownloadWorld>();
   progress.ShowPage("");
-  progress.UpdateProgressText2("正在上传家园截图, 请稍后...");
+  progress.SetTitle("正在上传");
+  progress.UpdateProgressText("正在上传家园截图, 请稍后...");
   client->PutObject({.FilePath = path, .Prefix = MonthFolder(kShotPrefix)},
                     [this, path, then, failed, onlyAfterSuccess](
                         const cosv5::PutResult& put, const cosv5::CosResponse& response) {
