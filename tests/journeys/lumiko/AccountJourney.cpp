@@ -202,6 +202,48 @@ TEST_P(LumikoAccount, TheRestReminderCountsFromTheSignInAndComesOnce) {
   EXPECT_EQ(reminders(), 1);
 }
 
+// The client starts while the service is away: the remembered sister's token gets no answer and
+// the code page opens, the token kept for her next start. Once the service is back her brother
+// switches to the password page and back to type his own account: the switches open the pages,
+// they sign nobody in by her token, and he signs in as himself.
+TEST_P(LumikoAccount, AfterAStartWithoutTheServiceTheLoginPagesSwitchWithoutSigningInTheRemembered) {
+  App& app = PassAgeQuestion(Start(lumiko_.Settings()));
+  Use<gui::Screen>().Resize({GetParam().width, GetParam().height});
+  PublishHall(lumiko_);
+  constexpr char kBrother[] = "13900000102";
+  constexpr char kPassword[] = "account-102";
+  for (const char* mobile : {kMobile, kBrother}) {
+    lumiko_.SignUp(mobile, kPassword);
+    lumiko_->Sql("UPDATE users SET nickname = ? WHERE mobile = ?",
+                 {mobile == kMobile ? "小林" : "小弟", mobile});
+  }
+  EnterHallWithPassword(app, kMobile, kPassword);
+  const std::optional<std::int64_t> sister = Use<host::UserRecord>().id;
+  app.Stop();
+
+  lumiko_.Stop();
+  app.Restart();
+  Use<gui::Screen>().Resize({GetParam().width, GetParam().height});
+  app.Advance(20s);
+  app.UntilPage("MainLogin");
+  lumiko_.Restart();
+  for (const char* page : {"password_page", "code_page", "password_page"}) {
+    SCOPED_TRACE(page);
+    app.Click(page);
+    app.Advance(2s);
+    EXPECT_TRUE(host::FindPage("MainLogin"));
+    EXPECT_FALSE(host::FindPage("StartLearning")) << "signed in by the remembered token";
+  }
+  Shot(app, "login-after-a-start-away");
+  app.Type("account", kBrother);
+  app.Type("password", kPassword);
+  // The agreement stays ticked on this machine.
+  app.Click("login_password");
+  app.UntilPage("StartLearning");
+  EXPECT_NE(Use<host::UserRecord>().id, sister);
+  EXPECT_EQ(lumiko::LumikoService::GetAccount(), kBrother);
+}
+
 INSTANTIATE_TEST_SUITE_P(Screens, LumikoAccount, kLumikoScreens, ScreenName);
 
 }  // namespace

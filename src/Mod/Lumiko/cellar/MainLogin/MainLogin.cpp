@@ -150,13 +150,7 @@ void MainLogin::Show(int index) {
   if (token.empty() && saved && saved->token) token = *saved->token;
   if (token.empty()) {
     CloseLoadingPage();
-    OpenLoginPage(index);
-    if (Registered() && saved) {
-      if (const auto page = Registered()) page->SetValue("account", saved->account.value_or(""));
-      loginServer = saved->loginServer;
-      account = saved->account;
-    }
-    return;
+    return OpenPageOfSession(index);
   }
   RequestAppPermissions();
   Use<LumikoServiceSession>().LoginWithToken(
@@ -180,6 +174,15 @@ void MainLogin::OnTokenAnswer(const std::string& token, const common::Reply& rep
     }
   }
   OpenLoginPage(1);
+}
+
+void MainLogin::OpenPageOfSession(int index) {
+  OpenLoginPage(index);
+  const std::optional<Session> saved = Use<LumikoServiceSession>().LoadSigninInfo();
+  if (!Registered() || !saved) return;
+  if (const auto page = Registered()) page->SetValue("account", saved->account.value_or(""));
+  loginServer = saved->loginServer;
+  account = saved->account;
 }
 
 void MainLogin::OpenLoginPage(int index) {
@@ -209,8 +212,10 @@ void MainLogin::Wire(const std::shared_ptr<host::Page>& page, int index) {
     LoginAction(static_cast<int>(arguments[0].ToInteger().value_or(1)));
   });
   page->On("get_code", [this] { getMobileCode(); });
-  page->On("code_page", [this] { Show(1); });
-  page->On("password_page", [this] { Show(2); });
+  // A token kept through an outage is not tried by a switch of pages: whoever switches means to
+  // type an account, which may be another's.
+  page->On("code_page", [this] { OpenPageOfSession(1); });
+  page->On("password_page", [this] { OpenPageOfSession(2); });
   page->On("user_agreement", [this] { ShowUserAgreementModal(); });
   page->On("privacy_policy", [this] { ShowPrivacyAgreementModal(); });
   page->On("minors_protection", [this] { ShowMinorsProtectionModal(); });

@@ -82,6 +82,8 @@ class MainLogin {
  private:
   std::shared_ptr<host::Page> Registered() const;
   void OpenLoginPage(int index);
+  /// The login page of that index, filled with the remembered account, without a token sign-in.
+  void OpenPageOfSession(int index);
   void Wire(const std::shared_ptr<host::Page>& page, int index);
   void OnTokenAnswer(const std::string& token, const common::Reply& reply);
   void OnLoginAnswer(Method method, const std::string& typedAccount, const common::Reply& reply);
