@@ -202,11 +202,13 @@ TEST_P(LumikoAccount, TheRestReminderCountsFromTheSignInAndComesOnce) {
   EXPECT_EQ(reminders(), 1);
 }
 
+<<<<<<< HEAD
 // The client starts while the service is away: the remembered sister's token gets no answer and
 // the code page opens, the token kept for her next start. Once the service is back her brother
 // switches to the password page and back to type his own account: the switches open the pages,
 // they sign nobody in by her token, and he signs in as himself.
-TEST_P(LumikoAccount, AfterAStartWithoutTheServiceTheLoginPagesSwitchWithoutSigningInTheRemembered) {
+TEST_P(LumikoAccount,
+       AfterAStartWithoutTheServiceTheLoginPagesSwitchWithoutSigningInTheRemembered) {
   App& app = PassAgeQuestion(Start(lumiko_.Settings()));
   Use<gui::Screen>().Resize({GetParam().width, GetParam().height});
   PublishHall(lumiko_);
@@ -242,6 +244,41 @@ TEST_P(LumikoAccount, AfterAStartWithoutTheServiceTheLoginPagesSwitchWithoutSign
   app.UntilPage("StartLearning");
   EXPECT_NE(Use<host::UserRecord>().id, sister);
   EXPECT_EQ(lumiko::LumikoService::GetAccount(), kBrother);
+=======
+// A start that finds the service away cannot try the remembered account: the pupil is told, and
+// is on the sign-in page, where she would have to type what she may not know. Once the service is
+// back, the remembered account signs her in by itself, as the next start would.
+TEST_P(LumikoAccount, ARememberedAccountThatFoundNoServiceAtTheStartSignsInOnceItIsBack) {
+  App& app = PassAgeQuestion(Start(lumiko_.Settings()));
+  Use<gui::Screen>().Resize({GetParam().width, GetParam().height});
+  lumiko_.SignUp(kMobile, "remembered-101");
+  lumiko_->Sql("UPDATE users SET nickname = '小记' WHERE mobile = ?", {kMobile});
+  PublishHall(lumiko_);
+  EnterHallWithPassword(app, kMobile, "remembered-101");
+
+  lumiko_.Stop();
+  app.Restart();
+  // The token's request is tried again at the request layer's spacing before it gives up.
+  app.Until([&] {
+    app.Advance(1s);
+    return host::FindPage("MainLogin") != nullptr;
+  });
+  EXPECT_THAT(app.notices, Contains(lumiko::api::kUnreachableNotice));
+  EXPECT_FALSE(lumiko::LumikoService::IsSignedIn());
+  Shot(app, "remembered-away");
+
+  lumiko_.Restart();
+  app.Until([&] {
+    app.Advance(1s);
+    return host::FindPage("StartLearning") != nullptr;
+  });
+  EXPECT_FALSE(host::FindPage("MainLogin"));
+  EXPECT_EQ(lumiko::LumikoService::GetAccount(), kMobile);
+  app.Until("小记");
+  Shot(app, "remembered-back");
+  app.Click("start_learning");
+  app.Until([] { return Use<host::Game>().IsStarted(); });
+>>>>>>> main
 }
 
 INSTANTIATE_TEST_SUITE_P(Screens, LumikoAccount, kLumikoScreens, ScreenName);

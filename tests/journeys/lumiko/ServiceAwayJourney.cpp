@@ -644,7 +644,6 @@ TEST_P(LumikoServiceAway, APageOfFiguresSaysTheyDidNotComeAndShowsThemOnceTheSer
        .page = "HomeRank",
        .missing = "家园排行暂时获取不到，请稍后再试",
        .untrue = {"暂时没有家园"},
-       .again = {"rank_tab_1"},
        .came = "暂时没有家园"},
   };
   for (const FiguresCase& shown : cases) {
@@ -681,6 +680,32 @@ TEST_P(LumikoServiceAway, APageOfFiguresSaysTheyDidNotComeAndShowsThemOnceTheSer
     host::ClosePage("SignInActivity_day");
     host::ClosePage("SignInPage");
   }
+}
+
+// The invitation-code page opened again while the service is away shows the code it knows, and no
+// tier of its last opening, which could be claimed or reached since: it says that they did not come
+// until the service is back.
+TEST_P(LumikoServiceAway, TheInvitationCodePageOpenedAgainWhileAwayOffersNoTierOfBefore) {
+  App& app = InTheHall();
+  app.Click("ClickNewInviteCode");
+  app.UntilPage("InviteCode");
+  app.Until("邀请1位好友");
+  app.Click("invite_close");
+  app.UntilClosed("InviteCode");
+
+  lumiko_.Stop();
+  PressAndHearTheNotice(app, "ClickNewInviteCode", "InviteCode");
+  app.Until("邀请奖励和邀请的好友暂时获取不到，请稍后再试");
+  EXPECT_FALSE(app.Shows("邀请1位好友"));
+  EXPECT_FALSE(app.GetDriver().Find("invite_award_1").has_value());
+  Shot(app, "invite-code-again");
+
+  lumiko_.Restart();
+  app.Until([&] {
+    app.Advance(1s);
+    return app.Shows("邀请1位好友");
+  });
+  EXPECT_FALSE(app.Shows("邀请奖励和邀请的好友暂时获取不到，请稍后再试"));
 }
 
 // The personal centre opened while the service is away says that the pupil's record, her subject
@@ -1652,8 +1677,8 @@ TEST_P(LumikoServiceAway, AFeedbackLeftByAClosedClientWaitsForItsWriterAcrossAno
     return std::ranges::count(app.notices, std::string("提交成功，感谢您的反馈")) > 0;
   });
   app.Advance(35s);
-  const List kept = lumiko_->Sql(
-      "SELECT f.content, u.mobile FROM feedbacks f JOIN users u ON u.id = f.userId");
+  const List kept =
+      lumiko_->Sql("SELECT f.content, u.mobile FROM feedbacks f JOIN users u ON u.id = f.userId");
   ASSERT_EQ(kept.size(), 1U);
   EXPECT_EQ(kept[0]["mobile"].TextOr(), kMobile);
   EXPECT_EQ(lumiko_->Requests({"POST", "/feedback"}).size(), 1U);

@@ -264,7 +264,8 @@ void HomeManage::Upload(const std::string& zipfile, const Value& data, SavedCall
   auto flight = std::make_shared<InFlight>(uploads_);
   client->PutObject(
       {.FilePath = zipfile, .Prefix = MonthFolder(kWorldPrefix)},
-      [this, zipfile, data, owner, saveId, cover, quiet, close, flight, onSaved = std::move(onSaved),
+      [this, zipfile, data, owner, saveId, cover, quiet, close, flight,
+       onSaved = std::move(onSaved),
        told = std::move(told)](const cosv5::PutResult& put, const cosv5::CosResponse& response) {
         if (OwnerId() != owner) {
           close();
