@@ -6,6 +6,11 @@
 
 namespace tovimar::host {
 
+/// Whether a window's shade covers the whole screen and takes the presses there. A line or a page
+/// that a key of the world opened would lie beneath it, out of reach of the mouse, and take the
+/// keys meant for it; a change that such a key made to the world would happen out of sight.
+bool IsShaded();
+
 /// Offers a press to the filter "KeyPressEvent", whose record has `keyname`, the modifiers and
 /// `accept`, and every key event to the mods.
 void FilterKey(gui::KeyEvent& event);
