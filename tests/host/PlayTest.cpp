@@ -203,10 +203,11 @@ TEST_F(PlayTest, TheSelectionIsCopiedPastedBesideThePointerUndoneAndLetGo) {
 
 // A paste over blocks already there replaces them as one change, which brings them back whole,
 // with their programs. The copy's block entity is its own, and the copy stays in its world.
-// A window whose shade covers the screen takes the edit mode's keys: nothing that they would do to
-// the blocks or the selection happens behind it. A window that leaves the world in sight, or a
-// shade that is hidden, leaves them to the world.
-TEST_F(PlayTest, TheEditKeysChangeNothingBehindAShade) {
+// A window whose shade covers the screen, or that covers it itself, takes the edit mode's keys:
+// nothing that they would do to the blocks or the selection happens behind it. A window that
+// leaves the world in sight or lets the mouse through to it, or a shade that is hidden, leaves
+// them to the world.
+TEST_F(PlayTest, TheEditKeysChangeNothingBehindAWindowThatHidesTheWorld) {
   const BlockPos red{19206, 5, 19204};
   const Block kRed{block_id::kColorBlock, 0xF00};
   SelectionManager& selection = Use<SelectionManager>();
@@ -250,19 +251,33 @@ TEST_F(PlayTest, TheEditKeysChangeNothingBehindAShade) {
     Strike(key);
   };
 
+  struct Cover {
+    const char* what;
+    gui::Rect rect;
+    bool shades = false;
+    bool clickThrough = false;
+    bool shown = true;
+    bool hidesTheWorld = false;
+  };
+  const gui::Rect corner{0, 0, 100, 40};
+  const gui::Rect whole{0, 0, 640, 360};
   int worlds = 0;
-  for (const auto& [cover, shades, shown] :
-       {std::tuple{"a panel", false, true}, {"a shade", true, true}, {"a hidden shade", true, false}}) {
+  for (const Cover& cover :
+       {Cover{"a panel", corner}, Cover{"a shade", corner, true, false, true, true},
+        Cover{"a hidden shade", corner, true, false, false},
+        Cover{"a window as large as the screen", whole, false, false, true, true},
+        Cover{"a layer that lets the mouse through", whole, false, true}}) {
     const auto window = Screen().Root().Add<gui::Container>("window");
-    window->Place({0, 0, 100, 40});
-    window->SetTakesPressesBeyond(shades);
-    window->SetVisible(shown);
+    window->Place(cover.rect);
+    window->SetTakesPressesBeyond(cover.shades);
+    window->SetClickThrough(cover.clickThrough);
+    window->SetVisible(cover.shown);
     for (const Case& each : cases) {
       EnterNewWorld(fmt::format("keys-{}", ++worlds));
       RunFrames(1);
       each.before();
       strike(each.key);
-      EXPECT_EQ(each.acted(), !(shades && shown)) << each.key << " under " << cover;
+      EXPECT_EQ(each.acted(), !cover.hidesTheWorld) << each.key << " under " << cover.what;
     }
     window->Remove();
   }

@@ -68,8 +68,15 @@ void OnEscape() {
 }  // namespace
 
 bool IsShaded() {
-  return std::ranges::any_of(Use<gui::Screen>().Root().Children(), [](const auto& window) {
-    return window->IsShown() && window->TakesPressesBeyond();
+  gui::Screen& screen = Use<gui::Screen>();
+  const gui::Rect whole = gui::Rect::At({}, screen.GetSize());
+  return std::ranges::any_of(screen.Root().Children(), [&](const auto& window) {
+    if (!window->IsShown()) return false;
+    if (window->TakesPressesBeyond()) return true;
+    // A window as large as the screen, such as an editor of its own, hides the world as a shade
+    // does, unless the mouse passes through it to the world.
+    return !window->IsClickThrough() && !whole.IsEmpty() &&
+           window->ScreenRect().Intersection(whole) == whole;
   });
 }
 
