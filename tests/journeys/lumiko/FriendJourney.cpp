@@ -296,23 +296,33 @@ TEST_P(LumikoFriends, TheOlderPagesOpenNoPopUpForAnAnswerAfterTheirWindowClosed)
     const char* popUp;
   };
   const Case cases[] = {
-      {"applications", {"GET", "/contacts/new-friends"}, [&] { app.Click("friendui_apply"); },
-       "friendui_close", "FriendUIMyFriend", "FriendUIApply"},
-      {"search", {"GET", "/users/search"},
+      {"applications",
+       {"GET", "/contacts/new-friends"},
+       [&] { app.Click("friendui_apply"); },
+       "friendui_close",
+       "FriendUIMyFriend",
+       "FriendUIApply"},
+      {"search",
+       {"GET", "/users/search"},
        [&] {
          app.Click("friendui_search");
          app.UntilPage("FriendUISearch");
          app.Type("friend_ui_keyword", b.no);
          app.Click("friendui_do_search");
        },
-       "friendui_search_close", "FriendUISearch", "FriendUIAdd"},
-      {"report", {"POST", "/chat/chat-report"},
+       "friendui_search_close",
+       "FriendUISearch",
+       "FriendUIAdd"},
+      {"report",
+       {"POST", "/chat/chat-report"},
        [&] {
          const std::string report = fmt::format("friendui_report_{}", b.id);
          app.Until([&] { return app.GetDriver().Find(report).has_value(); });
          app.Click(report);
        },
-       "friendui_close", "FriendUIMyFriend", "FriendUIReport"},
+       "friendui_close",
+       "FriendUIMyFriend",
+       "FriendUIReport"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
