@@ -237,6 +237,51 @@ TEST_P(LumikoAccount, ARememberedAccountThatFoundNoServiceAtTheStartSignsInOnceI
   app.Until([] { return Use<host::Game>().IsStarted(); });
 }
 
+// The client starts while the service is away: the remembered sister's token gets no answer and
+// the code page opens, the token kept. Her brother switches to the password page to type his own
+// account, and back and forth once the service is back: the switches open the pages, neither they
+// nor the token's quiet retry sign her in once he uses the page, and he signs in as himself.
+TEST_P(LumikoAccount,
+       AfterAStartWithoutTheServiceTheLoginPagesSwitchWithoutSigningInTheRemembered) {
+  App& app = PassAgeQuestion(Start(lumiko_.Settings()));
+  Use<gui::Screen>().Resize({GetParam().width, GetParam().height});
+  PublishHall(lumiko_);
+  constexpr char kBrother[] = "13900000102";
+  constexpr char kPassword[] = "account-102";
+  for (const char* mobile : {kMobile, kBrother}) {
+    lumiko_.SignUp(mobile, kPassword);
+    lumiko_->Sql("UPDATE users SET nickname = ? WHERE mobile = ?",
+                 {mobile == kMobile ? "小林" : "小弟", mobile});
+  }
+  EnterHallWithPassword(app, kMobile, kPassword);
+  const std::optional<std::int64_t> sister = Use<host::UserRecord>().id;
+  app.Stop();
+
+  lumiko_.Stop();
+  app.Restart();
+  Use<gui::Screen>().Resize({GetParam().width, GetParam().height});
+  app.Advance(20s);
+  app.UntilPage("MainLogin");
+  app.Click("password_page");
+  lumiko_.Restart();
+  for (const char* page : {"code_page", "password_page"}) {
+    SCOPED_TRACE(page);
+    app.Click(page);
+    app.Advance(12s);
+    EXPECT_TRUE(host::FindPage("MainLogin"));
+    EXPECT_FALSE(host::FindPage("StartLearning")) << "signed in by the remembered token";
+  }
+  Shot(app, "login-after-a-start-away");
+  app.Type("account", kBrother);
+  app.Type("password", kPassword);
+  // The agreement stays ticked on this machine.
+  app.Click("login_password");
+  app.UntilPage("StartLearning");
+  app.Advance(12s);
+  EXPECT_NE(Use<host::UserRecord>().id, sister);
+  EXPECT_EQ(lumiko::LumikoService::GetAccount(), kBrother);
+}
+
 INSTANTIATE_TEST_SUITE_P(Screens, LumikoAccount, kLumikoScreens, ScreenName);
 
 }  // namespace

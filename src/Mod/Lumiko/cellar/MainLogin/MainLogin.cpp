@@ -152,15 +152,10 @@ void MainLogin::Show(int index) {
   if (token.empty() && saved && saved->token) token = *saved->token;
   if (token.empty()) {
     CloseLoadingPage();
-    OpenLoginPage(index);
-    if (Registered() && saved) {
-      if (const auto page = Registered()) page->SetValue("account", saved->account.value_or(""));
-      loginServer = saved->loginServer;
-      account = saved->account;
-    }
-    return;
+    return OpenPageOfSession(index);
   }
   RequestAppPermissions();
+  byHand_ = false;
   TryToken(token);
 }
 
@@ -171,8 +166,15 @@ void MainLogin::TryToken(const std::string& token) {
       lifetime_.Bind([this, token](const common::Reply& reply) { OnTokenAnswer(token, reply); }));
 }
 
+void MainLogin::SignInByHand() {
+  byHand_ = true;
+  tokenBack_.Stop();
+}
+
 void MainLogin::OnTokenAnswer(const std::string& token, const common::Reply& reply) {
   tokenAsked_ = false;
+  // Asked again before the page was used: whoever uses it signs in with what he types.
+  if (byHand_) return;
   // Asked again under the sign-in page that opened in its place: the page stays until it works.
   const bool again = tokenBack_.IsActive();
   if (again && (LumikoService::IsSignedIn() || !Registered())) return tokenBack_.Stop();
@@ -205,6 +207,15 @@ void MainLogin::OnTokenAnswer(const std::string& token, const common::Reply& rep
   if (!again) OpenLoginPage(1);
 }
 
+void MainLogin::OpenPageOfSession(int index) {
+  OpenLoginPage(index);
+  const std::optional<Session> saved = Use<LumikoServiceSession>().LoadSigninInfo();
+  if (!Registered() || !saved) return;
+  if (const auto page = Registered()) page->SetValue("account", saved->account.value_or(""));
+  loginServer = saved->loginServer;
+  account = saved->account;
+}
+
 void MainLogin::OpenLoginPage(int index) {
   if (const auto open = Registered()) open->CloseWindow();
   const bool password = index == 2;
@@ -232,8 +243,16 @@ void MainLogin::Wire(const std::shared_ptr<host::Page>& page, int index) {
     LoginAction(static_cast<int>(arguments[0].ToInteger().value_or(1)));
   });
   page->On("get_code", [this] { getMobileCode(); });
-  page->On("code_page", [this] { Show(1); });
-  page->On("password_page", [this] { Show(2); });
+  // A token kept through an outage is tried no more once the page is used: whoever switches
+  // pages means to type an account, which may be another's.
+  page->On("code_page", [this] {
+    SignInByHand();
+    OpenPageOfSession(1);
+  });
+  page->On("password_page", [this] {
+    SignInByHand();
+    OpenPageOfSession(2);
+  });
   page->On("user_agreement", [this] { ShowUserAgreementModal(); });
   page->On("privacy_policy", [this] { ShowPrivacyAgreementModal(); });
   page->On("minors_protection", [this] { ShowMinorsProtectionModal(); });
@@ -289,6 +308,7 @@ bool MainLogin::LoginAction(int methodIndex) {
   } else if (!check) {
     refusal = L("为了保证您的个人隐私和隐私安全，还请仔细阅读并同意用户服务协议和隐私政策");
   }
+  SignInByHand();
   if (refusal) {
     Notice(*refusal);
     return false;

@@ -83,8 +83,12 @@ class MainLogin {
  private:
   std::shared_ptr<host::Page> Registered() const;
   void OpenLoginPage(int index);
+  /// The login page of that index, filled with the remembered account, without a token sign-in.
+  void OpenPageOfSession(int index);
   void Wire(const std::shared_ptr<host::Page>& page, int index);
   void TryToken(const std::string& token);
+  /// The page is used to sign in: a kept token is tried no more until the next Show.
+  void SignInByHand();
   void OnTokenAnswer(const std::string& token, const common::Reply& reply);
   void OnLoginAnswer(Method method, const std::string& typedAccount, const common::Reply& reply);
   void AfterLogin(Method method, const std::string& typedAccount);
@@ -94,6 +98,7 @@ class MainLogin {
   /// that opened in its place is open and nobody has signed in.
   api::WhenServiceBack tokenBack_;
   bool tokenAsked_ = false;
+  bool byHand_ = false;
   Lifetime lifetime_;
 };
 
