@@ -439,7 +439,8 @@ TEST_P(LumikoSettings, APasswordWhoseAnswerWasLostIsToldAsSet) {
     const std::string chosen = fmt::format("lost-{}-2611", step.what);
     app.Type("password", chosen);
     app.Type("password_confirm", chosen);
-    lumiko_->AddFault({.on = {"PUT", "/users/set-password"}, .kind = local::Fault::Kind::LoseAnswer});
+    lumiko_->AddFault(
+        {.on = {"PUT", "/users/set-password"}, .kind = local::Fault::Kind::LoseAnswer});
     app.notices.clear();
     app.Click("update_password");
     app.Until([&] {

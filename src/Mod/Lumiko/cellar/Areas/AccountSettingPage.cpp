@@ -184,10 +184,11 @@ bool PasswordSettingPage::UpdatePassword() {
         // as the old one then, which changes nothing.
         const Record proof{
             {"password", password}, {"password_confirm", password}, {"password_old", password}};
-        LumikoUsersApi::UpdatePassword(token, proof, [refused = reply, set](const common::Reply& again) {
-          if (again.status == 200) return set(again);
-          RefuseReply(refused, "设置失败");
-        });
+        LumikoUsersApi::UpdatePassword(token, proof,
+                                       [refused = reply, set](const common::Reply& again) {
+                                         if (again.status == 200) return set(again);
+                                         RefuseReply(refused, "设置失败");
+                                       });
       });
 }
 
