@@ -14,7 +14,7 @@ void DownloadWorld::ShowPage(std::string_view text) {
   params.isTopLevel = true;
   const auto page = host::ShowPage(std::move(params));
   cancel_ = nullptr;
-  page->SetValues({{"text", text}, {"progress", L("正在连接…")}});
+  page->SetValues({{"title", Value()}, {"text", text}, {"progress", L("正在连接…")}});
   page->On("cancel", [this] { Cancel(); });
 }
 
@@ -24,6 +24,10 @@ void DownloadWorld::Cancel() {
 }
 
 void DownloadWorld::Close() { ClosePage(kPageName); }
+
+void DownloadWorld::SetTitle(std::string_view title) {
+  if (const auto page = FindPage(kPageName)) page->SetValue("title", title);
+}
 
 void DownloadWorld::UpdateProgressText(std::string_view text) {
   if (const auto page = FindPage(kPageName)) page->SetValue("text", text);

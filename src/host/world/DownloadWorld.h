@@ -17,6 +17,9 @@ class DownloadWorld {
   void Close();
   /// What the page's `cancel` does; a mod's page of the same name calls it too.
   void Cancel();
+  /// The frame's title, "正在下载世界" until set: the page also waits for uploads. Each ShowPage
+  /// puts it back.
+  void SetTitle(std::string_view title);
   /// The title line.
   void UpdateProgressText(std::string_view text);
   /// The line under the title, where the progress is.

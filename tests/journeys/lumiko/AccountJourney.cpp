@@ -202,6 +202,86 @@ TEST_P(LumikoAccount, TheRestReminderCountsFromTheSignInAndComesOnce) {
   EXPECT_EQ(reminders(), 1);
 }
 
+// A start that finds the service away cannot try the remembered account: the pupil is told, and
+// is on the sign-in page, where she would have to type what she may not know. Once the service is
+// back, the remembered account signs her in by itself, as the next start would.
+TEST_P(LumikoAccount, ARememberedAccountThatFoundNoServiceAtTheStartSignsInOnceItIsBack) {
+  App& app = PassAgeQuestion(Start(lumiko_.Settings()));
+  Use<gui::Screen>().Resize({GetParam().width, GetParam().height});
+  lumiko_.SignUp(kMobile, "remembered-101");
+  lumiko_->Sql("UPDATE users SET nickname = '小记' WHERE mobile = ?", {kMobile});
+  PublishHall(lumiko_);
+  EnterHallWithPassword(app, kMobile, "remembered-101");
+
+  lumiko_.Stop();
+  app.Restart();
+  // The token's request is tried again at the request layer's spacing before it gives up.
+  app.Until([&] {
+    app.Advance(1s);
+    return host::FindPage("MainLogin") != nullptr;
+  });
+  EXPECT_THAT(app.notices, Contains(lumiko::api::kUnreachableNotice));
+  EXPECT_FALSE(lumiko::LumikoService::IsSignedIn());
+  Shot(app, "remembered-away");
+
+  lumiko_.Restart();
+  app.Until([&] {
+    app.Advance(1s);
+    return host::FindPage("StartLearning") != nullptr;
+  });
+  EXPECT_FALSE(host::FindPage("MainLogin"));
+  EXPECT_EQ(lumiko::LumikoService::GetAccount(), kMobile);
+  app.Until("小记");
+  Shot(app, "remembered-back");
+  app.Click("start_learning");
+  app.Until([] { return Use<host::Game>().IsStarted(); });
+}
+
+// The client starts while the service is away: the remembered sister's token gets no answer and
+// the code page opens, the token kept. Her brother switches to the password page to type his own
+// account, and back and forth once the service is back: the switches open the pages, neither they
+// nor the token's quiet retry sign her in once he uses the page, and he signs in as himself.
+TEST_P(LumikoAccount,
+       AfterAStartWithoutTheServiceTheLoginPagesSwitchWithoutSigningInTheRemembered) {
+  App& app = PassAgeQuestion(Start(lumiko_.Settings()));
+  Use<gui::Screen>().Resize({GetParam().width, GetParam().height});
+  PublishHall(lumiko_);
+  constexpr char kBrother[] = "13900000102";
+  constexpr char kPassword[] = "account-102";
+  for (const char* mobile : {kMobile, kBrother}) {
+    lumiko_.SignUp(mobile, kPassword);
+    lumiko_->Sql("UPDATE users SET nickname = ? WHERE mobile = ?",
+                 {mobile == kMobile ? "小林" : "小弟", mobile});
+  }
+  EnterHallWithPassword(app, kMobile, kPassword);
+  const std::optional<std::int64_t> sister = Use<host::UserRecord>().id;
+  app.Stop();
+
+  lumiko_.Stop();
+  app.Restart();
+  Use<gui::Screen>().Resize({GetParam().width, GetParam().height});
+  app.Advance(20s);
+  app.UntilPage("MainLogin");
+  app.Click("password_page");
+  lumiko_.Restart();
+  for (const char* page : {"code_page", "password_page"}) {
+    SCOPED_TRACE(page);
+    app.Click(page);
+    app.Advance(12s);
+    EXPECT_TRUE(host::FindPage("MainLogin"));
+    EXPECT_FALSE(host::FindPage("StartLearning")) << "signed in by the remembered token";
+  }
+  Shot(app, "login-after-a-start-away");
+  app.Type("account", kBrother);
+  app.Type("password", kPassword);
+  // The agreement stays ticked on this machine.
+  app.Click("login_password");
+  app.UntilPage("StartLearning");
+  app.Advance(12s);
+  EXPECT_NE(Use<host::UserRecord>().id, sister);
+  EXPECT_EQ(lumiko::LumikoService::GetAccount(), kBrother);
+}
+
 INSTANTIATE_TEST_SUITE_P(Screens, LumikoAccount, kLumikoScreens, ScreenName);
 
 }  // namespace

@@ -429,6 +429,58 @@ TEST_P(LumikoActivities, ADayPressedOnACalendarLeftOpenShowsTheDayTheServiceSign
   }
 }
 
+/// A day pressed on either calendar, whose answer comes once the pupil has closed the calendar: the
+/// day's reward is shown over the HUD, and the calendar stays closed; opened again, it counts the
+/// day.
+TEST_P(LumikoActivities, ADayAnsweredAfterItsCalendarClosedLeavesTheCalendarClosed) {
+  struct Case {
+    const char* mobile;
+    int calendarType;
+    const char* page;
+    const char* day;
+    const char* path;
+  };
+  const Case cases[] = {{"13900002224", 0, "SignInActivity_day", "sign_1", "/circle-sign/sign"},
+                        {"13900002225", 1, "SignInActivity_new_year", "festival_sign_1",
+                         "/new-year-activities/sign-in"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.page);
+    lumiko_.Restart();
+    App& app = PassAgeQuestion(Start(lumiko_.Settings()));
+    Use<gui::Screen>().Resize({GetParam().width, GetParam().height});
+    if (&c == cases) PublishHall(lumiko_);
+    ASSERT_FALSE(lumiko_.SignUp(c.mobile, kPassword).empty());
+    lumiko_->Sql("UPDATE users SET nickname = '小关' WHERE mobile = ?", {c.mobile});
+    lumiko_->Sql("UPDATE circleCalendar SET type = ?", {c.calendarType});
+    EnterHallWithPassword(app, c.mobile, kPassword);
+    CloseServerNotice(app);
+    app.Until([&] {
+      return host::ApplyFilters("SignInActivity.GetDataModel")["type"] == Value(c.calendarType);
+    });
+    app.Click("ClickNewYearSignin");
+    app.UntilPage(c.page);
+    app.Until([&] { return app.GetDriver().Find(c.day).has_value(); });
+    lumiko_->AddFault({.on = {"POST", c.path}, .kind = local::Fault::Kind::Hold});
+    app.Click(c.day);
+    app.Until([&] { return !lumiko_->Requests({"POST", c.path}).empty(); });
+    app.Click("close_signin");
+    app.UntilClosed(c.page);
+
+    lumiko_->ReleaseHeld();
+    lumiko_->ClearFaults();
+    app.UntilPage("EduMallPresent");
+    app.Advance(1s);
+    EXPECT_FALSE(host::FindPage(c.page)) << "the calendar came back after it was closed";
+    Shot(app, fmt::format("signin-closed-{}", c.calendarType));
+    app.Click("close_present");
+    app.UntilClosed("EduMallPresent");
+    EXPECT_FALSE(host::FindPage(c.page));
+    app.Click("ClickNewYearSignin");
+    app.UntilPage(c.page);
+    app.Until("已签到1天");
+  }
+}
+
 /// A festival day pressed by one pupil, whose answer comes after another signed in on the device,
 /// is his: her calendar still offers her first day, and she is shown no reward of his.
 TEST_P(LumikoActivities, AFestivalDayAnsweredAfterAnotherSignedInStaysOffHerCalendar) {

@@ -500,12 +500,15 @@ TEST_P(LumikoChatLines, WhileTheChatServerAloneIsAwayTheLineWaitsAndABlockMadeMe
   ASSERT_TRUE(*blocked);
 
   lumiko_->StartChat();
-  for (int second = 0; second < 70 && !(LoggedIn(a) && LoggedIn(b)); ++second) {
-    a.Advance(1s);
-    b.Advance(1s);
-  }
-  ASSERT_TRUE(LoggedIn(a));
-  ASSERT_TRUE(LoggedIn(b));
+  // The clocks run on in small steps while the reconnects cross their sockets: a step of a
+  // second lets a loaded machine's connection miss the two seconds that an attempt is given.
+  a.Until([&] {
+    a.Advance(200ms);
+    b.Advance(200ms);
+    const bool both = LoggedIn(a) && LoggedIn(b);
+    a.Activate();
+    return both;
+  });
   a.Click("chat_send");
   a.Until([&] {
     return std::ranges::any_of(lumiko_->ChatFrames(), [](const Value& frame) {

@@ -399,6 +399,52 @@ TEST_F(LumikoClassroom, TheChatOpenInTheHallStandsBesideTheToolsInTheRoom) {
   Shots(*pupil.app, "lumiko-classroom-chat-beside");
 }
 
+// While the quick broadcast or the flowers stand where the mini chat was, the chat stays aside by
+// every road that would bring it back, the full window closed or its own restore button, and
+// comes back when the panel closes: it never lies under the panel.
+TEST_F(LumikoClassroom, TheMiniChatStaysAsideWhileAPanelHoldsItsPlace) {
+  StartServer();
+  Member teacher = Join({.mobile = "13900000264", .nickname = "冯老师"}, true);
+  Member pupil = Join({.mobile = "13900000265", .nickname = "小甲"}, false);
+  TogetherInRoom(teacher, pupil, "900064");
+  App& app = teacher.app->Activate();
+  const auto miniShown = [] { return host::FindPage(lumiko::NewChatWindow::kPageName) != nullptr; };
+  struct Road {
+    const char* name;
+    std::function<void()> bringBack;
+  };
+  const Road roads[] = {
+      {"the full window closed",
+       [&] {
+         OpenFullChat(app);
+         app.Click("chat_close");
+         app.UntilClosed(lumiko::newchat::NewChatWindowV2::kPageName);
+       }},
+      {"its restore button",
+       [&] {
+         Use<lumiko::NewChatWindow>().OnClickWndMinimize();
+         app.UntilPage(lumiko::NewChatWindow::kRestoreName);
+         app.Click(lumiko::NewChatWindow::kRestoreName);
+       }},
+  };
+  for (const char* panel : {"teach_tool_1", "teach_tool_4"}) {
+    for (const Road& road : roads) {
+      SCOPED_TRACE(fmt::format("{}, {}", panel, road.name));
+      Use<lumiko::NewChatWindow>().ShowAllPage();
+      app.UntilPage(lumiko::NewChatWindow::kPageName);
+      app.Click(panel);
+      app.Until([&] { return !miniShown(); });
+      road.bringBack();
+      app.Advance(500ms);
+      EXPECT_FALSE(miniShown()) << "the chat came back under the panel";
+      EXPECT_THAT(app.LayoutFaults(), testing::IsEmpty());
+      Shots(app, fmt::format("lumiko-classroom-chat-aside-{}", panel));
+      app.Click(panel);
+      app.Until(miniShown);
+    }
+  }
+}
+
 // The full chat window that a pupil has open in the room stays whole beside the hall's HUD when
 // the teacher sends him back there.
 TEST_F(LumikoClassroom, TheFullChatOpenInTheRoomFitsTheHallWhenThePupilIsSentBack) {

@@ -1016,5 +1016,88 @@ TEST_F(LumikoHome, UnpackingTakesOnlyTheTopFolderAndRefusesArchivesThatLeaveTheH
   }
 }
 
+// A sister changes to her own account on the same machine, from inside her brother's home, while
+// his save is still on its way: his work waits for him, hers goes into her home alone, and each
+// finds only their own blocks.
+TEST_F(LumikoHome, ASisterChangesAccountWhileHerBrothersSaveIsOnItsWay) {
+  App& app = PassAgeQuestion(Start(lumiko_.Settings()));
+  SignUpIntoTheHall(app, lumiko_, {1920, 1080}, {kMobileA, kPassword, "小林"});
+  lumiko_.SignUp(kMobileB, kPassword);
+  lumiko_->Sql("UPDATE users SET nickname = '小雨' WHERE mobile = ?", {kMobileB});
+  const std::string brother = UserId();
+  const auto unsent = [](const std::string& owner) {
+    return Use<host::LocalData>().LoadLocalData(fmt::format("HomeUnsentSave{}", owner));
+  };
+  const auto blockAt = [](const host::BlockPos& at) {
+    return Use<host::BlockEngine>().GetBlockId(at);
+  };
+  const local::RequestFilter archivePut{"PUT", "/house_world/"};
+  EnterOwnHome(app);
+  app.Click("ClickHome");
+  app.Until([] { return Use<host::GameMode>().IsEditor(); });
+  const host::BlockPos saved = PlaceWithTheMouse(app, 0.55);
+  lumiko_->AddFault({.on = archivePut, .kind = local::Fault::Kind::Hold});
+  app.Click("ClickHome");
+  app.UntilPage("Homesocial_save");
+  app.Click("save_confirm");
+  app.Until([&] { return !lumiko_->Requests(archivePut).empty(); });
+  // The upload's progress stands over the home, named as an upload; the child puts it aside and
+  // builds on.
+  EXPECT_TRUE(app.Shows("正在上传家园区世界, 请稍后..."));
+  EXPECT_FALSE(app.Shows("正在下载世界"));
+  Shots(app, "lumiko-home-upload-on-its-way");
+  app.Click("cancel");
+  app.Click("ClickHome");
+  app.Until([] { return Use<host::GameMode>().IsEditor(); });
+  const host::BlockPos after = PlaceWithTheMouse(app, 0.7);
+
+  ChangeAccountTo(app, kMobileB, kPassword);
+  CloseServerNotice(app);
+  const std::string sister = UserId();
+  ASSERT_NE(sister, brother);
+  lumiko_->ReleaseHeld();
+  lumiko_->ClearFaults();
+  app.Advance(35s);
+  EXPECT_FALSE(unsent(brother).IsNil()) << "his work waits for him";
+  EnterOwnHome(app);
+  EXPECT_EQ(blockAt(saved), 0);
+  EXPECT_EQ(blockAt(after), 0);
+  app.notices.clear();
+  app.Click("ClickHome");
+  app.Until([] { return Use<host::GameMode>().IsEditor(); });
+  const host::BlockPos hers = PlaceWithTheMouse(app, 0.62);
+  app.Click("ClickHome");
+  app.UntilPage("Homesocial_save");
+  app.Click("save_confirm");
+  app.Until([&] { return std::ranges::count(app.notices, "家园世界上传成功") == 1; });
+  app.Shot("sister-saved");
+
+  ChangeAccountTo(app, kMobileA, kPassword);
+  CloseServerNotice(app);
+  app.Advance(35s);
+  app.Until([&] { return unsent(brother).IsNil(); });
+  EnterOwnHome(app);
+  EXPECT_NE(blockAt(saved), 0);
+  EXPECT_NE(blockAt(after), 0);
+  EXPECT_EQ(blockAt(hers), 0);
+  app.Shot("brother-again");
+  EXPECT_TRUE(unsent(sister).IsNil());
+  EXPECT_EQ(lumiko_->Sql("SELECT * FROM houses WHERE fileId IS NOT NULL").size(), 2U);
+
+  // And on another machine, each home is as its owner left it: the service has both.
+  App& other = PassAgeQuestion(Start(lumiko_.Settings()));
+  SignIn(other, kMobileA);
+  EnterOwnHome(other);
+  EXPECT_NE(blockAt(saved), 0);
+  EXPECT_NE(blockAt(after), 0);
+  EXPECT_EQ(blockAt(hers), 0);
+  Use<lumiko::LumikoServiceSession>().Logout();
+  SignIn(other, kMobileB);
+  EnterOwnHome(other);
+  EXPECT_NE(blockAt(hers), 0);
+  EXPECT_EQ(blockAt(saved), 0);
+  EXPECT_EQ(blockAt(after), 0);
+}
+
 }  // namespace
 }  // namespace tovimar::test

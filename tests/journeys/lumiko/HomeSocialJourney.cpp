@@ -754,11 +754,22 @@ TEST_F(LumikoHomeSocial, LeavingEditModeDuringTheFetchOpensNoPanelAndAClaimNeeds
   auto& homes = Use<lumiko::HomeManage>();
   auto& rewards = Use<lumiko::HomeRewards>();
 
+  // An answer let go before its request has crossed the socket would be held for good.
+  const local::RequestFilter levels{.method = "GET", .target = "/house-hang/list"};
+  const auto holdLevels = [&] {
+    lumiko_->AddFault({.on = levels, .kind = local::Fault::Kind::Hold});
+    return lumiko_->Requests(levels).size();
+  };
+  const auto releaseOnceAsked = [&](std::size_t before) {
+    app.Until([&] { return lumiko_->Requests(levels).size() > before; });
+    lumiko_->ReleaseHeld();
+  };
+
   // Straight back to game mode while the levels are on the way: no panel, no count.
-  lumiko_->AddFault({.on = {"GET", "/house-hang/list"}, .kind = local::Fault::Kind::Hold});
+  std::size_t before = holdLevels();
   homes.ChangeGameMode();
   homes.ChangeGameMode();
-  lumiko_->ReleaseHeld();
+  releaseOnceAsked(before);
   app.Until([&] { return !rewards.is_getting_rewards_info; });
   app.Advance(1500ms);
   EXPECT_FALSE(rewards.IsPanelOpen());
@@ -767,7 +778,7 @@ TEST_F(LumikoHomeSocial, LeavingEditModeDuringTheFetchOpensNoPanelAndAClaimNeeds
   // A panel that counts closes at once when game mode comes during a new fetch.
   homes.ChangeGameMode();
   app.UntilPage("HomeRewardsMain");
-  lumiko_->AddFault({.on = {"GET", "/house-hang/list"}, .kind = local::Fault::Kind::Hold});
+  before = holdLevels();
   rewards.GetRewardInfo();
   homes.ChangeGameMode();
   EXPECT_FALSE(rewards.IsPanelOpen());
@@ -777,7 +788,7 @@ TEST_F(LumikoHomeSocial, LeavingEditModeDuringTheFetchOpensNoPanelAndAClaimNeeds
   EXPECT_EQ(rewards.OnlineTime, counted);
   // Back in edit mode before the answer: the answer opens the panel after all.
   homes.ChangeGameMode();
-  lumiko_->ReleaseHeld();
+  releaseOnceAsked(before);
   app.UntilPage("HomeRewardsMain");
   EXPECT_TRUE(rewards.IsCounting());
 
@@ -908,6 +919,7 @@ TEST_F(LumikoHomeSocial, EachChildOnADeviceCountsHerOwnBuildingTime) {
 
 // A home found by the ranking's search shows its own place among the outstanding homes, not its
 // place among the homes found, which is another home's rank; a home without a place shows none.
+// The results show also where the top list did not come.
 TEST_F(LumikoHomeSocial, AHomeFoundByTheRankingsSearchShowsItsOwnPlace) {
   App& app = PassAgeQuestion(Start(lumiko_.Settings()));
   lumiko_.SignUp(kMobileA, kPassword);
@@ -933,9 +945,11 @@ TEST_F(LumikoHomeSocial, AHomeFoundByTheRankingsSearchShowsItsOwnPlace) {
     }
   }
   auto& rank = Use<lumiko::HomeRank>();
+  constexpr char kMissing[] = "家园排行暂时获取不到，请稍后再试";
+  lumiko_->AddFault({.on = {"GET", "/house/excellents"}, .kind = local::Fault::Kind::Drop});
   rank.ShowPage();
   app.UntilPage("HomeRank");
-  app.Until([&] { return rank.HomeRankList.size() == 2; });
+  app.Until(kMissing);
   struct Case {
     const char* keyword;
     const char* place;
@@ -952,6 +966,8 @@ TEST_F(LumikoHomeSocial, AHomeFoundByTheRankingsSearchShowsItsOwnPlace) {
     const Value rows = host::FindPage("HomeRank")->GetValue("rankRows");
     ASSERT_EQ(rows.Items().size(), 1U);
     EXPECT_EQ(rows.Items()[0]["rank"], Value(each.place));
+    EXPECT_FALSE(app.Shows(kMissing));
+    EXPECT_TRUE(app.Shows(each.keyword));
   }
   Shots(app, "lumiko-home-rank-search-place");
 }

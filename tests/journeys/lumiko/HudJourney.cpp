@@ -295,7 +295,8 @@ TEST_P(LumikoHud, RequestsThatFindNoServiceTellThePupil) {
 }
 
 // Tasks that did not come at the sign-in are not shown as none: the page says that they did not
-// come, and asks for them again each time it opens, until they come.
+// come, and asks for them again each time it opens, and while it is open once the service is back,
+// until they come.
 TEST_P(LumikoHud, TasksThatDidNotComeAtTheSignInAreAskedForByTheirPage) {
   App& app = EnterCourse(false);
   const local::RequestFilter lists{.method = "POST", .target = "/tasks/user-tasks"};
@@ -320,6 +321,29 @@ TEST_P(LumikoHud, TasksThatDidNotComeAtTheSignInAreAskedForByTheirPage) {
   app.Click("tab_plan");
   app.Until("玩单词跑酷30分钟");
   EXPECT_EQ(lumiko_->Requests(lists).size(), 3U);
+}
+
+// The task page left open while the service is away brings the lists by itself once the service
+// is back, without a second word of their failure.
+TEST_P(LumikoHud, TasksThatDidNotComeComeToTheirOpenPageOnceTheServiceIsBack) {
+  App& app = EnterCourse(false);
+  lumiko_.Stop();
+  Use<TaskSystem>().GetTask();
+  app.Click("ClickTask");
+  app.UntilPage("TaskSystem");
+  app.Until("任务暂时获取不到，请稍后再试");
+  const auto told = [&app] {
+    return std::ranges::count(app.notices, std::string("任务获取失败，请重试"));
+  };
+  const auto toldBefore = told();
+
+  lumiko_.Restart();
+  app.Until([&] {
+    app.Advance(1s);
+    return app.Shows("每日登录");
+  });
+  EXPECT_FALSE(app.Shows("任务暂时获取不到，请稍后再试"));
+  EXPECT_EQ(told(), toldBefore);
 }
 
 // Courses ended while the service is away count here at once, as ever, but the service never

@@ -413,61 +413,98 @@ TEST_P(LumikoInvite, ABindingWhoseAnswerWasLostShowsTheFriendBoundOnceTheService
   }
 }
 
-// A newcomer whose hall was entered while the programme's status did not come is told once, and
-// her sign-in entry comes to the HUD once the service answers, without another world load.
+// A newcomer whose hall was entered while the programme's status did not come (the service at
+// fault, or too busy) is told once, and her sign-in entry comes to the HUD once the service
+// answers, without another world load.
 TEST_P(LumikoInvite, TheNewcomersSignInEntryComesOnceTheServiceAnswers) {
-  App& blue = StartOnAPhone();
-  for (const char* mobile : {"13900002243", "13900002244"}) {
-    lumiko_.SignUp(mobile, kPassword);
-    lumiko_->Sql("UPDATE users SET nickname = ? WHERE mobile = ?",
-                 {mobile == std::string_view("13900002243") ? "小红" : "小蓝", mobile});
-  }
-  lumiko_->Sql(
-      "INSERT INTO inviteBindings(userId, inviterId, boundAt) SELECT b.id, r.id, '2026-12-30' "
-      "FROM users b, users r WHERE b.mobile = '13900002244' AND r.mobile = '13900002243'");
-  PublishHall(lumiko_);
   const local::RequestFilter status{.method = "GET", .target = "/together/index"};
-  lumiko_->AddFault({.on = status, .status = 503, .times = local::Fault::kAlways});
-  EnterHallWithPassword(blue, "13900002244", kPassword);
-  blue.Until("试听课");
-  CloseServerNotice(blue);
-  blue.Until([&] { return !lumiko_->Requests(status).empty(); });
-  blue.Advance(25s);
-  EXPECT_EQ(std::ranges::count(blue.notices, std::string("请求结伴同行签到数据错误")), 1);
-  EXPECT_FALSE(blue.Shows("结伴签到"));
+  int pair = 0;
+  for (const int failure : {503, 429}) {
+    SCOPED_TRACE(failure);
+    App& blue = StartOnAPhone();
+    if (pair == 0) PublishHall(lumiko_);
+    const std::string inviter = fmt::format("139000022{}3", 4 + pair);
+    const std::string newcomer = fmt::format("139000022{}4", 4 + pair);
+    ++pair;
+    for (const std::string& mobile : {inviter, newcomer}) {
+      lumiko_.SignUp(mobile, kPassword);
+      lumiko_->Sql("UPDATE users SET nickname = ? WHERE mobile = ?",
+                   {mobile == inviter ? "小红" : "小蓝", mobile});
+    }
+    lumiko_->Sql(
+        "INSERT INTO inviteBindings(userId, inviterId, boundAt) SELECT b.id, r.id, '2026-12-30' "
+        "FROM users b, users r WHERE b.mobile = ? AND r.mobile = ?",
+        {newcomer, inviter});
+    lumiko_->AddFault({.on = status, .status = failure, .times = local::Fault::kAlways});
+    EnterHallWithPassword(blue, newcomer, kPassword);
+    blue.Until("试听课");
+    CloseServerNotice(blue);
+    blue.Until([&] { return !lumiko_->Requests(status).empty(); });
+    blue.Advance(25s);
+    EXPECT_EQ(std::ranges::count(blue.notices, std::string("请求结伴同行签到数据错误")), 1);
+    EXPECT_FALSE(blue.Shows("结伴签到"));
 
-  lumiko_->ClearFaults();
-  blue.Until([&] {
-    blue.Advance(1s);
-    return blue.Shows("结伴签到");
-  });
-  Shot(blue, "invite-sign-entry-once-back");
-  blue.Click("invitesignin");
-  blue.UntilPage("SignInNewInvitee");
+    lumiko_->ClearFaults();
+    blue.Until([&] {
+      blue.Advance(1s);
+      return blue.Shows("结伴签到");
+    });
+    Shot(blue, "invite-sign-entry-once-back");
+    blue.Click("invitesignin");
+    blue.UntilPage("SignInNewInvitee");
+    blue.Stop();
+  }
 }
 
-// A status that the service refuses is not asked for again at every answer of the service, its
-// own refusal among them: the open page asks at its spacing, and the HUD's sign-in entry takes the
-// refusal as its answer, so that nothing asks for it once the page is closed.
-TEST_P(LumikoInvite, AStatusThatTheServiceRefusesIsNotAskedForWithoutEnd) {
-  App& blue = StartOnAPhone();
-  lumiko_.SignUp("13900002245", kPassword);
-  lumiko_->Sql("UPDATE users SET nickname = '小蓝' WHERE mobile = '13900002245'");
-  PublishHall(lumiko_);
+// A status that the service refuses, its sign-in run out among the refusals, is not asked for
+// again: neither the open page nor the HUD's sign-in entry, which take the refusal as its answer,
+// asks for it once more. A service too slow or too busy is asked again at the spacing, and the
+// page's figures come once it answers.
+TEST_P(LumikoInvite, AStatusThatTheServiceRefusesIsNotAskedForAgain) {
+  struct Case {
+    int status;
+    bool refusal;
+  };
   const local::RequestFilter status{.method = "GET", .target = "/together/index"};
-  lumiko_->AddFault({.on = status, .status = 403, .times = local::Fault::kAlways});
-  EnterHallWithPassword(blue, "13900002245", kPassword);
-  blue.Until("试听课");
-  CloseServerNotice(blue);
-  blue.Until([&] { return !lumiko_->Requests(status).empty(); });
-  host::ApplyFilters("InviteView.ShowPage");
-  blue.UntilPage("Invite");
-  lumiko_->ClearRequests();
-  for (int second = 0; second < 30; ++second) blue.Advance(1s);
-  EXPECT_LE(lumiko_->Requests(status).size(), 4U);
-  EXPECT_EQ(std::ranges::count(blue.notices, std::string("请求结伴同行签到数据错误")), 1);
+  int pupil = 0;
+  for (const Case& each : {Case{403, true}, Case{401, true}, Case{429, false}, Case{408, false}}) {
+    SCOPED_TRACE(each.status);
+    App& blue = StartOnAPhone();
+    if (pupil == 0) PublishHall(lumiko_);
+    const std::string mobile = fmt::format("1390000225{}", pupil++);
+    lumiko_.SignUp(mobile, kPassword);
+    lumiko_->Sql("UPDATE users SET nickname = '小蓝' WHERE mobile = ?", {mobile});
+    lumiko_->AddFault({.on = status, .status = each.status, .times = local::Fault::kAlways});
+    EnterHallWithPassword(blue, mobile, kPassword);
+    blue.Until("试听课");
+    CloseServerNotice(blue);
+    blue.Until([&] { return !lumiko_->Requests(status).empty(); });
+    host::ApplyFilters("InviteView.ShowPage");
+    blue.UntilPage("Invite");
+    blue.Until(
+        [&] { return std::ranges::count(blue.notices, std::string("请求结伴同行数据错误")) > 0; });
+    lumiko_->ClearRequests();
+    for (int second = 0; second < 30; ++second) blue.Advance(1s);
+    if (each.refusal) {
+      EXPECT_THAT(lumiko_->Requests(status), testing::IsEmpty());
+    } else {
+      EXPECT_GE(lumiko_->Requests(status).size(), 2U);
+    }
+    EXPECT_EQ(std::ranges::count(blue.notices, std::string("请求结伴同行签到数据错误")), 1);
+    EXPECT_EQ(std::ranges::count(blue.notices, std::string("请求结伴同行数据错误")), 1);
 
-  ExpectNotAskedOnceThePageIsClosed(blue, status);
+    if (each.refusal) {
+      ExpectNotAskedOnceThePageIsClosed(blue, status);
+    } else {
+      lumiko_->ClearFaults();
+      blue.Until([&] {
+        blue.Advance(1s);
+        return Use<lumiko::InviteModel>().statusKnown;
+      });
+    }
+    blue.Stop();
+    lumiko_->ClearFaults();
+  }
 }
 
 // After a binding whose answer was lost the page reads the status once the service answers; a

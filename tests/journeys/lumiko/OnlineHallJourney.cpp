@@ -198,6 +198,7 @@ TEST_P(LumikoOnlineHallPages, AJoinWhoseAnswerWasLostShowsTheVisitThatTheService
   lumiko_->AddFault({.on = {"GET", "/new-ugc/show"}, .kind = local::Fault::Kind::LoseAnswer});
   lumiko_->AddFault({.on = list, .kind = local::Fault::Kind::Drop, .times = local::Fault::kAlways});
   lumiko_->ClearRequests();
+  const std::size_t heard = app.notices.size();
   app.Click("join_14");
   app.Until([&] {
     return std::ranges::count(app.notices, std::string("进入房间失败")) == 1 &&
@@ -209,6 +210,15 @@ TEST_P(LumikoOnlineHallPages, AJoinWhoseAnswerWasLostShowsTheVisitThatTheService
   };
   app.Advance(3s);
   EXPECT_EQ(visits(13), Value(4));
+  // The lists asked again for the count are no one's press: the child is told of the join once,
+  // in its own words, and not at each try that the service still does not answer.
+  for (int second = 0; second < 25; ++second) app.Advance(1s);
+  ASSERT_GE(lumiko_->Requests(list).size(), 2u);
+  const std::vector<std::string> told(app.notices.begin() + static_cast<std::ptrdiff_t>(heard),
+                                      app.notices.end());
+  EXPECT_EQ(told.back(), "进入房间失败") << fmt::format("{}", fmt::join(told, "; "));
+  EXPECT_LE(std::ranges::count(told, std::string(lumiko::api::kUnreachableNotice)), 1)
+      << fmt::format("{}", fmt::join(told, "; "));
   lumiko_->ClearFaults();
   app.Until([&] {
     app.Advance(1s);

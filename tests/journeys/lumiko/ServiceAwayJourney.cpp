@@ -644,7 +644,6 @@ TEST_P(LumikoServiceAway, APageOfFiguresSaysTheyDidNotComeAndShowsThemOnceTheSer
        .page = "HomeRank",
        .missing = "家园排行暂时获取不到，请稍后再试",
        .untrue = {"暂时没有家园"},
-       .again = {"rank_tab_1"},
        .came = "暂时没有家园"},
   };
   for (const FiguresCase& shown : cases) {
@@ -681,6 +680,32 @@ TEST_P(LumikoServiceAway, APageOfFiguresSaysTheyDidNotComeAndShowsThemOnceTheSer
     host::ClosePage("SignInActivity_day");
     host::ClosePage("SignInPage");
   }
+}
+
+// The invitation-code page opened again while the service is away shows the code it knows, and no
+// tier of its last opening, which could be claimed or reached since: it says that they did not come
+// until the service is back.
+TEST_P(LumikoServiceAway, TheInvitationCodePageOpenedAgainWhileAwayOffersNoTierOfBefore) {
+  App& app = InTheHall();
+  app.Click("ClickNewInviteCode");
+  app.UntilPage("InviteCode");
+  app.Until("邀请1位好友");
+  app.Click("invite_close");
+  app.UntilClosed("InviteCode");
+
+  lumiko_.Stop();
+  PressAndHearTheNotice(app, "ClickNewInviteCode", "InviteCode");
+  app.Until("邀请奖励和邀请的好友暂时获取不到，请稍后再试");
+  EXPECT_FALSE(app.Shows("邀请1位好友"));
+  EXPECT_FALSE(app.GetDriver().Find("invite_award_1").has_value());
+  Shot(app, "invite-code-again");
+
+  lumiko_.Restart();
+  app.Until([&] {
+    app.Advance(1s);
+    return app.Shows("邀请1位好友");
+  });
+  EXPECT_FALSE(app.Shows("邀请奖励和邀请的好友暂时获取不到，请稍后再试"));
 }
 
 // The personal centre opened while the service is away says that the pupil's record, her subject
@@ -1602,6 +1627,62 @@ TEST_P(LumikoServiceAway, AFeedbackWaitingForTheServiceOutlastsAClosedClient) {
   RunAgainIntoTheHall(app, {GetParam().width, GetParam().height});
   app.Advance(35s);
   EXPECT_EQ(lumiko_->Requests({"POST", "/feedback"}).size(), 2U) << "the lost one and its resend";
+}
+
+// The pupil writes while the service is away and closes the client; the next run finds the service
+// still away, and her brother signs in on the same device once it is back: her feedback goes
+// neither under him nor to him, and goes once under her when she changes back to her account.
+TEST_P(LumikoServiceAway, AFeedbackLeftByAClosedClientWaitsForItsWriterAcrossAnotherAccount) {
+  App& app = InTheHall();
+  lumiko_.Stop();
+  app.Click("ClickFeedback");
+  app.UntilPage("SubmitFeedback");
+  app.Type("feedback_content", "地图上的字有点小");
+  host::FindPage("SubmitFeedback")->Invoke("feedback_send");
+  app.Until("网络恢复后会自动提交这条反馈");
+  app.Stop();
+
+  constexpr char kBrother[] = "13900005105";
+  app.Restart();
+  Use<gui::Screen>().Resize({GetParam().width, GetParam().height});
+  // Its sign-in by the remembered token finds no service either.
+  app.Advance(20s);
+  app.UntilPage("MainLogin");
+  lumiko_.Restart();
+  lumiko_.SignUp(kBrother, kPassword);
+  lumiko_->Sql("UPDATE users SET nickname = '小弟' WHERE mobile = ?", {kBrother});
+  // The agreement stays ticked on this machine.
+  app.Click("password_page");
+  app.UntilPage("MainLogin");
+  app.Type("account", kBrother);
+  app.Type("password", kPassword);
+  app.Click("login_password");
+  app.UntilPage("StartLearning");
+  app.Click("start_learning");
+  app.Until([] { return Use<host::Game>().IsStarted(); });
+  CloseServerNotice(app);
+  app.Advance(35s);
+  EXPECT_TRUE(lumiko_->Requests({"POST", "/feedback"}).empty()) << "sent while he is signed in";
+  app.Click("ClickFeedback");
+  app.UntilPage("SubmitFeedback");
+  app.Advance(1s);
+  EXPECT_FALSE(app.Shows("网络恢复后会自动提交这条反馈"));
+  Shot(app, "feedback-other-account-next-run");
+  CloseTheFeedbackPage(app);
+
+  app.notices.clear();
+  ChangeAccountTo(app, kMobile, kPassword);
+  app.Until([&] {
+    app.Advance(1s);
+    return std::ranges::count(app.notices, std::string("提交成功，感谢您的反馈")) > 0;
+  });
+  app.Advance(35s);
+  const List kept =
+      lumiko_->Sql("SELECT f.content, u.mobile FROM feedbacks f JOIN users u ON u.id = f.userId");
+  ASSERT_EQ(kept.size(), 1U);
+  EXPECT_EQ(kept[0]["mobile"].TextOr(), kMobile);
+  EXPECT_EQ(lumiko_->Requests({"POST", "/feedback"}).size(), 1U);
+  EXPECT_EQ(std::ranges::count(app.notices, std::string("提交成功，感谢您的反馈")), 1);
 }
 
 INSTANTIATE_TEST_SUITE_P(Profiles, LumikoServiceAway, kEveryProfile, ProfileName);

@@ -151,6 +151,69 @@ TEST_P(LumikoVisitor, AVisitorUpgradesSetsAPasswordAndSignsInWithIt) {
   EXPECT_EQ(Use<host::UserRecord>().mobile, kMobile);
 }
 
+// An upgrade whose answer was lost, after the service bound the number or before it could: the
+// page finds out what the service holds. A number that it bound is the visitor's, upgraded at the
+// press she tries again rather than refused as another account's; one that it never bound is
+// bound by that press.
+TEST_P(LumikoVisitor, AnUpgradeWhoseAnswerWasLostEndsAsTheServiceHasIt) {
+  struct Case {
+    const char* what;
+    local::Fault::Kind fault;
+    const char* mobile;
+  };
+  bool published = false;
+  for (const Case& step : {Case{"answer lost", local::Fault::Kind::LoseAnswer, "13900000203"},
+                           Case{"service away", local::Fault::Kind::Drop, "13900000204"}}) {
+    SCOPED_TRACE(step.what);
+    App& app = PassAgeQuestion(Start(lumiko_.Settings()));
+    Use<gui::Screen>().Resize({GetParam().width, GetParam().height});
+    if (!std::exchange(published, true)) PublishHall(lumiko_);
+    app.UntilPage("MainLogin");
+    app.Click("agree");
+    app.Click("login_visitor");
+    app.UntilPage("GenAndName");
+    app.Click("create_role");
+    app.UntilPage("StartLearning");
+    app.Click("start_learning");
+    app.Until([] { return Use<host::Game>().IsStarted(); });
+    CloseServerNotice(app);
+    app.Until([&] { return app.GetDriver().Find("ClickUpBtn").has_value(); });
+    app.Click("ClickUpBtn");
+    app.UntilPage("AccountUp");
+    app.Type("account", step.mobile);
+    app.Click("GetMobileCodeBtn");
+    app.Until("验证码获取成功");
+    app.Type("verify_code", lumiko_.LastCode(step.mobile));
+    const local::RequestFilter upgrade{"PATCH", "/users/mobile"};
+    lumiko_->AddFault({.on = upgrade, .kind = step.fault});
+    app.notices.clear();
+    app.Click("upgrade");
+    app.Until([&] { return !app.notices.empty(); });
+    app.Advance(1s);
+    EXPECT_THAT(app.notices, testing::Not(testing::Contains("该手机号已绑定其他账号")));
+
+    if (step.fault == local::Fault::Kind::Drop) {
+      // Nothing was bound: the page finds so once the service answers, and stays for the next
+      // press, which binds it.
+      app.Advance(6s);
+      EXPECT_TRUE(host::FindPage("AccountUp"));
+      EXPECT_TRUE(Use<host::UserRecord>().isVisitor.value_or(false));
+    }
+    // The press a child tries again.
+    app.Click("upgrade");
+    app.Until("账号升级成功");
+    app.UntilClosed("AccountUp");
+    EXPECT_FALSE(Use<host::UserRecord>().isVisitor.value_or(false));
+    EXPECT_EQ(Use<host::UserRecord>().mobile, step.mobile);
+    EXPECT_THAT(SessionsFile(app), HasSubstr(step.mobile));
+    app.Until([&] { return !app.GetDriver().Find("ClickUpBtn").has_value(); });
+    EXPECT_THAT(app.notices, testing::Not(testing::Contains("该手机号已绑定其他账号")));
+    Shot(app, fmt::format("account-up-unheard-{}", step.fault == local::Fault::Kind::Drop));
+    // The next case is another visitor on a machine of her own.
+    app.Stop();
+  }
+}
+
 INSTANTIATE_TEST_SUITE_P(Screens, LumikoVisitor, kLumikoScreens, ScreenName);
 
 class LumikoVisitorHome : public Journey, public testing::WithParamInterface<Profile> {

@@ -38,6 +38,8 @@ constexpr char kPrivacyPolicyState[] = "privacyPolicyState";
 constexpr char kSoftwareUuid[] = "uuid";
 constexpr char kJavaClass[] = "plugin/Lumiko/App";
 constexpr int kOverloaded = 503;
+/// How often a kept token that found no service is tried again while nothing else answers.
+constexpr std::chrono::seconds kTokenAgain{10};
 constexpr char kPlaceholder[] = "#9a6036";
 constexpr int kBackgroundZOrder = -4;
 
@@ -150,36 +152,68 @@ void MainLogin::Show(int index) {
   if (token.empty() && saved && saved->token) token = *saved->token;
   if (token.empty()) {
     CloseLoadingPage();
-    OpenLoginPage(index);
-    if (Registered() && saved) {
-      if (const auto page = Registered()) page->SetValue("account", saved->account.value_or(""));
-      loginServer = saved->loginServer;
-      account = saved->account;
-    }
-    return;
+    return OpenPageOfSession(index);
   }
   RequestAppPermissions();
+  byHand_ = false;
+  TryToken(token);
+}
+
+void MainLogin::TryToken(const std::string& token) {
+  tokenAsked_ = true;
   Use<LumikoServiceSession>().LoginWithToken(
       token,
       lifetime_.Bind([this, token](const common::Reply& reply) { OnTokenAnswer(token, reply); }));
 }
 
+void MainLogin::SignInByHand() {
+  byHand_ = true;
+  tokenBack_.Stop();
+}
+
 void MainLogin::OnTokenAnswer(const std::string& token, const common::Reply& reply) {
-  Use<MsgBox>().Close();
-  CloseLoadingPage();
+  tokenAsked_ = false;
+  // Asked again before the page was used: whoever uses it signs in with what he types.
+  if (byHand_) return;
+  // Asked again under the sign-in page that opened in its place: the page stays until it works.
+  const bool again = tokenBack_.IsActive();
+  if (again && (LumikoService::IsSignedIn() || !Registered())) return tokenBack_.Stop();
+  if (!again) {
+    Use<MsgBox>().Close();
+    CloseLoadingPage();
+  }
   if (reply.status == 200 && Use<Store>().SetUserinfo(token, reply.data["data"])) {
+    tokenBack_.Stop();
     RequestAppPermissions();
     Utils::SetTimeOut(lifetime_.Bind([this] { EnterUserConsole(); }), 100ms);
     return;
   }
-  // Only the service's refusal ends the remembered account; an outage or no answer keeps it for
-  // the next start.
+  // Only the service's refusal ends the remembered account; an outage or no answer keeps it and
+  // tries it again once the service answers, so that the pupil need not type what she may not
+  // know.
   if (IsClientRefusal(reply.status)) {
+    tokenBack_.Stop();
     if (const auto saved = Use<LumikoServiceSession>().LoadSigninInfo(); saved && saved->account) {
       SessionsData::RemoveSession(*saved->account);
     }
+  } else if (!again) {
+    tokenBack_.Start(
+        [this, token] {
+          if (LumikoService::IsSignedIn() || !Registered()) return tokenBack_.Stop();
+          if (!tokenAsked_) TryToken(token);
+        },
+        kTokenAgain);
   }
-  OpenLoginPage(1);
+  if (!again) OpenLoginPage(1);
+}
+
+void MainLogin::OpenPageOfSession(int index) {
+  OpenLoginPage(index);
+  const std::optional<Session> saved = Use<LumikoServiceSession>().LoadSigninInfo();
+  if (!Registered() || !saved) return;
+  if (const auto page = Registered()) page->SetValue("account", saved->account.value_or(""));
+  loginServer = saved->loginServer;
+  account = saved->account;
 }
 
 void MainLogin::OpenLoginPage(int index) {
@@ -209,8 +243,16 @@ void MainLogin::Wire(const std::shared_ptr<host::Page>& page, int index) {
     LoginAction(static_cast<int>(arguments[0].ToInteger().value_or(1)));
   });
   page->On("get_code", [this] { getMobileCode(); });
-  page->On("code_page", [this] { Show(1); });
-  page->On("password_page", [this] { Show(2); });
+  // A token kept through an outage is tried no more once the page is used: whoever switches
+  // pages means to type an account, which may be another's.
+  page->On("code_page", [this] {
+    SignInByHand();
+    OpenPageOfSession(1);
+  });
+  page->On("password_page", [this] {
+    SignInByHand();
+    OpenPageOfSession(2);
+  });
   page->On("user_agreement", [this] { ShowUserAgreementModal(); });
   page->On("privacy_policy", [this] { ShowPrivacyAgreementModal(); });
   page->On("minors_protection", [this] { ShowMinorsProtectionModal(); });
@@ -266,6 +308,7 @@ bool MainLogin::LoginAction(int methodIndex) {
   } else if (!check) {
     refusal = L("为了保证您的个人隐私和隐私安全，还请仔细阅读并同意用户服务协议和隐私政策");
   }
+  SignInByHand();
   if (refusal) {
     Notice(*refusal);
     return false;

@@ -5,6 +5,7 @@
 #include <string>
 #include <string_view>
 
+#include "Mod/Lumiko/api/BaseRequest.h"
 #include "Mod/Lumiko/cellar/GUI/Window/AdaptWindow.h"
 #include "common/http/Reply.h"
 #include "engine/core/Lifetime.h"
@@ -82,12 +83,22 @@ class MainLogin {
  private:
   std::shared_ptr<host::Page> Registered() const;
   void OpenLoginPage(int index);
+  /// The login page of that index, filled with the remembered account, without a token sign-in.
+  void OpenPageOfSession(int index);
   void Wire(const std::shared_ptr<host::Page>& page, int index);
+  void TryToken(const std::string& token);
+  /// The page is used to sign in: a kept token is tried no more until the next Show.
+  void SignInByHand();
   void OnTokenAnswer(const std::string& token, const common::Reply& reply);
   void OnLoginAnswer(Method method, const std::string& typedAccount, const common::Reply& reply);
   void AfterLogin(Method method, const std::string& typedAccount);
 
   bool checkRead_ = false;
+  /// A kept token that found no service is tried again once it answers, while the sign-in page
+  /// that opened in its place is open and nobody has signed in.
+  api::WhenServiceBack tokenBack_;
+  bool tokenAsked_ = false;
+  bool byHand_ = false;
   Lifetime lifetime_;
 };
 

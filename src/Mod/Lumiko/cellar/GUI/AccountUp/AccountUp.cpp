@@ -26,6 +26,9 @@ namespace {
 constexpr char kHud[] = "Mod/Lumiko/cellar/Common/TouchMiniButtons/Main";
 constexpr std::size_t kMobileLength = 11;
 constexpr char kPlaceholder[] = "#70381c";
+/// How often an upgrade whose answer was lost asks what the service holds while nothing else
+/// answers.
+constexpr std::chrono::seconds kAskAgain{5};
 
 struct Scene {
   int scene;
@@ -178,14 +181,41 @@ void AccountUp::OnSureBtnCLicked() {
   } else if (!runtime.Coursewares.IsNil()) {
     body.Set("wevora_id", runtime.Coursewares["wevora_project_id"]);
   }
+  const std::string token = Store::LumikoToken();
   api::Send({.method = "PATCH", .url = "/users/mobile", .data = std::move(body)},
-            lifetime_.Bind([this, mobile](const api::Response& answer) {
+            lifetime_.Bind([this, mobile, token](const api::Response& answer) {
               if (answer.status == 200 && answer.data["code"] == Value(200))
                 return Upgraded(mobile);
+              if (answer.status == 0 || answer.status >= 500) {
+                // The service may have bound the number before its answer was lost: it is asked
+                // once it answers, so that the number is not refused as another's next time.
+                unheardMobile_ = mobile;
+                unheard_.Start([this, mobile, token] { AskWhetherBound(mobile, token); },
+                               kAskAgain);
+                return;
+              }
+              if (unheardMobile_ == mobile) return AskWhetherBound(mobile, token);
               if (const auto message = answer.data["message"].ToText()) {
                 Utils::Toast(*message, "0 255 0");
               }
             }));
+}
+
+void AccountUp::AskWhetherBound(const std::string& mobile, const std::string& token) {
+  const auto signedInAs = [token] { return !token.empty() && Store::LumikoToken() == token; };
+  if (!signedInAs() || !Use<host::UserRecord>().isVisitor.value_or(false)) {
+    unheardMobile_.reset();
+    return unheard_.Stop();
+  }
+  Use<LumikoServiceSession>().Profile(
+      lifetime_.Bind([this, mobile, signedInAs](const common::Reply& reply) {
+        if (reply.status != 200 || !signedInAs()) return;
+        unheard_.Stop();
+        unheardMobile_.reset();
+        if (!Use<host::UserRecord>().isVisitor.value_or(false)) return;
+        if (reply.data["data"]["mobile"].TextOr() == mobile) Upgraded(mobile);
+      }),
+      token);
 }
 
 void AccountUp::Upgraded(const std::string& mobile) {

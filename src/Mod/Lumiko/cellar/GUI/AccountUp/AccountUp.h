@@ -3,6 +3,7 @@
 #include <optional>
 #include <string>
 
+#include "Mod/Lumiko/api/BaseRequest.h"
 #include "Mod/Lumiko/cellar/GUI/Window/AdaptWindow.h"
 #include "engine/core/Lifetime.h"
 #include "engine/core/Value.h"
@@ -39,10 +40,16 @@ class AccountUp {
  private:
   void Tick();
   void Upgraded(const std::string& mobile);
+  /// Whether the service bound `mobile` to the visitor of `token`; an upgrade whose answer was
+  /// lost may have done so.
+  void AskWhetherBound(const std::string& mobile, const std::string& token);
   void CloseBackdrop();
 
   int count_ = 0;
   Timer countdown_;
+  api::WhenServiceBack unheard_;
+  /// The number of the last upgrade that got no answer, until the service says what it holds.
+  std::optional<std::string> unheardMobile_;
   Lifetime lifetime_;
 };
 

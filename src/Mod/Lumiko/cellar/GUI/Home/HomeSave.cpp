@@ -238,12 +238,17 @@ void HomeManage::Upload(const std::string& zipfile, const Value& data, SavedCall
   // archive; this one then neither registers an older home over it nor clears its note.
   const Value saveId = data[kSaveIdField];
   if (!IsNotedSave(owner, saveId)) return;
+  // The cover uploaded just before is the home's, unless the caller chose one; a cover that
+  // another account uploaded before this owner signed in again is not his.
+  ForgetFormerUser();
+  const Value cover = data["cover_file_id"].IsNil() ? lastShotId_ : data["cover_file_id"];
   cosv5::COS* client = Client();
   if (!client) return ResendWhenBack();
   if (!quiet) {
     auto& progress = Use<host::DownloadWorld>();
     progress.ShowPage("");
-    progress.UpdateProgressText2("正在上传家园区世界, 请稍后...");
+    progress.SetTitle("正在上传");
+    progress.UpdateProgressText("正在上传家园区世界, 请稍后...");
   }
   const auto close = [quiet] {
     if (!quiet) Use<host::DownloadWorld>().Close();
@@ -259,7 +264,8 @@ void HomeManage::Upload(const std::string& zipfile, const Value& data, SavedCall
   auto flight = std::make_shared<InFlight>(uploads_);
   client->PutObject(
       {.FilePath = zipfile, .Prefix = MonthFolder(kWorldPrefix)},
-      [this, zipfile, data, owner, saveId, quiet, close, flight, onSaved = std::move(onSaved),
+      [this, zipfile, data, owner, saveId, cover, quiet, close, flight,
+       onSaved = std::move(onSaved),
        told = std::move(told)](const cosv5::PutResult& put, const cosv5::CosResponse& response) {
         if (OwnerId() != owner) {
           close();
@@ -279,9 +285,7 @@ void HomeManage::Upload(const std::string& zipfile, const Value& data, SavedCall
         Record body = FileBody(put, zipfile);
         body.Set("description", data["description"]);
         body.Set("is_open", data["is_open"]);
-        // The cover uploaded just before is the home's, unless the caller chose one.
-        body.Set("cover_file_id",
-                 data["cover_file_id"].IsNil() ? lastShotId_ : data["cover_file_id"]);
+        body.Set("cover_file_id", cover);
         if ((MayJoinContest() && isJoin) || data[kContestField].IsTruthy()) {
           body.Set("activity_id", 1);
         }
@@ -407,7 +411,8 @@ void HomeManage::UpLoadHomeShot(std::function<void(const std::string& told)> the
   if (!fs::IsFile(path)) return failed("没有找到该玩家的家园截图");
   auto& progress = Use<host::DownloadWorld>();
   progress.ShowPage("");
-  progress.UpdateProgressText2("正在上传家园截图, 请稍后...");
+  progress.SetTitle("正在上传");
+  progress.UpdateProgressText("正在上传家园截图, 请稍后...");
   client->PutObject({.FilePath = path, .Prefix = MonthFolder(kShotPrefix)},
                     [this, path, then, failed, onlyAfterSuccess](
                         const cosv5::PutResult& put, const cosv5::CosResponse& response) {

@@ -9,9 +9,13 @@ namespace tovimar::lumiko {
 namespace {
 
 constexpr int kTop = 100;
+/// How often a list that found no service is asked for again while the page is open.
+constexpr std::chrono::seconds kListAgainEvery{10};
 constexpr char kNoResult[] = "未搜索到结果，请重新输入";
 
-void Failed(std::string text) { api::ToastFailure(std::move(text), host::kNoticeRed); }
+void Failed(const api::Response& response, std::string text) {
+  api::ToastFailure(response, std::move(text), host::kNoticeRed);
+}
 
 List Answer(const api::Response& response) {
   List rows;
@@ -63,9 +67,10 @@ void HomeRank::GetHomeRankList() {
   api::Send({.url = "/house/excellents", .query = Record{{"top_n", kTop}}},
             [this, asked = type](const api::Response& response) {
               if (!response.Succeeded()) {
-                Failed("家园排行榜获取失败，请重试");
-                return MissedList(asked);
+                Failed(response, "家园排行榜获取失败，请重试");
+                return MissedList(asked, response);
               }
+              if (asked == type) listAgain_.Stop();
               HomeTopList = Answer(response);
               HomeRankList = HomeTopList;
               listMissing = false;
@@ -78,9 +83,10 @@ void HomeRank::GetActivityList() {
   api::Send({.url = "/house/activities", .query = Record{{"top_n", kTop}, {"activity_id", 1}}},
             [this, asked = type](const api::Response& response) {
               if (!response.Succeeded()) {
-                Failed("新春活动排行榜获取失败，请重试");
-                return MissedList(asked);
+                Failed(response, "新春活动排行榜获取失败，请重试");
+                return MissedList(asked, response);
               }
+              if (asked == type) listAgain_.Stop();
               HomeActivityList = Answer(response);
               HomeRankList = HomeActivityList;
               listMissing = false;
@@ -98,17 +104,30 @@ void HomeRank::Search() {
               if (!response.Succeeded()) return Use<Tips>().ShowPage(kNoResult);
               HomeSearchList = Answer(response);
               HomeRankList = HomeSearchList;
+              // The results take the place of a tab's list that did not come.
+              listMissing = false;
+              listAgain_.Stop();
               condition = 2;
               if (HomeSearchList.empty()) Use<Tips>().ShowPage(kNoResult);
               RefreshPage();
             });
 }
 
-void HomeRank::MissedList(const std::string& asked) {
+void HomeRank::MissedList(const std::string& asked, const api::Response& response) {
   // A list asked for under a tab left since then leaves the tab on show as it is.
   if (asked != type) return;
   listMissing = true;
   RefreshPage();
+  // One that found no service comes once it is back; a refusal stays told.
+  if (response.status != 0 && response.status < 500) return listAgain_.Stop();
+  if (listAgain_.IsActive()) return;
+  listAgain_.Start([this] { AskTabAgain(); }, kListAgainEvery);
+}
+
+void HomeRank::AskTabAgain() {
+  const auto page = page_.lock();
+  if (!page || !page->IsOpen() || !listMissing) return listAgain_.Stop();
+  type == "2" ? GetActivityList() : GetHomeRankList();
 }
 
 void HomeRank::RefreshPage() {
@@ -116,6 +135,7 @@ void HomeRank::RefreshPage() {
 }
 
 void HomeRank::ClosePage() {
+  listAgain_.Stop();
   if (const auto page = page_.lock()) page->CloseWindow();
   HomeRankPage.reset();
 }

@@ -4,6 +4,7 @@
 #include <optional>
 #include <string>
 
+#include "Mod/Lumiko/api/BaseRequest.h"
 #include "Mod/Lumiko/cellar/GUI/Window/AdaptWindow.h"
 #include "engine/core/Value.h"
 
@@ -36,11 +37,14 @@ class HomeRank {
   bool listMissing = false;
 
  private:
-  void MissedList(const std::string& asked);
+  void MissedList(const std::string& asked, const api::Response& response);
+  /// The list of the tab on show, for a tab whose list found no service, while the page is open.
+  void AskTabAgain();
   void Fill(host::Page& page) const;
 
   std::weak_ptr<host::Page> page_;
   std::optional<AdaptWindow> HomeRankPage;
+  api::WhenServiceBack listAgain_;
 };
 
 }  // namespace tovimar::lumiko

@@ -479,7 +479,8 @@ void InviteCode::GetStatisticData(std::string_view event, int flag) {
 
 void InviteCode::Fill(host::Page& page) const {
   // What did not come is not shown as nothing: no code to copy, no binding, no tiers, no friends.
-  page.SetValue("missing", loadFailed_ && !Loaded());
+  const bool missing = loadFailed_ && !Loaded();
+  page.SetValue("missing", missing);
   page.SetValue("invite_code", invite_code);
   page.SetValue("period", start_time.IsNil() ? std::string()
                                              : fmt::format("活动时间：{} - {}", start_time.TextOr(),
@@ -494,7 +495,8 @@ void InviteCode::Fill(host::Page& page) const {
   page.SetValue("band_claimable", ifBanded && !ifBandAwardReceived);
   List tiers;
   std::size_t position = 0;
-  for (const Value& tier : inviteRewards) {
+  // The tiers of an earlier opening may have been reached or claimed since.
+  for (const Value& tier : missing ? List{} : inviteRewards) {
     const auto& detail = DetailOf(++position);
     const Amounts amounts = AmountsOf(tier["reward_json"]);
     const std::int64_t status = tier["reward_status"].ToInteger().value_or(1);

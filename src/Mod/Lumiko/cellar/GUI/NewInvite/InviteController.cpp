@@ -12,6 +12,13 @@ namespace {
 
 constexpr char kTag[] = "InviteController";
 
+/// An answer by which the service says no, and would say so again: a sign-in that ran out
+/// included, whose token is refused until the next sign-in; not a service too slow or too busy to
+/// answer now, which is asked again as one away is.
+bool IsRefusal(int status) {
+  return status >= 400 && status < 500 && status != 408 && status != 429;
+}
+
 }  // namespace
 
 void InviteModel::Forget() {
@@ -76,7 +83,7 @@ void InviteController::Send(std::string method, std::string url, Value body, boo
     // A binding, a chest or a purchase without an answer may have been made all the same: the
     // wallet says what it gave once the service answers again.
     if (locked && !answered && response.status == 0) CommonFunc::GetServerMoneyWhenBack();
-    refused_ = answered || (response.status != 0 && response.status < 500);
+    refused_ = answered || IsRefusal(response.status);
     error(message(answer));
     refused_ = false;
   };

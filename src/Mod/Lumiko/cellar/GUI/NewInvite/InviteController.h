@@ -66,7 +66,8 @@ class InviteController {
   bool requestLock = false;
 
   /// While an `Error` callback runs: whether the service answered and refused, so that asking
-  /// again would hear the same. False for a request that found no service or only its fault.
+  /// again would hear the same (a 401 too, until the next sign-in). False for a request that
+  /// found no service, only its fault, or a service too slow or too busy (408, 429).
   bool Refused() const { return refused_; }
 
  private:

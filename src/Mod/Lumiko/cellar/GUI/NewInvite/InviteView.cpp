@@ -37,12 +37,15 @@ void Red(const Value& message, std::string_view fallback) {
 }
 
 /// A status that did not come: told once, the page says so, and asks for it again by itself,
-/// quietly, while it is open, once the service answers.
-void StatusMissed(InvitePage& page, api::WhenServiceBack& again, bool& failed,
+/// quietly, while it is open, once the service answers. A refusal is the service's answer, which
+/// it would give again: nothing asks for it again.
+void StatusMissed(InvitePage& page, api::WhenServiceBack& again, bool& failed, bool refused,
                   std::string_view notice, std::function<void()> ask) {
   if (!again.IsActive()) Failure(host::L(notice));
   failed = true;
-  if (page.ui && page.ui->IsVisible() && !again.IsActive()) {
+  if (refused) {
+    again.Stop();
+  } else if (page.ui && page.ui->IsVisible() && !again.IsActive()) {
     again.Start(
         [&page, &again, ask = std::move(ask)] {
           if (!page.ui || !page.ui->IsVisible()) return again.Stop();
@@ -294,7 +297,7 @@ void InviteView::GetInviteStatus() {
                                   }),
                                   Bound([this](const Value&) {
                                     StatusMissed(*this, again_, statusFailed_,
-                                                 "请求结伴同行数据错误",
+                                                 Controller().Refused(), "请求结伴同行数据错误",
                                                  [this] { GetInviteStatus(); });
                                   }));
 }
@@ -392,7 +395,7 @@ void InviteShopView::GetInviteStatus() {
                                   Bound([this](const Value&) {
                                     // The balance shown may be one that a purchase has spent.
                                     StatusMissed(*this, again_, statusFailed_,
-                                                 "请求结伴同行商店数据错误",
+                                                 Controller().Refused(), "请求结伴同行商店数据错误",
                                                  [this] { GetInviteStatus(); });
                                   }));
 }

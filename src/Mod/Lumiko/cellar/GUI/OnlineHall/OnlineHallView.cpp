@@ -198,8 +198,9 @@ void OnlineHallView::JoinRoom(std::size_t index) {
 
 void OnlineHallView::ReadVisits(const Record& params) {
   std::weak_ptr<int> alive = alive_;
+  // No press asks for the counts: the child was told of the join, and hears nothing of each try.
   Use<api::BaseRequest>()
-      .Get("/new-ugc/list", params)
+      .Request({.method = "GET", .url = "/new-ugc/list", .query = params, .quiet = true})
       .Done(
           [this, alive](const api::Response& response) {
             if (alive.expired()) return;

@@ -328,7 +328,9 @@ void SignInActivity::SignInDay() {
             DataModel->today_signed = true;
             ShowPresentsDay(DataModel->sign_count);
             UpdateSignList();
-            Showpage();
+            // The calendar shows the new states when it is still open; one that the child closed
+            // before the answer came stays closed, and the reward alone tells of the day.
+            if (windowMain_ && windowMain_->IsVisible()) Showpage();
           },
           [this, alive](const api::Rejection& rejection) {
             if (alive.expired()) return;

@@ -25,6 +25,8 @@ constexpr char kTag[] = "TaskSystem";
 constexpr char kFilter[] = "TaskSystemList";
 /// How often the lists are asked for while a report went unheard and the service stays away.
 constexpr std::chrono::seconds kReloadEvery{30};
+/// How often an open page asks for lists that found no service.
+constexpr std::chrono::seconds kPageAsksEvery{10};
 
 constexpr std::array<TaskSystem::JumpRow, 7> kWorldId = {{
     {"澜苔大厅-大门(学府入口)", 1, "gate", 1},
@@ -144,6 +146,7 @@ void TaskSystem::Clear() {
   listsCame_ = false;
   claimsUnanswered_.clear();
   reload_.Stop();
+  pageAsks_.Stop();
   goal_.clear();
   goalReward_.clear();
   plan_.clear();
@@ -181,6 +184,7 @@ void TaskSystem::Load(bool quiet) {
             }
             unheard_ = false;
             reload_.Stop();
+            pageAsks_.Stop();
             const Value& data = response.data["data"];
             goal_ = HandleTaskData(data["user_tasks_daily_status"]);
             goalReward_ = HandleTaskData(data["user_tasks_daily_finished_status"]);
@@ -207,9 +211,19 @@ void TaskSystem::Load(bool quiet) {
               // The service refuses the lists: asking again would hear the same.
               unheard_ = false;
               claimsUnanswered_.clear();
+              pageAsks_.Stop();
               return reload_.Stop();
             }
             if (unheard_ && !reload_.IsActive()) reload_.Start([this] { Reload(); }, kReloadEvery);
+            // The page that says the lists did not come brings them once the service is back.
+            if (!listsCame_ && pageUi_ && pageUi_->IsVisible() && !pageAsks_.IsActive()) {
+              pageAsks_.Start(
+                  [this] {
+                    if (listsCame_ || !pageUi_ || !pageUi_->IsVisible()) return pageAsks_.Stop();
+                    Reload();
+                  },
+                  kPageAsksEvery);
+            }
           });
 }
 
@@ -458,6 +472,7 @@ void TaskSystem::ShowPage(const Value& index) {
 }
 
 void TaskSystem::ClosePage() {
+  pageAsks_.Stop();
   if (pageUi_) std::exchange(pageUi_, std::nullopt)->CloseWindow();
 }
 

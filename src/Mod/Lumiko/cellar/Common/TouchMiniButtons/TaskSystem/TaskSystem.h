@@ -135,6 +135,8 @@ class TaskSystem {
   /// the goal rewards then, as an answered claim does at once.
   std::vector<std::int64_t> claimsUnanswered_;
   api::WhenServiceBack reload_;
+  /// While the page is open without the lists, which found no service.
+  api::WhenServiceBack pageAsks_;
 };
 
 /// The kind named in a page's call: "goal", "goalReward" or "plan".
