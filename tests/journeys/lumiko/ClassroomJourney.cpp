@@ -452,15 +452,19 @@ TEST_F(LumikoClassroom, TheTeachersPagesGoWithTheRoomHeLeaves) {
   StartServer();
   Member teacher = Join({.mobile = "13900000266", .nickname = "褚老师"}, true);
   Member pupil = Join({.mobile = "13900000267", .nickname = "小乙"}, false);
+  /// A button, and the page that it opens.
+  using Press = std::pair<std::string, std::string>;
   struct Case {
     const char* name;
-    std::vector<std::string> presses;
+    std::vector<Press> presses;
   };
+  const Press results[] = {{"teach_tool_5", "LiveLesson_tipboard"},
+                           {"roominfo_settlement", "LiveLessonTeacherSettlement"}};
   const Case cases[] = {
-      {"the tools' help", {"teach_tool_3"}},
-      {"the settlement", {"teach_tool_5", "roominfo_settlement"}},
+      {"the tools' help", {{"teach_tool_3", "LiveLesson_operation"}}},
+      {"the settlement", {results[0], results[1]}},
       {"the grade dialog",
-       {"teach_tool_5", "roominfo_settlement", fmt::format("change_rate_{}", pupil.id)}},
+       {results[0], results[1], {fmt::format("change_rate_{}", pupil.id), "LiveLessonChangeRate"}}},
   };
   const char* kRoomPages[] = {"LiveLesson_operation", "LiveLessonTeacherSettlement",
                               "LiveLessonChangeRate", "LiveLessonChangeRateBackdrop"};
@@ -469,9 +473,10 @@ TEST_F(LumikoClassroom, TheTeachersPagesGoWithTheRoomHeLeaves) {
     SCOPED_TRACE(each.name);
     TogetherInRoom(teacher, pupil, fmt::format("90007{}", room++));
     App& app = teacher.app->Activate();
-    for (const std::string& press : each.presses) {
-      app.Click(press);
-      app.Advance(1s);
+    for (const auto& [button, page] : each.presses) {
+      app.Click(button);
+      app.UntilPage(page);
+      app.Advance(300ms);
     }
     // The menu opens over what holds Esc, or after the grade dialog that Esc takes away.
     app.Key("Escape");
