@@ -25,6 +25,7 @@
 #include "tests/journeys/lumiko/FullChat.h"
 #include "tests/journeys/lumiko/Hall.h"
 #include "tests/journeys/lumiko/OnlineJourney.h"
+#include "tests/journeys/lumiko/TouchPanels.h"
 #include "tests/journeys/lumiko/TouchProfile.h"
 
 // A teacher and students in a live lesson on the real multiplayer server, each in a client
@@ -2094,24 +2095,6 @@ TEST_F(LumikoClassroomChat, OnAPhoneTheChatKeysWindowTalksToTheRoom) {
 // A pupil on a phone, switched to editing, changes the room's world with the edit panels' keys.
 class LumikoClassroomKeys : public LumikoClassroom, public testing::WithParamInterface<Profile> {
  protected:
-  static gui::Point ButtonOf(std::string_view container, std::string_view button) {
-    const auto native = std::dynamic_pointer_cast<lumiko::touch::ControlContainer>(
-        Use<gui::Screen>().Root().Find(container));
-    const lumiko::touch::ButtonItem* item = native ? native->FindItem(button) : nullptr;
-    if (!item) {
-      ADD_FAILURE() << button << " is not in " << container;
-      return {};
-    }
-    const gui::Rect place = native->ScreenRect();
-    return {place.x + item->left + item->width / 2, place.y + item->top + item->height / 2};
-  }
-  static gui::Point Single(std::string_view name) {
-    return ButtonOf(fmt::format("{}container", name), fmt::format("{}button", name));
-  }
-  static void Tap(gui::Point at, int finger = 1) {
-    Use<gui::Screen>().Touch(gui::TouchEvent::Type::Down, finger, at);
-    Use<gui::Screen>().Touch(gui::TouchEvent::Type::Up, finger, at);
-  }
   /// A point of the screen that shows a block of the ground, and that block.
   static std::optional<std::pair<gui::Point, host::BlockPos>> Ground(double x = 0.45) {
     gui::Screen& screen = Use<gui::Screen>();
@@ -2169,19 +2152,19 @@ TEST_P(LumikoClassroomKeys, APupilSwitchedToEditingChangesTheRoomsWorldWithThePa
       screen.Click(at);
       return screen.ReleaseKey(gui::Key::LeftControl);
     }
-    const gui::Point ctrl = ButtonOf(lumiko::EditKeyboard::kFuncContainer, "Ctrl");
+    const gui::Point ctrl = ButtonOnPanel(lumiko::EditKeyboard::kFuncContainer, "Ctrl");
     Use<gui::Screen>().Touch(gui::TouchEvent::Type::Down, 1, ctrl);
     Tap(at, 2);
     Use<gui::Screen>().Touch(gui::TouchEvent::Type::Up, 1, ctrl);
   };
-  if (GetParam().touch) Tap(ButtonOf(lumiko::EditKeyboard::kFuncContainer, "showBtn"));
+  if (GetParam().touch) Tap(ButtonOnPanel(lumiko::EditKeyboard::kFuncContainer, "showBtn"));
   select();
   const bool touch = GetParam().touch;
   // A key of the panels on a phone, the keyboard's chord on a desktop.
   const auto press = [&](const char* key, const char* chord) {
     pupil.app->Activate();
     if (touch) {
-      Tap(Single(key));
+      Tap(SingleKeyOnPanel(key));
     } else {
       app.Key(chord);
     }
@@ -2190,7 +2173,7 @@ TEST_P(LumikoClassroomKeys, APupilSwitchedToEditingChangesTheRoomsWorldWithThePa
   const auto undo = [&] {
     pupil.app->Activate();
     if (touch) {
-      Tap(ButtonOf(lumiko::EditKeyboard::kFuncContainer, "CtrlZ"));
+      Tap(ButtonOnPanel(lumiko::EditKeyboard::kFuncContainer, "CtrlZ"));
     } else {
       app.Key("ctrl+z");
     }
@@ -2253,23 +2236,23 @@ TEST_P(LumikoClassroomKeys, APupilSwitchedToEditingChangesTheRoomsWorldWithThePa
   // room's.
   select();
   if (touch) {
-    Tap(ButtonOf(lumiko::EditKeyboard::kExtraContainer, "showExtraBtn"));
+    Tap(ButtonOnPanel(lumiko::EditKeyboard::kExtraContainer, "showExtraBtn"));
     laidOutWhole("the extra keys");
     // Its keys answer: Tab goes down under the finger.
-    const gui::Point tab = ButtonOf(lumiko::EditKeyboard::kExtraContainer, "Tab");
+    const gui::Point tab = ButtonOnPanel(lumiko::EditKeyboard::kExtraContainer, "Tab");
     Use<gui::Screen>().Touch(gui::TouchEvent::Type::Down, 3, tab);
     EXPECT_TRUE(Use<gui::Screen>().IsKeyDown(gui::Key::Tab));
     Use<gui::Screen>().Touch(gui::TouchEvent::Type::Up, 3, tab);
     Shots(app, "lumiko-classroom-keys-more");
-    Tap(ButtonOf(lumiko::EditKeyboard::kExtraContainer, "smallKeyboardBtn"));
+    Tap(ButtonOnPanel(lumiko::EditKeyboard::kExtraContainer, "smallKeyboardBtn"));
     auto& keyboard = Use<lumiko::EditKeyboard>().GetKeyBoard();
     ASSERT_TRUE(keyboard.IsVisible());
     const auto* esc = keyboard.Find("Esc");
     ASSERT_NE(esc, nullptr);
     Tap({keyboard.left + (esc->left + esc->right) / 2,
          keyboard.top + (esc->top + esc->bottom) / 2});
-    Tap(ButtonOf(lumiko::EditKeyboard::kExtraContainer, "smallKeyboardBtn"));
-    Tap(ButtonOf(lumiko::EditKeyboard::kExtraContainer, "showExtraBtn"));
+    Tap(ButtonOnPanel(lumiko::EditKeyboard::kExtraContainer, "smallKeyboardBtn"));
+    Tap(ButtonOnPanel(lumiko::EditKeyboard::kExtraContainer, "showExtraBtn"));
   } else {
     app.Key("escape");
   }
