@@ -1604,6 +1604,46 @@ TEST_F(LumikoClassroom, FlowersAndGroupsHoldWhoeverLeavesAndComesBackAndTheSettl
   EXPECT_EQ(ResultRow(second.id)["reward_num"].ToInteger(), 1);
 }
 
+// A pupil goes back to the hall while his own result is on its way and the service goes away: the
+// hall stays as it is once the service is back, with no result of the room over it and no
+// failure of it, and he comes back into the same lesson in the room's mode.
+TEST_F(LumikoClassroom, APupilWhoLeftWhileHisResultWasOnItsWayFindsTheHallAsItIs) {
+  StartServer();
+  Member teacher = Join({.mobile = "13900000310", .nickname = "冯老师"}, true);
+  Member pupil = Join({.mobile = "13900000311", .nickname = "小青"}, false);
+  const std::string code = ARoomSwitchedToPlayAndBackToEditing(teacher, pupil);
+  const local::RequestFilter result{"GET", "/class-room/student-settlement"};
+  lumiko_->AddFault({.on = result, .kind = local::Fault::Kind::Hold});
+
+  teacher.app->Activate();
+  teacher.app->Click("teach_tool_5");
+  teacher.app->UntilPage("LiveLesson_tipboard");
+  teacher.app->Click("roominfo_settlement");
+  teacher.app->UntilPage("LiveLessonTeacherSettlement");
+  teacher.app->Until("小青");
+  teacher.app->Click("commit");
+  teacher.app->Until("课程结算成功");
+  PlayUntil(*pupil.app, [&] { return !lumiko_->Requests(result).empty(); });
+
+  LeaveForTheHall(*pupil.app);
+  PlayUntil(*pupil.app, [] { return InTheHall(); });
+  lumiko_.Stop();
+  AdvanceTogether(3s);
+  pupil.app->notices.clear();
+  lumiko_.Restart();
+  AdvanceTogether(40s);
+  pupil.app->Activate();
+  EXPECT_TRUE(InTheHall());
+  EXPECT_TRUE(Mode("game"));
+  EXPECT_EQ(host::FindPage("LiveLessonStudentSettlement"), nullptr);
+  EXPECT_TRUE(pupil.app->notices.empty());
+  Shots(*pupil.app, "lumiko-classroom-left-before-the-result");
+
+  TypeCode(pupil, code);
+  PlayUntil(*pupil.app, [] { return InRoom(); });
+  PlayUntil(*pupil.app, [] { return Mode("editor"); });
+}
+
 // The quick broadcast's presets, first asked for while the education service is away: the panel
 // says that they did not come, and they come once the service is back, by themselves while the
 // panel stays open and at its next opening when it was closed meanwhile.
