@@ -192,6 +192,11 @@ void LeaveLiveLesson(const Value& room) {
   state.closing.Stop();
   state.studentAgain.Stop();
   ++state.staysEnded;
+  // The results and the grade chooser are the room's: they go with it.
+  for (AdaptWindow* page :
+       {&state.teacherPage, &state.studentPage, &state.ratePage, &state.rateBackdrop}) {
+    page->CloseWindow();
+  }
   state.hallAgain.Stop();
   state.hallFailed = {};
   const auto& id = Use<host::UserRecord>().id;
