@@ -26,6 +26,7 @@
 #include "tests/journeys/lumiko/FullChat.h"
 #include "tests/journeys/lumiko/Hall.h"
 #include "tests/journeys/lumiko/OnlineJourney.h"
+#include "tests/journeys/lumiko/TouchPanels.h"
 #include "tests/journeys/lumiko/TouchProfile.h"
 
 // A teacher and students in a live lesson on the real multiplayer server, each in a client
@@ -398,6 +399,52 @@ TEST_F(LumikoClassroom, TheChatOpenInTheHallStandsBesideTheToolsInTheRoom) {
     }
   }
   Shots(*pupil.app, "lumiko-classroom-chat-beside");
+}
+
+// While the quick broadcast or the flowers stand where the mini chat was, the chat stays aside by
+// every road that would bring it back, the full window closed or its own restore button, and
+// comes back when the panel closes: it never lies under the panel.
+TEST_F(LumikoClassroom, TheMiniChatStaysAsideWhileAPanelHoldsItsPlace) {
+  StartServer();
+  Member teacher = Join({.mobile = "13900000264", .nickname = "冯老师"}, true);
+  Member pupil = Join({.mobile = "13900000265", .nickname = "小甲"}, false);
+  TogetherInRoom(teacher, pupil, "900064");
+  App& app = teacher.app->Activate();
+  const auto miniShown = [] { return host::FindPage(lumiko::NewChatWindow::kPageName) != nullptr; };
+  struct Road {
+    const char* name;
+    std::function<void()> bringBack;
+  };
+  const Road roads[] = {
+      {"the full window closed",
+       [&] {
+         OpenFullChat(app);
+         app.Click("chat_close");
+         app.UntilClosed(lumiko::newchat::NewChatWindowV2::kPageName);
+       }},
+      {"its restore button",
+       [&] {
+         Use<lumiko::NewChatWindow>().OnClickWndMinimize();
+         app.UntilPage(lumiko::NewChatWindow::kRestoreName);
+         app.Click(lumiko::NewChatWindow::kRestoreName);
+       }},
+  };
+  for (const char* panel : {"teach_tool_1", "teach_tool_4"}) {
+    for (const Road& road : roads) {
+      SCOPED_TRACE(fmt::format("{}, {}", panel, road.name));
+      Use<lumiko::NewChatWindow>().ShowAllPage();
+      app.UntilPage(lumiko::NewChatWindow::kPageName);
+      app.Click(panel);
+      app.Until([&] { return !miniShown(); });
+      road.bringBack();
+      app.Advance(500ms);
+      EXPECT_FALSE(miniShown()) << "the chat came back under the panel";
+      EXPECT_THAT(app.LayoutFaults(), testing::IsEmpty());
+      Shots(app, fmt::format("lumiko-classroom-chat-aside-{}", panel));
+      app.Click(panel);
+      app.Until(miniShown);
+    }
+  }
 }
 
 // The full chat window that a pupil has open in the room stays whole beside the hall's HUD when
@@ -2147,24 +2194,6 @@ TEST_F(LumikoClassroomChat, OnAPhoneTheChatKeysWindowTalksToTheRoom) {
 // A pupil on a phone, switched to editing, changes the room's world with the edit panels' keys.
 class LumikoClassroomKeys : public LumikoClassroom, public testing::WithParamInterface<Profile> {
  protected:
-  static gui::Point ButtonOf(std::string_view container, std::string_view button) {
-    const auto native = std::dynamic_pointer_cast<lumiko::touch::ControlContainer>(
-        Use<gui::Screen>().Root().Find(container));
-    const lumiko::touch::ButtonItem* item = native ? native->FindItem(button) : nullptr;
-    if (!item) {
-      ADD_FAILURE() << button << " is not in " << container;
-      return {};
-    }
-    const gui::Rect place = native->ScreenRect();
-    return {place.x + item->left + item->width / 2, place.y + item->top + item->height / 2};
-  }
-  static gui::Point Single(std::string_view name) {
-    return ButtonOf(fmt::format("{}container", name), fmt::format("{}button", name));
-  }
-  static void Tap(gui::Point at, int finger = 1) {
-    Use<gui::Screen>().Touch(gui::TouchEvent::Type::Down, finger, at);
-    Use<gui::Screen>().Touch(gui::TouchEvent::Type::Up, finger, at);
-  }
   /// A point of the screen that shows a block of the ground, and that block.
   static std::optional<std::pair<gui::Point, host::BlockPos>> Ground(double x = 0.45) {
     gui::Screen& screen = Use<gui::Screen>();
@@ -2222,19 +2251,19 @@ TEST_P(LumikoClassroomKeys, APupilSwitchedToEditingChangesTheRoomsWorldWithThePa
       screen.Click(at);
       return screen.ReleaseKey(gui::Key::LeftControl);
     }
-    const gui::Point ctrl = ButtonOf(lumiko::EditKeyboard::kFuncContainer, "Ctrl");
+    const gui::Point ctrl = ButtonOnPanel(lumiko::EditKeyboard::kFuncContainer, "Ctrl");
     Use<gui::Screen>().Touch(gui::TouchEvent::Type::Down, 1, ctrl);
     Tap(at, 2);
     Use<gui::Screen>().Touch(gui::TouchEvent::Type::Up, 1, ctrl);
   };
-  if (GetParam().touch) Tap(ButtonOf(lumiko::EditKeyboard::kFuncContainer, "showBtn"));
+  if (GetParam().touch) Tap(ButtonOnPanel(lumiko::EditKeyboard::kFuncContainer, "showBtn"));
   select();
   const bool touch = GetParam().touch;
   // A key of the panels on a phone, the keyboard's chord on a desktop.
   const auto press = [&](const char* key, const char* chord) {
     pupil.app->Activate();
     if (touch) {
-      Tap(Single(key));
+      Tap(SingleKeyOnPanel(key));
     } else {
       app.Key(chord);
     }
@@ -2243,7 +2272,7 @@ TEST_P(LumikoClassroomKeys, APupilSwitchedToEditingChangesTheRoomsWorldWithThePa
   const auto undo = [&] {
     pupil.app->Activate();
     if (touch) {
-      Tap(ButtonOf(lumiko::EditKeyboard::kFuncContainer, "CtrlZ"));
+      Tap(ButtonOnPanel(lumiko::EditKeyboard::kFuncContainer, "CtrlZ"));
     } else {
       app.Key("ctrl+z");
     }
@@ -2306,23 +2335,23 @@ TEST_P(LumikoClassroomKeys, APupilSwitchedToEditingChangesTheRoomsWorldWithThePa
   // room's.
   select();
   if (touch) {
-    Tap(ButtonOf(lumiko::EditKeyboard::kExtraContainer, "showExtraBtn"));
+    Tap(ButtonOnPanel(lumiko::EditKeyboard::kExtraContainer, "showExtraBtn"));
     laidOutWhole("the extra keys");
     // Its keys answer: Tab goes down under the finger.
-    const gui::Point tab = ButtonOf(lumiko::EditKeyboard::kExtraContainer, "Tab");
+    const gui::Point tab = ButtonOnPanel(lumiko::EditKeyboard::kExtraContainer, "Tab");
     Use<gui::Screen>().Touch(gui::TouchEvent::Type::Down, 3, tab);
     EXPECT_TRUE(Use<gui::Screen>().IsKeyDown(gui::Key::Tab));
     Use<gui::Screen>().Touch(gui::TouchEvent::Type::Up, 3, tab);
     Shots(app, "lumiko-classroom-keys-more");
-    Tap(ButtonOf(lumiko::EditKeyboard::kExtraContainer, "smallKeyboardBtn"));
+    Tap(ButtonOnPanel(lumiko::EditKeyboard::kExtraContainer, "smallKeyboardBtn"));
     auto& keyboard = Use<lumiko::EditKeyboard>().GetKeyBoard();
     ASSERT_TRUE(keyboard.IsVisible());
     const auto* esc = keyboard.Find("Esc");
     ASSERT_NE(esc, nullptr);
     Tap({keyboard.left + (esc->left + esc->right) / 2,
          keyboard.top + (esc->top + esc->bottom) / 2});
-    Tap(ButtonOf(lumiko::EditKeyboard::kExtraContainer, "smallKeyboardBtn"));
-    Tap(ButtonOf(lumiko::EditKeyboard::kExtraContainer, "showExtraBtn"));
+    Tap(ButtonOnPanel(lumiko::EditKeyboard::kExtraContainer, "smallKeyboardBtn"));
+    Tap(ButtonOnPanel(lumiko::EditKeyboard::kExtraContainer, "showExtraBtn"));
   } else {
     app.Key("escape");
   }

@@ -277,6 +277,82 @@ TEST_P(LumikoFriends, TheOlderFriendPagesFindAcceptAndBlock) {
   EXPECT_TRUE(lumiko_->Sql("SELECT * FROM contacts").empty());
 }
 
+// On the older pages, an answer that comes once the child has closed the window she pressed in
+// brings no pop-up over the HUD: not the applications, the user found or the thanks for a report.
+TEST_P(LumikoFriends, TheOlderPagesOpenNoPopUpForAnAnswerAfterTheirWindowClosed) {
+  Pupil a = SignedIn("13900002209", "小橙");
+  Pupil b = SignedIn("13900002210", "小紫");
+  for (const auto& [user, contact] : {std::pair(a.id, b.id), std::pair(b.id, a.id)}) {
+    lumiko_->Sql("INSERT INTO contacts(userId, friendId, createdAt) VALUES (?, ?, 'now')",
+                 {user, contact});
+  }
+  App& app = *a.app;
+  struct Case {
+    const char* name;
+    local::RequestFilter held;
+    std::function<void()> press;
+    const char* close;
+    const char* closed;
+    const char* popUp;
+  };
+  const Case cases[] = {
+      {"applications",
+       {"GET", "/contacts/new-friends"},
+       [&] { app.Click("friendui_apply"); },
+       "friendui_close",
+       "FriendUIMyFriend",
+       "FriendUIApply"},
+      {"search",
+       {"GET", "/users/search"},
+       [&] {
+         app.Click("friendui_search");
+         app.UntilPage("FriendUISearch");
+         app.Type("friend_ui_keyword", b.no);
+         app.Click("friendui_do_search");
+       },
+       "friendui_search_close",
+       "FriendUISearch",
+       "FriendUIAdd"},
+      {"report",
+       {"POST", "/chat/chat-report"},
+       [&] {
+         const std::string report = fmt::format("friendui_report_{}", b.id);
+         app.Until([&] { return app.GetDriver().Find(report).has_value(); });
+         app.Click(report);
+       },
+       "friendui_close",
+       "FriendUIMyFriend",
+       "FriendUIReport"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    app.Activate();
+    app.Command("/open zem://friends?page=1");
+    app.UntilPage("FriendUIMyFriend");
+    app.Until("小紫");
+    lumiko_->AddFault({.on = c.held, .kind = local::Fault::Kind::Hold});
+    c.press();
+    app.Until([&] { return !lumiko_->Requests(c.held).empty(); });
+    app.Click(c.close);
+    app.UntilClosed(c.closed);
+    lumiko_->ReleaseHeld();
+    lumiko_->ClearFaults();
+    lumiko_->ClearRequests();
+    app.Advance(2s);
+    EXPECT_FALSE(host::FindPage(c.popUp)) << "a pop-up came over the HUD";
+    for (const char* page : {c.popUp, "FriendUIMyFriend", "FriendUISearch", "FeedbackBackdrop"}) {
+      host::ClosePage(page);
+    }
+    app.Advance(100ms);
+  }
+  // Answered over the window still open, the report is thanked for.
+  app.Command("/open zem://friends?page=1");
+  app.UntilPage("FriendUIMyFriend");
+  app.Until("小紫");
+  app.Click(fmt::format("friendui_report_{}", b.id));
+  app.UntilPage("FriendUIReport");
+}
+
 // Applications refused, and refused with a block, in both friend windows: a press that finds no
 // service leaves the application listed and says so; once the service is back each goes, and a
 // block lists its sender among the blocked.

@@ -25,6 +25,7 @@
 namespace tovimar::test {
 namespace {
 
+using testing::Contains;
 using testing::HasSubstr;
 using testing::IsEmpty;
 using testing::Not;
@@ -290,6 +291,30 @@ TEST_P(LumikoSignOut, DeletingTheAccountWhileTheServiceIsAwayLeavesHimWhereHeWas
   app.Advance(3s);
   Unregister(app);
   app.Until([] { return Runtime::Current().ExitStatus().has_value(); });
+  EXPECT_EQ(
+      lumiko_->Sql("SELECT id FROM users WHERE id = ? AND unregisteredAt IS NOT NULL", {pupil})
+          .size(),
+      1u);
+}
+
+// A deletion that the service made but whose answer was lost is no failure: the account is gone,
+// and the client ends as after any deletion, instead of saying that it failed and sending the
+// pupil into a hall that no longer lets his account in.
+TEST_P(LumikoSignOut, ADeletionWhoseAnswerWasLostEndsAsTheServiceMadeIt) {
+  App& app = StartClient();
+  const std::int64_t pupil = PupilInTheHall(app);
+  ASSERT_NE(pupil, 0);
+  app.Advance(3s);
+  lumiko_->AddFault({.on = {"POST", "/users/logout"}, .kind = local::Fault::Kind::LoseAnswer});
+  app.notices.clear();
+  Unregister(app);
+  app.Until([&] {
+    app.Advance(1s);
+    return Runtime::Current().ExitStatus().has_value();
+  });
+  EXPECT_THAT(app.notices, Not(Contains("账号注销失败，请重试")));
+  EXPECT_THAT(app.notices, Not(Contains("请先登录")));
+  EXPECT_EQ(UserId(), 0) << "signed out";
   EXPECT_EQ(
       lumiko_->Sql("SELECT id FROM users WHERE id = ? AND unregisteredAt IS NOT NULL", {pupil})
           .size(),

@@ -4,6 +4,7 @@
 
 #include "Mod/Lumiko/cellar/Common/TouchMiniKeyboard/Main.h"
 #include "Mod/Lumiko/cellar/Common/TouchMiniKeyboard/TouchControl.h"
+#include "Mod/Lumiko/cellar/GUI/LiveLesson/LiveLessonBasic.h"
 #include "Mod/Lumiko/chat/newchat/LumikoBadWord.h"
 #include "Mod/Lumiko/chat/newchat/NewLumikoChatChannel.h"
 #include "Mod/Lumiko/store/SystemLumiko.h"
@@ -103,10 +104,13 @@ ShowRecord NewChatWindow::RestorePlacement() const {
 }
 
 void NewChatWindow::ShowAllPage() {
-  ShowChatLogPage();
-  isshow = true;
   CloseIfOpen(restore_);
   minimized = false;
+  // In a room the quick broadcast or the flowers may stand in the window's place, whichever road
+  // brings it back (the full window closed, its restore button): it waits aside for the panel.
+  if (LiveLessonBasic::HoldsChatAside()) return;
+  ShowChatLogPage();
+  isshow = true;
 }
 
 void NewChatWindow::Show() {

@@ -171,17 +171,33 @@ void UserPopUpManager::SendUnregister(bool leftWorld) {
   const auto stay = [leftWorld] {
     if (leftWorld) UserConsole::Connect(UserConsole::kHallWorld);
   };
+  const auto gone = [] {
+    Use<LumikoServiceSession>().Logout();
+    ExitGame();
+  };
+  const auto failed = [stay](const api::Response& response) {
+    api::ToastFailure(response, L("账号注销失败，请重试"), host::kNoticeRed);
+    stay();
+  };
+  const std::string token = Store::LumikoToken();
   Use<api::BaseRequest>()
       .Post("/users/logout", Record{})
-      .Done(lifetime_.Bind([stay](const api::Response& response) {
+      .Done(lifetime_.Bind([stay, gone](const api::Response& response) {
         // Another accepting status leaves the account as it is.
         if (response.status != 200) return stay();
-        Use<LumikoServiceSession>().Logout();
-        ExitGame();
+        gone();
       }),
-            lifetime_.Bind([stay](const api::Rejection& rejection) {
-              api::ToastFailure(rejection.response, L("账号注销失败，请重试"), host::kNoticeRed);
-              stay();
+            lifetime_.Bind([this, gone, failed, token](const api::Rejection& rejection) {
+              const api::Response& response = rejection.response;
+              if (response.status != 0 && response.status < 500) return failed(response);
+              // The service may have deleted the account before its answer was lost: then the
+              // account's token is no longer let in, and the deletion is done.
+              Use<LumikoServiceSession>().Profile(
+                  lifetime_.Bind([gone, failed, response](const common::Reply& reply) {
+                    if (reply.status == 401) return gone();
+                    failed(response);
+                  }),
+                  token);
             }));
 }
 

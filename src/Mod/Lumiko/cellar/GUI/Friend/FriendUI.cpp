@@ -157,10 +157,10 @@ void FriendUI::RefreshLater() const {
   if (ui && ui->IsVisible()) ui->Refresh(kRefreshDelay);
 }
 
-void FriendUI::Search(const std::string& keyword) {
+void FriendUI::Search(const std::string& keyword, StillOpen asked) {
   FollowUser();
   Ask(alive_, {.url = "/users/search", .query = Record{{"keyword", keyword}}},
-      [this](const api::Response& response, bool answered) {
+      [this, asked](const api::Response& response, bool answered) {
         const Value& user = response.data["data"];
         if (!answered || !user.IsRecord() || user["id"].IsNil()) {
           Toast(host::L("找不到符合要求的用户"));
@@ -168,7 +168,7 @@ void FriendUI::Search(const std::string& keyword) {
           return;
         }
         vars.Set("search", SearchRow(user));
-        ShowPopup(2);
+        if (!asked || asked()) ShowPopup(2);
       });
 }
 
@@ -240,7 +240,7 @@ void FriendUI::GetFriend(std::function<void()> callback) {
   });
 }
 
-void FriendUI::Report(const Value& userId) {
+void FriendUI::Report(const Value& userId, StillOpen asked) {
   FollowUser();
   // A friend's row has no line to quote: the report names whom the list showed.
   std::string reported = userId.TextOr();
@@ -254,8 +254,11 @@ void FriendUI::Report(const Value& userId) {
        .url = "/chat/chat-report",
        .data = Record{{"user_id", userId},
                       {"report_contents", host::L("好友列表中的举报：{}", reported)}}},
-      [this](const api::Response& response, bool answered) {
-        if (answered && response.Confirmed()) return ShowPopup(5);
+      [this, asked](const api::Response& response, bool answered) {
+        if (answered && response.Confirmed()) {
+          if (!asked || asked()) ShowPopup(5);
+          return;
+        }
         if (const auto message = response.data["message"].ToText(); message && !message->empty())
           Toast(*message);
       });
@@ -346,18 +349,27 @@ void FriendUI::Bind(const std::shared_ptr<host::Page>& page) {
   const auto refresh = [weak] {
     if (const auto shown = weak.lock()) shown->Refresh(0ms);
   };
+  // An answer that comes once the child has closed the window she pressed in brings no pop-up.
+  const StillOpen stillOpen = [weak] {
+    const auto shown = weak.lock();
+    return shown && shown->IsOpen();
+  };
   page->On("show_page", [this](Args arguments) { ShowPage(arguments[0]); });
   page->On("show_popup", [this](Args arguments) { ShowPopup(arguments[0]); });
-  page->On("search", [this, weak] {
-    if (const auto shown = weak.lock()) Search(shown->GetText("friend_ui_keyword"));
+  page->On("search", [this, weak, stillOpen] {
+    if (const auto shown = weak.lock()) Search(shown->GetText("friend_ui_keyword"), stillOpen);
   });
   page->On("add", [this] {
     const Value id = vars["search"]["friend_id"];
     ClosePopup();
     if (!id.IsNil()) Add_Friend(id);
   });
-  page->On("show_apply", [this] { GetApply([this] { ShowPopup(3); }); });
-  page->On("report", [this](Args arguments) { Report(arguments[0]); });
+  page->On("show_apply", [this, stillOpen] {
+    GetApply([this, stillOpen] {
+      if (stillOpen()) ShowPopup(3);
+    });
+  });
+  page->On("report", [this, stillOpen](Args arguments) { Report(arguments[0], stillOpen); });
   const auto answer = [this, refresh](std::int64_t kind) {
     return [this, refresh, kind](Args arguments) {
       HandleApply(arguments[0], kind, [this, refresh] {

@@ -32,14 +32,18 @@ class FriendUI {
   /// The legacy chat's questions and the page addresses, for as long as `owner` lives.
   static void Register(Lifetime& owner);
 
-  void Search(const std::string& keyword);
+  /// `asked`, when given, tells whether the window that asked is still open: the pop-up that an
+  /// answer brings opens only over it.
+  using StillOpen = std::function<bool()>;
+
+  void Search(const std::string& keyword, StillOpen asked = {});
   /// Blocks until the service answers.
   void Add_Friend(const Value& fid);
   void GetApply(std::function<void()> callback = {});
   void HandleApply(const Value& aid, std::int64_t kind, std::function<void()> callback = {});
   void GetFriend(std::function<void()> callback = {});
   /// Reports a user; the report pop-up thanks once the service has taken it.
-  void Report(const Value& userId);
+  void Report(const Value& userId, StillOpen asked = {});
   /// Each blocks; true only for status 200 without a refusing `code`.
   bool block(const Value& lid);
   bool unblock(const Value& lid);

@@ -218,6 +218,9 @@ void AddStudentToGroup(const Value& group, const Value& userid);
 std::string GetIconPath(std::string_view name);
 /// The page window of a key of the page table ("left", "right", ...), possibly closed.
 AdaptWindow Window(std::string_view key);
+/// Whether a side panel (the quick broadcast or the flowers) stands where the mini chat would:
+/// the chat is then kept aside, and comes back when the last panel closes.
+bool HoldsChatAside();
 /// Redraws that page after `delay` when it is open.
 void RefreshPage(std::string_view key, Duration delay = {});
 

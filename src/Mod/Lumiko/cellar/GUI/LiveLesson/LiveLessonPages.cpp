@@ -546,6 +546,12 @@ bool IsTheRoomsWorld() {
 
 }  // namespace
 
+bool HoldsChatAside() {
+  if (!IsInLiveLesson() || std::ranges::none_of(kSidePanels, IsOpen)) return false;
+  Room().chatAside = true;
+  return true;
+}
+
 AdaptWindow Window(std::string_view key) {
   const auto& windows = Room().windows;
   const auto found = windows.find(key);
