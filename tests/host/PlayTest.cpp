@@ -203,6 +203,86 @@ TEST_F(PlayTest, TheSelectionIsCopiedPastedBesideThePointerUndoneAndLetGo) {
 
 // A paste over blocks already there replaces them as one change, which brings them back whole,
 // with their programs. The copy's block entity is its own, and the copy stays in its world.
+// A window whose shade covers the screen, or that covers it itself, takes the edit mode's keys:
+// nothing that they would do to the blocks or the selection happens behind it. A window that
+// leaves the world in sight or lets the mouse through to it, or a shade that is hidden, leaves
+// them to the world.
+TEST_F(PlayTest, TheEditKeysChangeNothingBehindAWindowThatHidesTheWorld) {
+  const BlockPos red{19206, 5, 19204};
+  const Block kRed{block_id::kColorBlock, 0xF00};
+  SelectionManager& selection = Use<SelectionManager>();
+  UndoManager& undo = Use<UndoManager>();
+  const auto select = [&] {
+    ASSERT_TRUE(Blocks().SetBlock(red, kRed));
+    selection.SelectBlock(red);
+  };
+  const auto placeAbove = [&] { ASSERT_TRUE(undo.Apply({{kAbove, kRed}})); };
+  const auto pointAtGround = [&] { Screen().MoveMouse(TopOf(kGround)); };
+  struct Case {
+    const char* key;
+    std::function<void()> before;
+    /// Whether the key did its work.
+    std::function<bool()> acted;
+  };
+  const std::vector<Case> cases = {
+      {"ctrl+v",
+       [&] {
+         select();
+         ASSERT_TRUE(selection.CopySelection());
+         pointAtGround();
+       },
+       [&] { return Blocks().GetBlock(kAbove) == kRed; }},
+      {"delete", select, [&] { return Blocks().GetBlockId(red) == 0; }},
+      {"ctrl+z", placeAbove, [&] { return Blocks().GetBlockId(kAbove) == 0; }},
+      {"ctrl+y",
+       [&] {
+         placeAbove();
+         ASSERT_TRUE(undo.Undo());
+       },
+       [&] { return Blocks().GetBlock(kAbove) == kRed; }},
+      {"ctrl+c", select, [&] { return selection.HasCopy(); }},
+      {"ctrl+d", select, [&] { return selection.CountSelected() == 0; }},
+      {"esc", select, [&] { return selection.CountSelected() == 0; }},
+      // The delete key of a touch screen's panel reaches the selection without a key.
+      {"the panel's delete", select, [&] { return Blocks().GetBlockId(red) == 0; }},
+  };
+  const auto strike = [](std::string_view key) {
+    if (key == "the panel's delete") return void(SelectBlocks::DeleteSelection());
+    Strike(key);
+  };
+
+  struct Cover {
+    const char* what;
+    gui::Rect rect;
+    bool shades = false;
+    bool clickThrough = false;
+    bool shown = true;
+    bool hidesTheWorld = false;
+  };
+  const gui::Rect corner{0, 0, 100, 40};
+  const gui::Rect whole{0, 0, 640, 360};
+  int worlds = 0;
+  for (const Cover& cover :
+       {Cover{"a panel", corner}, Cover{"a shade", corner, true, false, true, true},
+        Cover{"a hidden shade", corner, true, false, false},
+        Cover{"a window as large as the screen", whole, false, false, true, true},
+        Cover{"a layer that lets the mouse through", whole, false, true}}) {
+    const auto window = Screen().Root().Add<gui::Container>("window");
+    window->Place(cover.rect);
+    window->SetTakesPressesBeyond(cover.shades);
+    window->SetClickThrough(cover.clickThrough);
+    window->SetVisible(cover.shown);
+    for (const Case& each : cases) {
+      EnterNewWorld(fmt::format("keys-{}", ++worlds));
+      RunFrames(1);
+      each.before();
+      strike(each.key);
+      EXPECT_EQ(each.acted(), !cover.hidesTheWorld) << each.key << " under " << cover.what;
+    }
+    window->Remove();
+  }
+}
+
 TEST_F(PlayTest, APasteOverBlocksIsTakenBackWholeAndItsCopyStaysInItsWorld) {
   const BlockPos source{19206, 5, 19204};
   const BlockPos at{19203, 5, 19200};

@@ -101,6 +101,7 @@ class Container : public std::enable_shared_from_this<Container> {
   bool IsEnabled() const { return enabled_; }
   /// The mouse passes through it, but not through its children.
   void SetClickThrough(bool clickThrough) { clickThrough_ = clickThrough; }
+  bool IsClickThrough() const { return clickThrough_; }
   /// While it is shown, nothing that lies below it gets input, the scene included.
   void SetModal(bool modal) { modal_ = modal; }
   bool IsModal() const { return modal_; }

@@ -33,15 +33,6 @@ bool IsTyping() {
   return focused && focused->AcceptsText();
 }
 
-/// Whether a window's shade covers the whole screen and takes the presses there: a line or a page
-/// that a global key opened would lie beneath it, out of reach of the mouse, and take the keys
-/// meant for it.
-bool IsShaded() {
-  return std::ranges::any_of(Use<gui::Screen>().Root().Children(), [](const auto& window) {
-    return window->IsShown() && window->TakesPressesBeyond();
-  });
-}
-
 enum class Escape { Left, Held, Passed };
 
 /// Closes the topmost window under `parent` that Esc leaves, the windows inside each before it.
@@ -75,6 +66,19 @@ void OnEscape() {
 }
 
 }  // namespace
+
+bool IsShaded() {
+  gui::Screen& screen = Use<gui::Screen>();
+  const gui::Rect whole = gui::Rect::At({}, screen.GetSize());
+  return std::ranges::any_of(screen.Root().Children(), [&](const auto& window) {
+    if (!window->IsShown()) return false;
+    if (window->TakesPressesBeyond()) return true;
+    // A window as large as the screen, such as an editor of its own, hides the world as a shade
+    // does, unless the mouse passes through it to the world.
+    return !window->IsClickThrough() && !whole.IsEmpty() &&
+           window->ScreenRect().Intersection(whole) == whole;
+  });
+}
 
 void FilterKey(gui::KeyEvent& event) {
   if ((event.type == gui::KeyEvent::Type::Press && !IsTyping() && IsTakenByFilter(event)) ||

@@ -13,6 +13,7 @@
 #include "host/entities/EntityManager.h"
 #include "host/entities/PlayerController.h"
 #include "host/items/Inventory.h"
+#include "host/ui/KeyBindings.h"
 #include "host/view/CameraController.h"
 #include "host/view/WorldView.h"
 
@@ -51,6 +52,14 @@ bool PasteBlocks() {
 }
 
 bool HandleBuildingKey(const gui::KeyEvent& event) {
+  if (event.key == Key::E && event.modifiers == gui::Modifiers()) {
+    BuilderPage::Toggle();
+    return true;
+  }
+  // Under a page's shade the keys are the page's: a paste, a removal, an undo or a change of the
+  // selection would happen to the world where the person does not look, and in a shared world to
+  // everybody's.
+  if (IsShaded()) return false;
   switch (event.ToShortcut()) {
     case gui::Shortcut::Undo:
       return Use<UndoManager>().Undo();
@@ -69,9 +78,7 @@ bool HandleBuildingKey(const gui::KeyEvent& event) {
     return selected;
   }
   if (event.modifiers != gui::Modifiers()) return false;
-  if (event.key == Key::Delete) return SelectBlocks::DeleteSelection();
-  if (event.key == Key::E) BuilderPage::Toggle();
-  return event.key == Key::E;
+  return event.key == Key::Delete && SelectBlocks::DeleteSelection();
 }
 
 /// Opens a block's editor, or uses the block. False when it has neither an editor nor a use.
@@ -91,6 +98,7 @@ bool UseBlock(BlockPos pos) {
 }  // namespace
 
 bool SelectBlocks::DeleteSelection() {
+  if (IsShaded()) return false;
   SelectionManager& selection = Use<SelectionManager>();
   std::vector<BlockRow> rows = selection.GetSelectedBlocks();
   for (BlockRow& row : rows) row = {row.pos};
@@ -177,7 +185,7 @@ bool EditContext::HandlePlayerKeyEvent(const gui::KeyEvent& event) {
 }
 
 bool EditContext::HandleGlobalKey(const gui::KeyEvent& event) {
-  if (event.key == Key::Escape && Use<SelectionManager>().CountSelected() > 0) {
+  if (event.key == Key::Escape && Use<SelectionManager>().CountSelected() > 0 && !IsShaded()) {
     Use<SelectionManager>().DeselectAllBlock();
   } else if (event.key == Key::F1) {
     Use<WorldView>().ShowTips(!Use<WorldView>().AreTipsShown());

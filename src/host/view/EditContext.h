@@ -7,7 +7,7 @@ namespace tovimar::host {
 
 /// The selected blocks as on-screen controls reach them.
 struct SelectBlocks {
-  /// Removes them as one step that can be undone.
+  /// Removes them as one step that can be undone; nothing while a page's shade covers the screen.
   static bool DeleteSelection();
 };
 

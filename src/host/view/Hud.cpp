@@ -50,9 +50,11 @@ constexpr std::array<Tip, 5> kMovingTips = {{{"W A S D", "行走"},
                                              {"右键拖动 / 滚轮", "转动 / 缩放视角"},
                                              {"Esc / 斜杠", "菜单 / 命令"},
                                              {"F1 / F5", "提示 / 第一人称"}}};
-constexpr std::array<Tip, 4> kBuildingTips = {{{"右键 / 左键", "放置 / 删除方块"},
+constexpr std::array<Tip, 6> kBuildingTips = {{{"右键 / 左键", "放置 / 删除方块"},
                                                {"1-9 / E", "选择颜色 / 更多方块"},
                                                {"Ctrl+左键", "框选方块"},
+                                               {"Ctrl+C / Ctrl+V", "复制 / 粘贴选中的方块"},
+                                               {"Ctrl+D / Del", "取消选择 / 删除选中的方块"},
                                                {"Ctrl+Z / Ctrl+S", "撤销 / 保存"}}};
 
 std::vector<HeadOnLine> SignLines(const BlockEntity& sign) {

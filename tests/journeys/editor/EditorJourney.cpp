@@ -8,8 +8,12 @@
 #include "engine/gui/Screen.h"
 #include "engine/script/Script.h"
 #include "engine/script/Table.h"
+#include "host/blocks/BlockEngine.h"
+#include "host/blocks/BlockTypes.h"
+#include "host/blocks/UndoManager.h"
 #include "host/core/GameLogic.h"
 #include "host/online/UserRecord.h"
+#include "host/view/SelectionManager.h"
 #include "host/world/WorldCommon.h"
 #include "host/world/WorldPaths.h"
 #include "tests/journeys/lumiko/Shots.h"
@@ -223,6 +227,36 @@ TEST_F(EditorJourney, AChainIsEditedWithTheMouseAndTheKeyboard) {
   const gui::Point inside = OnWorkspace(editor, first.leftUnitCount + 1, first.topUnitCount + 4);
   EXPECT_EQ(picture.At(static_cast<int>(inside.x), static_cast<int>(inside.y)),
             gui::Color::Parse("#0078d7"));
+}
+
+// The editor covers the world. Its own keys act on its blocks; the world's edit keys, which it
+// leaves alone, reach no block or selection of the world behind it, where nobody sees them act.
+TEST_F(EditorJourney, TheWorldsEditKeysChangeNothingBehindTheEditor) {
+  constexpr host::BlockPos kPlaced{19203, 5, 19202};
+  host::BlockEngine& blocks = Use<host::BlockEngine>();
+  host::SelectionManager& selection = Use<host::SelectionManager>();
+  ASSERT_TRUE(Use<host::UndoManager>().Apply({{kPlaced, {host::block_id::kColorBlock}}}));
+  selection.SelectBlock(kPlaced);
+
+  Blockly& editor = Open();
+  Block& first = DragOut(editor, "Var_Define", 140, 20);
+  Screen().Click(OnWorkspace(editor, first.leftUnitCount + 2, first.topUnitCount + 1) +
+                 gui::Point{0, 2});
+  app_.Key("ctrl+v");
+  EXPECT_EQ(editor.GetBlocks().size(), 2u) << "the editor's paste";
+  app_.Key("delete");
+  EXPECT_EQ(editor.GetBlocks().size(), 1u) << "the editor's delete";
+  for (const char* key : {"ctrl+c", "ctrl+d", "ctrl+z", "ctrl+y", "delete"}) {
+    app_.Key(key);
+    EXPECT_EQ(blocks.GetBlockId(kPlaced), host::block_id::kColorBlock) << key;
+    EXPECT_EQ(selection.CountSelected(), 1u) << key;
+    EXPECT_FALSE(selection.HasCopy()) << key;
+  }
+
+  // Closed, it leaves them to the world again.
+  app_.Click("close");
+  app_.Key("ctrl+z");
+  EXPECT_EQ(blocks.GetBlockId(kPlaced), 0);
 }
 
 TEST_F(EditorJourney, ALongTextIsEditedInItsDialogAndADeletedBlockIgnoresIt) {

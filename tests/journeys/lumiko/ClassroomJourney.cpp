@@ -6,6 +6,7 @@
 #include "Mod/Lumiko/cellar/Common/TouchMiniKeyboard/TouchVirtualKeyboard.h"
 #include "Mod/Lumiko/cellar/GUI/LiveLesson/LiveLessonBasic.h"
 #include "Mod/Lumiko/cellar/GUI/LiveLesson/LiveLessonEntrance.h"
+#include "Mod/Lumiko/cellar/GUI/LiveLesson/LiveLessonSettlement.h"
 #include "Mod/Lumiko/cellar/GUI/LiveLesson/LiveLessonVideo.h"
 #include "Mod/Lumiko/cellar/GUI/NewChat/NewChatEdit.h"
 #include "Mod/Lumiko/chat/newchat/ChatView.h"
@@ -25,6 +26,7 @@
 #include "tests/journeys/lumiko/FullChat.h"
 #include "tests/journeys/lumiko/Hall.h"
 #include "tests/journeys/lumiko/OnlineJourney.h"
+#include "tests/journeys/lumiko/TouchPanels.h"
 #include "tests/journeys/lumiko/TouchProfile.h"
 
 // A teacher and students in a live lesson on the real multiplayer server, each in a client
@@ -1650,6 +1652,104 @@ TEST_F(LumikoClassroom, FlowersAndGroupsHoldWhoeverLeavesAndComesBackAndTheSettl
   EXPECT_EQ(ResultRow(second.id)["reward_num"].ToInteger(), 1);
 }
 
+// A pupil goes back to the hall while his own result is on its way and the service goes away: the
+// hall stays as it is once the service is back, with no result of the room over it and no
+// failure of it, and he comes back into the same lesson in the room's mode.
+TEST_F(LumikoClassroom, APupilWhoLeftWhileHisResultWasOnItsWayFindsTheHallAsItIs) {
+  StartServer();
+  Member teacher = Join({.mobile = "13900000310", .nickname = "冯老师"}, true);
+  Member pupil = Join({.mobile = "13900000311", .nickname = "小青"}, false);
+  const std::string code = ARoomSwitchedToPlayAndBackToEditing(teacher, pupil);
+  const local::RequestFilter result{"GET", "/class-room/student-settlement"};
+  lumiko_->AddFault({.on = result, .kind = local::Fault::Kind::Hold});
+
+  teacher.app->Activate();
+  teacher.app->Click("teach_tool_5");
+  teacher.app->UntilPage("LiveLesson_tipboard");
+  teacher.app->Click("roominfo_settlement");
+  teacher.app->UntilPage("LiveLessonTeacherSettlement");
+  teacher.app->Until("小青");
+  teacher.app->Click("commit");
+  teacher.app->Until("课程结算成功");
+  PlayUntil(*pupil.app, [&] { return !lumiko_->Requests(result).empty(); });
+
+  LeaveForTheHall(*pupil.app);
+  PlayUntil(*pupil.app, [] { return InTheHall(); });
+  lumiko_.Stop();
+  AdvanceTogether(3s);
+  pupil.app->notices.clear();
+  lumiko_.Restart();
+  AdvanceTogether(40s);
+  pupil.app->Activate();
+  EXPECT_TRUE(InTheHall());
+  EXPECT_TRUE(Mode("game"));
+  EXPECT_EQ(host::FindPage("LiveLessonStudentSettlement"), nullptr);
+  EXPECT_TRUE(pupil.app->notices.empty());
+  Shots(*pupil.app, "lumiko-classroom-left-before-the-result");
+
+  TypeCode(pupil, code);
+  PlayUntil(*pupil.app, [] { return InRoom(); });
+  PlayUntil(*pupil.app, [] { return Mode("editor"); });
+}
+
+// The teacher's settlement or class over is answered only after he and his pupil have gone back to
+// the hall: what it would have told the room reaches nobody there, and the pupil plays on in the
+// hall with nothing of the room over it and no count-down that would take him from where he goes.
+TEST_F(LumikoClassroom, ASettlementOrClassOverAnsweredAfterTheRoomWasLeftLeavesTheHallAsItIs) {
+  StartServer();
+  Member teacher = Join({.mobile = "13900000312", .nickname = "褚老师"}, true);
+  Member pupil = Join({.mobile = "13900000313", .nickname = "小紫"}, false);
+  struct Case {
+    const char* what;
+    local::RequestFilter held;
+    std::function<void()> press;
+  };
+  const Case cases[] = {
+      {"the settlement's commit",
+       {"POST", "/class-room/save-class"},
+       [&] {
+         teacher.app->Click("teach_tool_5");
+         teacher.app->UntilPage("LiveLesson_tipboard");
+         teacher.app->Click("roominfo_settlement");
+         teacher.app->UntilPage("LiveLessonTeacherSettlement");
+         teacher.app->Until("小紫");
+         teacher.app->Click("commit");
+       }},
+      {"the class over", {"POST", "/class-room/click-over"}, [&] { PressClassOver(teacher); }},
+  };
+  int row = 0;
+  for (const Case& each : cases) {
+    SCOPED_TRACE(each.what);
+    const std::string code = std::to_string(900071 + row++);
+    TogetherInRoom(teacher, pupil, code);
+    lumiko_->AddFault({.on = each.held, .kind = local::Fault::Kind::Hold});
+    teacher.app->Activate();
+    each.press();
+    PlayUntil(*teacher.app, [&] { return !lumiko_->Requests(each.held).empty(); });
+    for (Member* member : {&pupil, &teacher}) {
+      LeaveForTheHall(*member->app);
+      PlayUntil(*member->app, [] { return InTheHall(); });
+    }
+    // The teacher's results are the room's, and went with it.
+    teacher.app->Activate();
+    EXPECT_EQ(host::FindPage("LiveLessonTeacherSettlement"), nullptr);
+    pupil.app->notices.clear();
+    lumiko_->ReleaseHeld();
+    lumiko_->ClearFaults();
+    AdvanceTogether(10s);
+    pupil.app->Activate();
+    EXPECT_EQ(host::FindPage("LiveLessonStudentSettlement"), nullptr);
+    EXPECT_FALSE(lumiko::LiveLessonSettlement::IsClassOver());
+    EXPECT_TRUE(pupil.app->notices.empty());
+    Shots(*pupil.app, fmt::format("lumiko-classroom-late-{}-in-the-hall", row));
+    lumiko_->ClearRequests();
+    AdvanceTogether(310s);
+    pupil.app->Activate();
+    EXPECT_TRUE(InTheHall());
+    EXPECT_TRUE(lumiko_->Requests({"GET", "/class-room/student-settlement"}).empty());
+  }
+}
+
 // The quick broadcast's presets, first asked for while the education service is away: the panel
 // says that they did not come, and they come once the service is back, by themselves while the
 // panel stays open and at its next opening when it was closed meanwhile.
@@ -2094,24 +2194,6 @@ TEST_F(LumikoClassroomChat, OnAPhoneTheChatKeysWindowTalksToTheRoom) {
 // A pupil on a phone, switched to editing, changes the room's world with the edit panels' keys.
 class LumikoClassroomKeys : public LumikoClassroom, public testing::WithParamInterface<Profile> {
  protected:
-  static gui::Point ButtonOf(std::string_view container, std::string_view button) {
-    const auto native = std::dynamic_pointer_cast<lumiko::touch::ControlContainer>(
-        Use<gui::Screen>().Root().Find(container));
-    const lumiko::touch::ButtonItem* item = native ? native->FindItem(button) : nullptr;
-    if (!item) {
-      ADD_FAILURE() << button << " is not in " << container;
-      return {};
-    }
-    const gui::Rect place = native->ScreenRect();
-    return {place.x + item->left + item->width / 2, place.y + item->top + item->height / 2};
-  }
-  static gui::Point Single(std::string_view name) {
-    return ButtonOf(fmt::format("{}container", name), fmt::format("{}button", name));
-  }
-  static void Tap(gui::Point at, int finger = 1) {
-    Use<gui::Screen>().Touch(gui::TouchEvent::Type::Down, finger, at);
-    Use<gui::Screen>().Touch(gui::TouchEvent::Type::Up, finger, at);
-  }
   /// A point of the screen that shows a block of the ground, and that block.
   static std::optional<std::pair<gui::Point, host::BlockPos>> Ground(double x = 0.45) {
     gui::Screen& screen = Use<gui::Screen>();
@@ -2169,19 +2251,19 @@ TEST_P(LumikoClassroomKeys, APupilSwitchedToEditingChangesTheRoomsWorldWithThePa
       screen.Click(at);
       return screen.ReleaseKey(gui::Key::LeftControl);
     }
-    const gui::Point ctrl = ButtonOf(lumiko::EditKeyboard::kFuncContainer, "Ctrl");
+    const gui::Point ctrl = ButtonOnPanel(lumiko::EditKeyboard::kFuncContainer, "Ctrl");
     Use<gui::Screen>().Touch(gui::TouchEvent::Type::Down, 1, ctrl);
     Tap(at, 2);
     Use<gui::Screen>().Touch(gui::TouchEvent::Type::Up, 1, ctrl);
   };
-  if (GetParam().touch) Tap(ButtonOf(lumiko::EditKeyboard::kFuncContainer, "showBtn"));
+  if (GetParam().touch) Tap(ButtonOnPanel(lumiko::EditKeyboard::kFuncContainer, "showBtn"));
   select();
   const bool touch = GetParam().touch;
   // A key of the panels on a phone, the keyboard's chord on a desktop.
   const auto press = [&](const char* key, const char* chord) {
     pupil.app->Activate();
     if (touch) {
-      Tap(Single(key));
+      Tap(SingleKeyOnPanel(key));
     } else {
       app.Key(chord);
     }
@@ -2190,7 +2272,7 @@ TEST_P(LumikoClassroomKeys, APupilSwitchedToEditingChangesTheRoomsWorldWithThePa
   const auto undo = [&] {
     pupil.app->Activate();
     if (touch) {
-      Tap(ButtonOf(lumiko::EditKeyboard::kFuncContainer, "CtrlZ"));
+      Tap(ButtonOnPanel(lumiko::EditKeyboard::kFuncContainer, "CtrlZ"));
     } else {
       app.Key("ctrl+z");
     }
@@ -2253,23 +2335,23 @@ TEST_P(LumikoClassroomKeys, APupilSwitchedToEditingChangesTheRoomsWorldWithThePa
   // room's.
   select();
   if (touch) {
-    Tap(ButtonOf(lumiko::EditKeyboard::kExtraContainer, "showExtraBtn"));
+    Tap(ButtonOnPanel(lumiko::EditKeyboard::kExtraContainer, "showExtraBtn"));
     laidOutWhole("the extra keys");
     // Its keys answer: Tab goes down under the finger.
-    const gui::Point tab = ButtonOf(lumiko::EditKeyboard::kExtraContainer, "Tab");
+    const gui::Point tab = ButtonOnPanel(lumiko::EditKeyboard::kExtraContainer, "Tab");
     Use<gui::Screen>().Touch(gui::TouchEvent::Type::Down, 3, tab);
     EXPECT_TRUE(Use<gui::Screen>().IsKeyDown(gui::Key::Tab));
     Use<gui::Screen>().Touch(gui::TouchEvent::Type::Up, 3, tab);
     Shots(app, "lumiko-classroom-keys-more");
-    Tap(ButtonOf(lumiko::EditKeyboard::kExtraContainer, "smallKeyboardBtn"));
+    Tap(ButtonOnPanel(lumiko::EditKeyboard::kExtraContainer, "smallKeyboardBtn"));
     auto& keyboard = Use<lumiko::EditKeyboard>().GetKeyBoard();
     ASSERT_TRUE(keyboard.IsVisible());
     const auto* esc = keyboard.Find("Esc");
     ASSERT_NE(esc, nullptr);
     Tap({keyboard.left + (esc->left + esc->right) / 2,
          keyboard.top + (esc->top + esc->bottom) / 2});
-    Tap(ButtonOf(lumiko::EditKeyboard::kExtraContainer, "smallKeyboardBtn"));
-    Tap(ButtonOf(lumiko::EditKeyboard::kExtraContainer, "showExtraBtn"));
+    Tap(ButtonOnPanel(lumiko::EditKeyboard::kExtraContainer, "smallKeyboardBtn"));
+    Tap(ButtonOnPanel(lumiko::EditKeyboard::kExtraContainer, "showExtraBtn"));
   } else {
     app.Key("escape");
   }

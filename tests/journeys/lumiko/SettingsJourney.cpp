@@ -409,6 +409,62 @@ TEST_P(LumikoSettings, TheLineChooserSaysSoWhereNoServerCanGiveItsLines) {
   app.Until([&] { return !app.Shows("切换分线"); });
 }
 
+// A password that the service set but whose answer was lost is not told as refused when the
+// request is tried again, which no longer matches what the service holds: the pupil is told that
+// it was set, and signs in with it. So for a first password as for a change by the old one.
+TEST_P(LumikoSettings, APasswordWhoseAnswerWasLostIsToldAsSet) {
+  struct Case {
+    const char* what;
+    bool hadOne;
+  };
+  for (const Case& step : {Case{"change", true}, Case{"first", false}}) {
+    SCOPED_TRACE(step.what);
+    App& app = EnterWorld();
+    if (!step.hadOne) {
+      // An account that signed in by code and never set one.
+      lumiko_->Sql("UPDATE users SET passwordHash = NULL WHERE mobile = ?", {kMobile});
+      Value info = Use<lumiko::Store>().Get(lumiko::keys::kUserInfo);
+      info.Set("password_setted", false);
+      Use<lumiko::Store>().Set(lumiko::keys::kUserInfo, info);
+    }
+    Menu(app, "accountSetting");
+    app.UntilPage("AccountSettingPage");
+    app.Click("setpassword");
+    if (step.hadOne) {
+      app.UntilPage("PasswordMode");
+      app.Click("by_old");
+    }
+    app.UntilPage("PasswordSettingPage");
+    if (step.hadOne) app.Type("password_old", kPassword);
+    const std::string chosen = fmt::format("lost-{}-2611", step.what);
+    app.Type("password", chosen);
+    app.Type("password_confirm", chosen);
+    lumiko_->AddFault(
+        {.on = {"PUT", "/users/set-password"}, .kind = local::Fault::Kind::LoseAnswer});
+    app.notices.clear();
+    app.Click("update_password");
+    app.Until([&] {
+      app.Advance(1s);
+      return !host::FindPage("PasswordSettingPage") || !app.notices.empty();
+    });
+    // A page left open takes the press tried again.
+    app.Advance(3s);
+    if (host::FindPage("PasswordSettingPage")) app.Click("update_password");
+    app.Until([&] {
+      app.Advance(1s);
+      return std::ranges::count(app.notices, std::string("设置成功")) > 0;
+    });
+    app.UntilClosed("PasswordSettingPage");
+    for (const char* refusal : {"原密码错误", "设置失败", "验证码错误"}) {
+      EXPECT_THAT(app.notices, testing::Not(testing::Contains(refusal)));
+    }
+    EXPECT_TRUE(LogIn(app, kMobile, chosen));
+    // The next case is another pupil's machine, with the account as it was.
+    app.Stop();
+    lumiko_->Sql("DELETE FROM users WHERE mobile = ?", {kMobile});
+  }
+}
+
 INSTANTIATE_TEST_SUITE_P(Profiles, LumikoSettings, kEveryProfile, ProfileName);
 INSTANTIATE_TEST_SUITE_P(Profiles, LumikoPhoneSettings, kTouchProfiles, ProfileName);
 

@@ -27,6 +27,7 @@
 #include "tests/journeys/lumiko/AgeQuestion.h"
 #include "tests/journeys/lumiko/Hall.h"
 #include "tests/journeys/lumiko/SignedIn.h"
+#include "tests/journeys/lumiko/TouchPanels.h"
 #include "tests/journeys/lumiko/TouchProfile.h"
 #include "tests/support/app/Journey.h"
 #include "tests/support/lumiko/LumikoLocal.h"
@@ -66,17 +67,6 @@ class LumikoTouchKeys : public Journey, public testing::WithParamInterface<Profi
     const auto* key = keyboard.Find(name);
     return {keyboard.left + (key->left + key->right) / 2,
             keyboard.top + (key->top + key->bottom) / 2};
-  }
-  static gui::Point ButtonOf(std::string_view container, std::string_view button) {
-    const auto native = std::dynamic_pointer_cast<lumiko::touch::ControlContainer>(
-        Use<gui::Screen>().Root().Find(container));
-    const gui::Rect place = native->ScreenRect();
-    const lumiko::touch::ButtonItem* item = native ? native->FindItem(button) : nullptr;
-    if (!item) {
-      ADD_FAILURE() << button << " is not in " << container;
-      return {};
-    }
-    return {place.x + item->left + item->width / 2, place.y + item->top + item->height / 2};
   }
 
   void Shot(App& app, std::string_view what) {
@@ -166,10 +156,10 @@ TEST_P(LumikoTouchKeys, InEditModeThePanelsDeleteTheBlocksSelectedUnderAHeldCtrl
   ASSERT_TRUE(picked);
   ASSERT_NE(Use<host::BlockEngine>().GetBlockId(picked->pos), 0);
 
-  const gui::Point more = ButtonOf(EditKeyboard::kFuncContainer, "showBtn");
+  const gui::Point more = ButtonOnPanel(EditKeyboard::kFuncContainer, "showBtn");
   screen.Touch(Type::Down, 1, more);
   screen.Touch(Type::Up, 1, more);
-  const gui::Point ctrl = ButtonOf(EditKeyboard::kFuncContainer, "Ctrl");
+  const gui::Point ctrl = ButtonOnPanel(EditKeyboard::kFuncContainer, "Ctrl");
   screen.Touch(Type::Down, 1, ctrl);
   screen.Touch(Type::Down, 2, ground);
   screen.Touch(Type::Up, 2, ground);
@@ -177,7 +167,7 @@ TEST_P(LumikoTouchKeys, InEditModeThePanelsDeleteTheBlocksSelectedUnderAHeldCtrl
   Shot(app, "edit-panels");
   screen.Touch(Type::Up, 1, ctrl);
 
-  const gui::Point del = ButtonOf("Delcontainer", "Delbutton");
+  const gui::Point del = ButtonOnPanel("Delcontainer", "Delbutton");
   screen.Touch(Type::Down, 1, del);
   screen.Touch(Type::Up, 1, del);
   EXPECT_EQ(Use<host::BlockEngine>().GetBlockId(picked->pos), 0);
@@ -185,10 +175,11 @@ TEST_P(LumikoTouchKeys, InEditModeThePanelsDeleteTheBlocksSelectedUnderAHeldCtrl
   EXPECT_FALSE(Use<EditKeyboard>().IsShown("Delcontainer"));
 
   // The help button opens the page that says what the keys do.
-  const gui::Point level = ButtonOf("setFuncConditionBtncontainer", "setFuncConditionBtnbutton");
+  const gui::Point level =
+      ButtonOnPanel("setFuncConditionBtncontainer", "setFuncConditionBtnbutton");
   screen.Touch(Type::Down, 1, level);
   screen.Touch(Type::Up, 1, level);
-  const gui::Point help = ButtonOf(EditKeyboard::kFuncContainer, "descBtn");
+  const gui::Point help = ButtonOnPanel(EditKeyboard::kFuncContainer, "descBtn");
   screen.Touch(Type::Down, 1, help);
   screen.Touch(Type::Up, 1, help);
   app.UntilPage("FuncKeyboardDesc");
@@ -197,13 +188,13 @@ TEST_P(LumikoTouchKeys, InEditModeThePanelsDeleteTheBlocksSelectedUnderAHeldCtrl
   app.UntilClosed("FuncKeyboardDesc");
 
   // The more button opens the extra panel, whose small keyboard is the icon's keyboard window.
-  const gui::Point more2 = ButtonOf(EditKeyboard::kExtraContainer, "showExtraBtn");
+  const gui::Point more2 = ButtonOnPanel(EditKeyboard::kExtraContainer, "showExtraBtn");
   screen.Touch(Type::Down, 1, more2);
   screen.Touch(Type::Up, 1, more2);
   EXPECT_EQ(
       Use<EditKeyboard>().ExtraButtons(),
       (std::vector<std::string>{"Tab", "ShiftTab", "showExtraBtn", "smallKeyboardBtn", "XBtn"}));
-  const gui::Point small = ButtonOf(EditKeyboard::kExtraContainer, "smallKeyboardBtn");
+  const gui::Point small = ButtonOnPanel(EditKeyboard::kExtraContainer, "smallKeyboardBtn");
   screen.Touch(Type::Down, 1, small);
   screen.Touch(Type::Up, 1, small);
   auto& keyboard = Use<EditKeyboard>().GetKeyBoard();
@@ -248,11 +239,6 @@ class LumikoTouchChat : public LumikoTouchKeys {
     app.Until(
         [&] { return std::ranges::count(lumiko_->ChatUsers(), *Use<host::UserRecord>().id) > 0; });
     return app;
-  }
-
-  static void Tap(gui::Point at) {
-    Use<gui::Screen>().Touch(Type::Down, 1, at);
-    Use<gui::Screen>().Touch(Type::Up, 1, at);
   }
 
   static constexpr char kPassword[] = "touch-chat-911";
@@ -322,12 +308,12 @@ TEST_P(LumikoFunctionKeys, ThePanelHoldsCtrlAndItsQuestionMarkExplainsTheKeys) {
   const Value panel = host::ApplyFilters("Mod.Lumiko.Common.TouchMiniKeyboard.TouchFuncKeyboard");
   panel["show"].Call({true});
   gui::Screen& screen = Use<gui::Screen>();
-  const gui::Point ctrl = ButtonOf(lumiko::TouchFuncKeyboard::kName, "Ctrl");
+  const gui::Point ctrl = ButtonOnPanel(lumiko::TouchFuncKeyboard::kName, "Ctrl");
   screen.Touch(Type::Down, 1, ctrl);
   screen.Touch(Type::Up, 1, ctrl);
   EXPECT_TRUE(screen.IsKeyDown(gui::Key::LeftControl));
   app.Shot(fmt::format("lumiko-funckeys-{}", GetParam().name));
-  const gui::Point question = ButtonOf(lumiko::TouchFuncKeyboard::kName, "questionBtn");
+  const gui::Point question = ButtonOnPanel(lumiko::TouchFuncKeyboard::kName, "questionBtn");
   screen.Touch(Type::Down, 1, question);
   screen.Touch(Type::Up, 1, question);
   app.UntilPage("FuncKeyboardDesc");
@@ -340,7 +326,7 @@ TEST_P(LumikoFunctionKeys, ThePanelHoldsCtrlAndItsQuestionMarkExplainsTheKeys) {
   ground.y -= 1;
   ASSERT_NE(Use<host::BlockEngine>().GetBlockId(ground), 0);
   Use<host::SelectionManager>().SelectBlock(ground);
-  const gui::Point del = ButtonOf(lumiko::TouchFuncKeyboard::kName, "DEL");
+  const gui::Point del = ButtonOnPanel(lumiko::TouchFuncKeyboard::kName, "DEL");
   screen.Touch(Type::Down, 1, del);
   EXPECT_EQ(Use<host::BlockEngine>().GetBlockId(ground), 0);
   screen.Touch(Type::Up, 1, del);

@@ -170,12 +170,26 @@ bool PasswordSettingPage::UpdatePassword() {
   }
   const std::string token = Use<LumikoServiceSession>().GetCurrentUserToken();
   const std::weak_ptr<host::Page> weak = page;
-  return LumikoUsersApi::UpdatePassword(token, std::move(body), [weak](const common::Reply& reply) {
-    if (reply.status != 200) return RefuseReply(reply, "设置失败");
+  const auto set = [weak](const common::Reply& reply) {
     host::GameLogic::AddBBS(L("设置成功"), 3s, host::kNoticeGreen);
     Use<Store>().SetUserinfo(std::nullopt, reply.data["data"]);
     if (const auto open = weak.lock()) open->CloseWindow();
-  });
+  };
+  return LumikoUsersApi::UpdatePassword(
+      token, std::move(body), [token, password, set](const common::Reply& reply) {
+        if (reply.status == 200) return set(reply);
+        if (reply.status < 400 || reply.status >= 500) return RefuseReply(reply, "设置失败");
+        // A try whose answer was lost may have set the password already, so that the request
+        // tried again no longer matches what the service holds: the new password proves itself
+        // as the old one then, which changes nothing.
+        const Record proof{
+            {"password", password}, {"password_confirm", password}, {"password_old", password}};
+        LumikoUsersApi::UpdatePassword(token, proof,
+                                       [refused = reply, set](const common::Reply& again) {
+                                         if (again.status == 200) return set(again);
+                                         RefuseReply(refused, "设置失败");
+                                       });
+      });
 }
 
 }  // namespace tovimar::lumiko
