@@ -1692,9 +1692,10 @@ TEST_F(LumikoClassroom, APupilWhoLeftWhileHisResultWasOnItsWayFindsTheHallAsItIs
   PlayUntil(*pupil.app, [] { return Mode("editor"); });
 }
 
-// The teacher's settlement or class over is answered only after he and his pupil have gone back to
-// the hall: what it would have told the room reaches nobody there, and the pupil plays on in the
-// hall with nothing of the room over it and no count-down that would take him from where he goes.
+// The teacher's results, settlement or class over are answered only after he and his pupil have
+// gone back to the hall: what they would have shown or told the room reaches nobody there, and both
+// play on in the hall with nothing of the room over it and no count-down that would take the
+// pupil from where he goes.
 TEST_F(LumikoClassroom, ASettlementOrClassOverAnsweredAfterTheRoomWasLeftLeavesTheHallAsItIs) {
   StartServer();
   Member teacher = Join({.mobile = "13900000312", .nickname = "褚老师"}, true);
@@ -1716,6 +1717,13 @@ TEST_F(LumikoClassroom, ASettlementOrClassOverAnsweredAfterTheRoomWasLeftLeavesT
          teacher.app->Click("commit");
        }},
       {"the class over", {"POST", "/class-room/click-over"}, [&] { PressClassOver(teacher); }},
+      {"the teacher's results",
+       {"GET", "/class-room/class-over"},
+       [&] {
+         teacher.app->Click("teach_tool_5");
+         teacher.app->UntilPage("LiveLesson_tipboard");
+         teacher.app->Click("roominfo_settlement");
+       }},
   };
   int row = 0;
   for (const Case& each : cases) {
@@ -1737,6 +1745,8 @@ TEST_F(LumikoClassroom, ASettlementOrClassOverAnsweredAfterTheRoomWasLeftLeavesT
     lumiko_->ReleaseHeld();
     lumiko_->ClearFaults();
     AdvanceTogether(10s);
+    teacher.app->Activate();
+    EXPECT_EQ(host::FindPage("LiveLessonTeacherSettlement"), nullptr);
     pupil.app->Activate();
     EXPECT_EQ(host::FindPage("LiveLessonStudentSettlement"), nullptr);
     EXPECT_FALSE(lumiko::LiveLessonSettlement::IsClassOver());

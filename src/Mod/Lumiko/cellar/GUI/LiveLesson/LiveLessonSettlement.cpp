@@ -62,8 +62,8 @@ struct State {
   std::map<std::string, std::string, std::less<>> chosenRates;
   /// A pupil's own result that found no service is asked again once it is back.
   api::WhenServiceBack studentAgain;
-  /// Counts the stays in rooms that have ended: a pupil's result answered after his stay ended
-  /// belongs to a room that he has left.
+  /// Counts the stays in rooms that have ended: results answered after the stay that asked for
+  /// them ended belong to a room that has been left.
   std::int64_t staysEnded = 0;
   /// So is the hall when the room closes.
   api::WhenServiceBack hallAgain;
@@ -241,9 +241,11 @@ void TeacherSettlement() {
   state.results.clear();
   state.teacherBusy = true;
   api::Send({.url = "/class-room/class-over", .query = Record{{"room_id", RoomId()}}},
-            state.lifetime.Bind([](const api::Response& answer) {
+            state.lifetime.Bind([stay = state.staysEnded](const api::Response& answer) {
               State& done = Self();
               done.teacherBusy = false;
+              // Answered after he left the room: its results are not shown where he is now.
+              if (done.staysEnded != stay) return;
               if (!answer.Succeeded()) return Failed(answer);
               const auto flowers = LiveLessonBasic::GetRedFlowers();
               const std::int64_t groups = LiveLessonBasic::CountNumberedGroups();
