@@ -257,7 +257,8 @@ TEST_P(LumikoOnlineHallPages, TheCountOfALostJoinIsNotAskedForWithoutEnd) {
     if (step.status != 0) {
       lumiko_->AddFault({.on = list, .status = step.status, .times = local::Fault::kAlways});
     } else {
-      lumiko_->AddFault({.on = list, .kind = local::Fault::Kind::Drop, .times = local::Fault::kAlways});
+      lumiko_->AddFault(
+          {.on = list, .kind = local::Fault::Kind::Drop, .times = local::Fault::kAlways});
     }
     lumiko_->ClearRequests();
     app.Click("join_1");
