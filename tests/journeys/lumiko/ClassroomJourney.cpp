@@ -6,6 +6,7 @@
 #include "Mod/Lumiko/cellar/Common/TouchMiniKeyboard/TouchVirtualKeyboard.h"
 #include "Mod/Lumiko/cellar/GUI/LiveLesson/LiveLessonBasic.h"
 #include "Mod/Lumiko/cellar/GUI/LiveLesson/LiveLessonEntrance.h"
+#include "Mod/Lumiko/cellar/GUI/LiveLesson/LiveLessonSettlement.h"
 #include "Mod/Lumiko/cellar/GUI/LiveLesson/LiveLessonVideo.h"
 #include "Mod/Lumiko/cellar/GUI/NewChat/NewChatEdit.h"
 #include "Mod/Lumiko/chat/newchat/ChatView.h"
@@ -446,6 +447,52 @@ TEST_F(LumikoClassroom, TheMiniChatStaysAsideWhileAPanelHoldsItsPlace) {
   }
 }
 
+// The teacher's pages of a room go with it when he leaves by the menu, whatever stood open: the
+// tools' help, and the settlement with its grade dialog, whose buttons would act for a room left.
+TEST_F(LumikoClassroom, TheTeachersPagesGoWithTheRoomHeLeaves) {
+  StartServer();
+  Member teacher = Join({.mobile = "13900000266", .nickname = "褚老师"}, true);
+  Member pupil = Join({.mobile = "13900000267", .nickname = "小乙"}, false);
+  /// A button, and the page that it opens.
+  using Press = std::pair<std::string, std::string>;
+  struct Case {
+    const char* name;
+    std::vector<Press> presses;
+  };
+  const Press results[] = {{"teach_tool_5", "LiveLesson_tipboard"},
+                           {"roominfo_settlement", "LiveLessonTeacherSettlement"}};
+  const Case cases[] = {
+      {"the tools' help", {{"teach_tool_3", "LiveLesson_operation"}}},
+      {"the settlement", {results[0], results[1]}},
+      {"the grade dialog",
+       {results[0], results[1], {fmt::format("change_rate_{}", pupil.id), "LiveLessonChangeRate"}}},
+  };
+  const char* kRoomPages[] = {"LiveLesson_operation", "LiveLessonTeacherSettlement",
+                              "LiveLessonChangeRate", "LiveLessonChangeRateBackdrop"};
+  int room = 0;
+  for (const Case& each : cases) {
+    SCOPED_TRACE(each.name);
+    TogetherInRoom(teacher, pupil, fmt::format("90007{}", room++));
+    App& app = teacher.app->Activate();
+    for (const auto& [button, page] : each.presses) {
+      app.Click(button);
+      app.UntilPage(page);
+      app.Advance(300ms);
+    }
+    // The menu opens over what holds Esc, or after the grade dialog that Esc takes away.
+    app.Key("Escape");
+    if (!host::FindPage("EscFramePage")) app.Key("Escape");
+    app.UntilPage("EscFramePage");
+    app.Click("exitWorld");
+    PlayUntil(app, [] { return InTheHall(); });
+    app.Advance(1s);
+    for (const char* page : kRoomPages) EXPECT_EQ(host::FindPage(page), nullptr) << page;
+    Shots(app, "lumiko-classroom-teacher-left");
+    pupil.app->Activate();
+    pupil.app->Command("/connectLumiko 1");
+    PlayUntil(*pupil.app, [] { return InTheHall(); });
+  }
+}
 // The full chat window that a pupil has open in the room stays whole beside the hall's HUD when
 // the teacher sends him back there.
 TEST_F(LumikoClassroom, TheFullChatOpenInTheRoomFitsTheHallWhenThePupilIsSentBack) {
@@ -1649,6 +1696,114 @@ TEST_F(LumikoClassroom, FlowersAndGroupsHoldWhoeverLeavesAndComesBackAndTheSettl
   teacher.app->Until("小绿");
   EXPECT_EQ(ResultRow(first.id)["reward_num"].ToInteger(), 2);
   EXPECT_EQ(ResultRow(second.id)["reward_num"].ToInteger(), 1);
+}
+
+// A pupil goes back to the hall while his own result is on its way and the service goes away: the
+// hall stays as it is once the service is back, with no result of the room over it and no
+// failure of it, and he comes back into the same lesson in the room's mode.
+TEST_F(LumikoClassroom, APupilWhoLeftWhileHisResultWasOnItsWayFindsTheHallAsItIs) {
+  StartServer();
+  Member teacher = Join({.mobile = "13900000310", .nickname = "冯老师"}, true);
+  Member pupil = Join({.mobile = "13900000311", .nickname = "小青"}, false);
+  const std::string code = ARoomSwitchedToPlayAndBackToEditing(teacher, pupil);
+  const local::RequestFilter result{"GET", "/class-room/student-settlement"};
+  lumiko_->AddFault({.on = result, .kind = local::Fault::Kind::Hold});
+
+  teacher.app->Activate();
+  teacher.app->Click("teach_tool_5");
+  teacher.app->UntilPage("LiveLesson_tipboard");
+  teacher.app->Click("roominfo_settlement");
+  teacher.app->UntilPage("LiveLessonTeacherSettlement");
+  teacher.app->Until("小青");
+  teacher.app->Click("commit");
+  teacher.app->Until("课程结算成功");
+  PlayUntil(*pupil.app, [&] { return !lumiko_->Requests(result).empty(); });
+
+  LeaveForTheHall(*pupil.app);
+  PlayUntil(*pupil.app, [] { return InTheHall(); });
+  lumiko_.Stop();
+  AdvanceTogether(3s);
+  pupil.app->notices.clear();
+  lumiko_.Restart();
+  AdvanceTogether(40s);
+  pupil.app->Activate();
+  EXPECT_TRUE(InTheHall());
+  EXPECT_TRUE(Mode("game"));
+  EXPECT_EQ(host::FindPage("LiveLessonStudentSettlement"), nullptr);
+  EXPECT_TRUE(pupil.app->notices.empty());
+  Shots(*pupil.app, "lumiko-classroom-left-before-the-result");
+
+  TypeCode(pupil, code);
+  PlayUntil(*pupil.app, [] { return InRoom(); });
+  PlayUntil(*pupil.app, [] { return Mode("editor"); });
+}
+
+// The teacher's results, settlement or class over are answered only after he and his pupil have
+// gone back to the hall: what they would have shown or told the room reaches nobody there, and both
+// play on in the hall with nothing of the room over it and no count-down that would take the
+// pupil from where he goes.
+TEST_F(LumikoClassroom, ASettlementOrClassOverAnsweredAfterTheRoomWasLeftLeavesTheHallAsItIs) {
+  StartServer();
+  Member teacher = Join({.mobile = "13900000312", .nickname = "褚老师"}, true);
+  Member pupil = Join({.mobile = "13900000313", .nickname = "小紫"}, false);
+  struct Case {
+    const char* what;
+    local::RequestFilter held;
+    std::function<void()> press;
+  };
+  const Case cases[] = {
+      {"the settlement's commit",
+       {"POST", "/class-room/save-class"},
+       [&] {
+         teacher.app->Click("teach_tool_5");
+         teacher.app->UntilPage("LiveLesson_tipboard");
+         teacher.app->Click("roominfo_settlement");
+         teacher.app->UntilPage("LiveLessonTeacherSettlement");
+         teacher.app->Until("小紫");
+         teacher.app->Click("commit");
+       }},
+      {"the class over", {"POST", "/class-room/click-over"}, [&] { PressClassOver(teacher); }},
+      {"the teacher's results",
+       {"GET", "/class-room/class-over"},
+       [&] {
+         teacher.app->Click("teach_tool_5");
+         teacher.app->UntilPage("LiveLesson_tipboard");
+         teacher.app->Click("roominfo_settlement");
+       }},
+  };
+  int row = 0;
+  for (const Case& each : cases) {
+    SCOPED_TRACE(each.what);
+    const std::string code = std::to_string(900071 + row++);
+    TogetherInRoom(teacher, pupil, code);
+    lumiko_->AddFault({.on = each.held, .kind = local::Fault::Kind::Hold});
+    teacher.app->Activate();
+    each.press();
+    PlayUntil(*teacher.app, [&] { return !lumiko_->Requests(each.held).empty(); });
+    for (Member* member : {&pupil, &teacher}) {
+      LeaveForTheHall(*member->app);
+      PlayUntil(*member->app, [] { return InTheHall(); });
+    }
+    // The teacher's results are the room's, and went with it.
+    teacher.app->Activate();
+    EXPECT_EQ(host::FindPage("LiveLessonTeacherSettlement"), nullptr);
+    pupil.app->notices.clear();
+    lumiko_->ReleaseHeld();
+    lumiko_->ClearFaults();
+    AdvanceTogether(10s);
+    teacher.app->Activate();
+    EXPECT_EQ(host::FindPage("LiveLessonTeacherSettlement"), nullptr);
+    pupil.app->Activate();
+    EXPECT_EQ(host::FindPage("LiveLessonStudentSettlement"), nullptr);
+    EXPECT_FALSE(lumiko::LiveLessonSettlement::IsClassOver());
+    EXPECT_TRUE(pupil.app->notices.empty());
+    Shots(*pupil.app, fmt::format("lumiko-classroom-late-{}-in-the-hall", row));
+    lumiko_->ClearRequests();
+    AdvanceTogether(310s);
+    pupil.app->Activate();
+    EXPECT_TRUE(InTheHall());
+    EXPECT_TRUE(lumiko_->Requests({"GET", "/class-room/student-settlement"}).empty());
+  }
 }
 
 // The quick broadcast's presets, first asked for while the education service is away: the panel

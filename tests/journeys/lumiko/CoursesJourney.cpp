@@ -863,6 +863,40 @@ TEST_P(LumikoCoursesAway, TheGradeMapCountsItsCardsOnceTheServiceAnswersAgain) {
   Shot(app, "grade-map-back");
 }
 
+// While a course's world comes, its progress stands over the catalogue that led to it, where the
+// pupil sees it and can cancel it, rather than hidden under the catalogue's live buttons; cut off
+// by the service going away, the course is not entered and the catalogue takes the press again.
+TEST_P(LumikoCoursesAway, TheProgressOfACoursesWorldStandsOverTheCatalogue) {
+  App& app = SignedInAtTheHall();
+  OpenTheCourses(app);
+  app.Click("tab_math");
+  app.Until("一年级(上)·巧算速算");
+  const local::RequestFilter world{"GET", fmt::format("/assets/{}.zip", kCourseWorldName)};
+  lumiko_->AddFault({.on = world, .kind = local::Fault::Kind::Hold});
+  app.Click(fmt::format("course_{}", kCourse));
+  app.Until([&] { return lumiko_->Requests(world).size() == 1; });
+  app.UntilPage("DownloadWorld");
+  app.Advance(1s);
+  const std::vector<std::string> faults = app.LayoutFaults();
+  EXPECT_TRUE(faults.empty()) << fmt::format("{}", fmt::join(faults, "\n"));
+  EXPECT_TRUE(app.GetDriver().Find("cancel")) << "the progress's cancel is within reach";
+  EXPECT_FALSE(app.GetDriver().Find(fmt::format("course_{}", kCourse))) << "under the progress";
+  Shot(app, "course-progress");
+
+  lumiko_.Stop();
+  app.Until([&] {
+    app.Advance(1s);
+    return !host::FindPage("DownloadWorld");
+  });
+  app.Until("无法获取世界，请检查网络后重试");
+  EXPECT_TRUE(InWorld("hall"));
+  Shot(app, "course-progress-cut");
+  app.Click("确定");
+  lumiko_.Restart();
+  app.Click(fmt::format("course_{}", kCourse));
+  app.Until(InCourse);
+}
+
 INSTANTIATE_TEST_SUITE_P(Profiles, LumikoCoursesAway, kEveryProfile, ProfileName);
 
 }  // namespace

@@ -473,6 +473,12 @@ void LiveLesson(std::string_view text) {
   const auto [sub, options] = ReadSubCommand(text);
   const auto event = std::ranges::find(kLessonEvents, sub, &LessonEvent::name);
   if (event == std::end(kLessonEvents)) return;
+  // A lesson's line relayed in another world, such as the teacher's settlement answered after he
+  // went back to the hall, is no lesson of anybody's there.
+  if (!LiveLessonBasic::IsInLiveLesson()) {
+    Ruz().INFO.Format("liveLesson {} outside a lesson", sub);
+    return;
+  }
   if (event->sender == Sender::Teacher && !IsFromTeacher()) {
     Ruz().INFO.Format("liveLesson {} was not sent by the teacher", sub);
     return;

@@ -1,9 +1,12 @@
 #include "Mod/Lumiko/cellar/World/DownloadWorld.h"
 
+#include <algorithm>
+
 #include "Mod/Lumiko/helper/Utils.h"
 #include "engine/core/Log.h"
 #include "host/core/Filters.h"
 #include "host/core/Translation.h"
+#include "host/ui/PageManager.h"
 #include "host/world/DownloadWorld.h"
 
 namespace tovimar::lumiko {
@@ -11,12 +14,29 @@ namespace {
 
 constexpr char kTag[] = "DownloadWorld";
 
+constexpr int kZOrder = 10;
+
+/// Above every open page that takes clicks, such as the catalogue whose course is fetched: a
+/// progress under it would be hidden, and its buttons would take the presses meant for it.
+int ZOrderAboveThePages() {
+  int zorder = kZOrder;
+  for (const auto& page : Use<host::PageManager>().Pages()) {
+    const host::PageParams& params = page->Params();
+    if (!page->IsOpen() || params.clickThrough || params.zOrder >= host::kDialogLayer ||
+        params.name == host::DownloadWorld::kPageName) {
+      continue;
+    }
+    zorder = std::max(zorder, params.zOrder + 1);
+  }
+  return zorder;
+}
+
 std::shared_ptr<host::Page> Open(const char* page) {
   return Utils::ShowWindow({.url = page,
                             .name = host::DownloadWorld::kPageName,
                             .width = 512,
                             .height = 300,
-                            .zOrder = 10,
+                            .zOrder = ZOrderAboveThePages(),
                             .isTopLevel = true,
                             .ifOpen = host::IfOpen::Replace});
 }

@@ -209,9 +209,11 @@ void AccountUp::AskWhetherBound(const std::string& mobile, const std::string& to
   }
   Use<LumikoServiceSession>().Profile(
       lifetime_.Bind([this, mobile, signedInAs](const common::Reply& reply) {
-        if (reply.status != 200 || !signedInAs()) return;
+        // Without an answer it is asked again; a refusal would come as often as it is asked.
+        if (reply.status == 0 || reply.status >= 500 || !signedInAs()) return;
         unheard_.Stop();
         unheardMobile_.reset();
+        if (reply.status != 200) return;
         if (!Use<host::UserRecord>().isVisitor.value_or(false)) return;
         if (reply.data["data"]["mobile"].TextOr() == mobile) Upgraded(mobile);
       }),

@@ -62,6 +62,9 @@ struct State {
   std::map<std::string, std::string, std::less<>> chosenRates;
   /// A pupil's own result that found no service is asked again once it is back.
   api::WhenServiceBack studentAgain;
+  /// Counts the stays in rooms that have ended: results answered after the stay that asked for
+  /// them ended belong to a room that has been left.
+  std::int64_t staysEnded = 0;
   /// So is the hall when the room closes.
   api::WhenServiceBack hallAgain;
   Subscription hallFailed;
@@ -185,9 +188,20 @@ bool IsClassOver() { return Self().closing.IsActive(); }
 
 void LeaveLiveLesson(const Value& room) {
   State& state = Self();
+  // The teacher's results and their grade dialog are the room's: from the next world a commit
+  // would tell a room left, whose pupils would hear nothing. The grades chosen stay for his return.
+  state.teacherPage.CloseWindow();
+  state.teacherPage = {};
+  ChangeGradePageSpecialClose();
   state.secondsLeft.reset();
   state.closing.Stop();
   state.studentAgain.Stop();
+  ++state.staysEnded;
+  // The results and the grade chooser are the room's: they go with it.
+  for (AdaptWindow* page :
+       {&state.teacherPage, &state.studentPage, &state.ratePage, &state.rateBackdrop}) {
+    page->CloseWindow();
+  }
   state.hallAgain.Stop();
   state.hallFailed = {};
   const auto& id = Use<host::UserRecord>().id;
@@ -232,9 +246,11 @@ void TeacherSettlement() {
   state.results.clear();
   state.teacherBusy = true;
   api::Send({.url = "/class-room/class-over", .query = Record{{"room_id", RoomId()}}},
-            state.lifetime.Bind([](const api::Response& answer) {
+            state.lifetime.Bind([stay = state.staysEnded](const api::Response& answer) {
               State& done = Self();
               done.teacherBusy = false;
+              // Answered after he left the room: its results are not shown where he is now.
+              if (done.staysEnded != stay) return;
               if (!answer.Succeeded()) return Failed(answer);
               const auto flowers = LiveLessonBasic::GetRedFlowers();
               const std::int64_t groups = LiveLessonBasic::CountNumberedGroups();
@@ -295,9 +311,12 @@ void StudentSettlement() {
   state.studentBusy = true;
   api::Send(
       {.url = "/class-room/student-settlement", .query = Record{{"room_id", RoomId()}}},
-      state.lifetime.Bind([](const api::Response& answer) {
+      state.lifetime.Bind([stay = state.staysEnded](const api::Response& answer) {
         State& done = Self();
         done.studentBusy = false;
+        // He has left the room meanwhile: its result is not shown over the hall or another room,
+        // nor asked for again there.
+        if (done.staysEnded != stay) return;
         if (answer.status == 0 || answer.status >= 500) {
           // The request layer has told him; his result comes once the service is back.
           return done.studentAgain.Start([] { StudentSettlement(); }, kStudentAgainEvery);
