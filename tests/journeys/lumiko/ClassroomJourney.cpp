@@ -447,6 +447,52 @@ TEST_F(LumikoClassroom, TheMiniChatStaysAsideWhileAPanelHoldsItsPlace) {
   }
 }
 
+// The teacher's pages of a room go with it when he leaves by the menu, whatever stood open: the
+// tools' help, and the settlement with its grade dialog, whose buttons would act for a room left.
+TEST_F(LumikoClassroom, TheTeachersPagesGoWithTheRoomHeLeaves) {
+  StartServer();
+  Member teacher = Join({.mobile = "13900000266", .nickname = "褚老师"}, true);
+  Member pupil = Join({.mobile = "13900000267", .nickname = "小乙"}, false);
+  /// A button, and the page that it opens.
+  using Press = std::pair<std::string, std::string>;
+  struct Case {
+    const char* name;
+    std::vector<Press> presses;
+  };
+  const Press results[] = {{"teach_tool_5", "LiveLesson_tipboard"},
+                           {"roominfo_settlement", "LiveLessonTeacherSettlement"}};
+  const Case cases[] = {
+      {"the tools' help", {{"teach_tool_3", "LiveLesson_operation"}}},
+      {"the settlement", {results[0], results[1]}},
+      {"the grade dialog",
+       {results[0], results[1], {fmt::format("change_rate_{}", pupil.id), "LiveLessonChangeRate"}}},
+  };
+  const char* kRoomPages[] = {"LiveLesson_operation", "LiveLessonTeacherSettlement",
+                              "LiveLessonChangeRate", "LiveLessonChangeRateBackdrop"};
+  int room = 0;
+  for (const Case& each : cases) {
+    SCOPED_TRACE(each.name);
+    TogetherInRoom(teacher, pupil, fmt::format("90007{}", room++));
+    App& app = teacher.app->Activate();
+    for (const auto& [button, page] : each.presses) {
+      app.Click(button);
+      app.UntilPage(page);
+      app.Advance(300ms);
+    }
+    // The menu opens over what holds Esc, or after the grade dialog that Esc takes away.
+    app.Key("Escape");
+    if (!host::FindPage("EscFramePage")) app.Key("Escape");
+    app.UntilPage("EscFramePage");
+    app.Click("exitWorld");
+    PlayUntil(app, [] { return InTheHall(); });
+    app.Advance(1s);
+    for (const char* page : kRoomPages) EXPECT_EQ(host::FindPage(page), nullptr) << page;
+    Shots(app, "lumiko-classroom-teacher-left");
+    pupil.app->Activate();
+    pupil.app->Command("/connectLumiko 1");
+    PlayUntil(*pupil.app, [] { return InTheHall(); });
+  }
+}
 // The full chat window that a pupil has open in the room stays whole beside the hall's HUD when
 // the teacher sends him back there.
 TEST_F(LumikoClassroom, TheFullChatOpenInTheRoomFitsTheHallWhenThePupilIsSentBack) {

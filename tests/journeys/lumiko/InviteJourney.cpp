@@ -228,6 +228,30 @@ TEST_P(LumikoInvite, ANewcomerBindsTheCodeAndSignsInTheInviterOpensAChestAndBuys
   red.Until([] { return Wallet(1) == 150; });
 }
 
+// On a phone, a poster that comes once the child has closed the invite page opens no share page
+// over the HUD; asked again over the page, it opens.
+TEST_P(LumikoInvite, APosterThatComesAfterTheInvitePageClosedOpensNoSharePage) {
+  App& app = StartOnAPhone();
+  SignInBySession(app, lumiko_, "13900002239", kPassword, "小海");
+  host::ApplyFilters("InviteView.ShowPage");
+  app.UntilPage("Invite");
+  const local::RequestFilter poster{"GET", "/together/share/img"};
+  lumiko_->AddFault({.on = poster, .kind = local::Fault::Kind::Hold});
+  app.Click("show_share");
+  app.Until([&] { return !lumiko_->Requests(poster).empty(); });
+  app.Click("invite_close");
+  app.UntilClosed("Invite");
+  lumiko_->ReleaseHeld();
+  lumiko_->ClearFaults();
+  app.Advance(2s);
+  EXPECT_FALSE(host::FindPage("InviteShare")) << "the share page came over the HUD";
+
+  host::ApplyFilters("InviteView.ShowPage");
+  app.UntilPage("Invite");
+  app.Click("show_share");
+  app.UntilPage("InviteShare");
+}
+
 // The newcomer's day is signed once: a second press before the answer sends nothing more, and a
 // sign whose answer was lost shows the day signed and its present on the bar once the service
 // answers again.

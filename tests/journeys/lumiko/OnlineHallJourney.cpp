@@ -3,6 +3,7 @@
 #include "Mod/Lumiko/api/BaseRequest.h"
 #include "Mod/Lumiko/cellar/Common/CommonFunc/CommonFunc.h"
 #include "Mod/Lumiko/cellar/GUI/OnlineHall/OnlineHallView.h"
+#include "Mod/Lumiko/service/LumikoService/Session.h"
 #include "engine/gui/Screen.h"
 #include "host/ui/PageManager.h"
 #include "tests/journeys/lumiko/AgeQuestion.h"
@@ -229,6 +230,50 @@ TEST_P(LumikoOnlineHallPages, AJoinWhoseAnswerWasLostShowsTheVisitThatTheService
   EXPECT_EQ(Listed().size(), 15u);
   EXPECT_TRUE(host::FindPage("OnlineHallView"));
   Shot(app, "visit-counted");
+}
+
+// The count of a join whose answer was lost is asked again only while it may still come: not once
+// the service refuses the list (its refusal would be heard again), nor once the account that
+// joined has signed out.
+TEST_P(LumikoOnlineHallPages, TheCountOfALostJoinIsNotAskedForWithoutEnd) {
+  struct Case {
+    const char* what;
+    int status;
+    bool signOut;
+  };
+  const local::RequestFilter list{"GET", "/new-ugc/list"};
+  bool published = false;
+  for (const Case& step : {Case{"refused", 403, false}, Case{"signed out", 0, true}}) {
+    SCOPED_TRACE(step.what);
+    App& app = PassAgeQuestion(Start(ClientSettings(lumiko_, GetParam().touch)));
+    Use<gui::Screen>().Resize({GetParam().width, GetParam().height});
+    if (!std::exchange(published, true)) PublishAHallOf(2, "13900002296", "hall-2296", "停停");
+    EnterHallWithPassword(app, "13900002296", "hall-2296");
+    CloseServerNotice(app);
+    lumiko::CommonFunc::ShowOnlineHall();
+    app.UntilPage("OnlineHallView");
+    app.Until("小世界1");
+    lumiko_->AddFault({.on = {"GET", "/new-ugc/show"}, .kind = local::Fault::Kind::LoseAnswer});
+    if (step.status != 0) {
+      lumiko_->AddFault({.on = list, .status = step.status, .times = local::Fault::kAlways});
+    } else {
+      lumiko_->AddFault(
+          {.on = list, .kind = local::Fault::Kind::Drop, .times = local::Fault::kAlways});
+    }
+    lumiko_->ClearRequests();
+    app.Click("join_1");
+    app.Until([&] { return !lumiko_->Requests(list).empty(); });
+    if (step.signOut) {
+      app.Advance(1s);
+      Use<lumiko::LumikoServiceSession>().Logout();
+    }
+    app.Advance(2s);
+    lumiko_->ClearRequests();
+    for (int second = 0; second < 30; ++second) app.Advance(1s);
+    EXPECT_THAT(lumiko_->Requests(list), testing::IsEmpty());
+    app.Stop();
+    lumiko_->ClearFaults();
+  }
 }
 
 // While a list is on its way with nothing listed yet the hall counts no worlds: neither none nor

@@ -68,6 +68,13 @@ class LumikoSettings : public Journey, public testing::WithParamInterface<Profil
   void Shot(App& app, std::string_view name) {
     app.Shot(fmt::format("lumiko-{}-{}", name, GetParam().name));
   }
+  /// The account as one that signed in by code and never set a password.
+  void WithoutPassword() {
+    lumiko_->Sql("UPDATE users SET passwordHash = NULL WHERE mobile = ?", {kMobile});
+    Value info = Use<lumiko::Store>().Get(lumiko::keys::kUserInfo);
+    info.Set("password_setted", false);
+    Use<lumiko::Store>().Set(lumiko::keys::kUserInfo, info);
+  }
 
   LumikoLocal lumiko_;
 };
@@ -420,13 +427,7 @@ TEST_P(LumikoSettings, APasswordWhoseAnswerWasLostIsToldAsSet) {
   for (const Case& step : {Case{"change", true}, Case{"first", false}}) {
     SCOPED_TRACE(step.what);
     App& app = EnterWorld();
-    if (!step.hadOne) {
-      // An account that signed in by code and never set one.
-      lumiko_->Sql("UPDATE users SET passwordHash = NULL WHERE mobile = ?", {kMobile});
-      Value info = Use<lumiko::Store>().Get(lumiko::keys::kUserInfo);
-      info.Set("password_setted", false);
-      Use<lumiko::Store>().Set(lumiko::keys::kUserInfo, info);
-    }
+    if (!step.hadOne) WithoutPassword();
     Menu(app, "accountSetting");
     app.UntilPage("AccountSettingPage");
     app.Click("setpassword");
@@ -458,11 +459,48 @@ TEST_P(LumikoSettings, APasswordWhoseAnswerWasLostIsToldAsSet) {
     for (const char* refusal : {"原密码错误", "设置失败", "验证码错误"}) {
       EXPECT_THAT(app.notices, testing::Not(testing::Contains(refusal)));
     }
+    EXPECT_TRUE(app.Shows("点击修改密码"));
     EXPECT_TRUE(LogIn(app, kMobile, chosen));
     // The next case is another pupil's machine, with the account as it was.
     app.Stop();
     lumiko_->Sql("DELETE FROM users WHERE mobile = ?", {kMobile});
   }
+}
+
+// A first password is a password from then on: the account page, still open under the page that
+// set it, offers to change it, and the change asks for it as the old one, instead of sending the
+// pupil to set a first one again, which the service refuses for want of a code.
+TEST_P(LumikoSettings, AFirstPasswordIsChangedNextByTheOldOne) {
+  App& app = EnterWorld();
+  WithoutPassword();
+  Menu(app, "accountSetting");
+  app.UntilPage("AccountSettingPage");
+  app.Until("点击设置密码");
+  app.Click("setpassword");
+  app.UntilPage("PasswordSettingPage");
+  const std::string first = "first-2611";
+  app.Type("password", first);
+  app.Type("password_confirm", first);
+  app.Click("update_password");
+  app.Until("设置成功");
+  app.UntilClosed("PasswordSettingPage");
+  app.Until("点击修改密码");
+  Shot(app, "password-first-set");
+
+  app.Click("setpassword");
+  app.UntilPage("PasswordMode");
+  app.Click("by_old");
+  app.UntilPage("PasswordSettingPage");
+  const std::string next = "next-2611";
+  app.Type("password_old", first);
+  app.Type("password", next);
+  app.Type("password_confirm", next);
+  app.notices.clear();
+  app.Click("update_password");
+  app.Until("设置成功");
+  app.UntilClosed("PasswordSettingPage");
+  EXPECT_THAT(app.notices, testing::Not(testing::Contains("验证码已失效，请重新获取")));
+  EXPECT_TRUE(LogIn(app, kMobile, next));
 }
 
 INSTANTIATE_TEST_SUITE_P(Profiles, LumikoSettings, kEveryProfile, ProfileName);

@@ -97,6 +97,8 @@ void AccountSettingPage::RefreshShown() {
   if (!page) return;
   userInfo = Use<Store>().Get(keys::kUserInfo);
   page->SetValue("nickname", userInfo["nickname"].TextOr());
+  page->SetValue("setpassword",
+                 PasswordSet(userInfo["password_setted"]) ? L("点击修改密码") : L("点击设置密码"));
 }
 
 void PasswordSettingPage::ShowPage(bool /*bShow*/) {
@@ -170,10 +172,21 @@ bool PasswordSettingPage::UpdatePassword() {
   }
   const std::string token = Use<LumikoServiceSession>().GetCurrentUserToken();
   const std::weak_ptr<host::Page> weak = page;
-  const auto set = [weak](const common::Reply& reply) {
+  const auto set = [weak, token](const common::Reply& reply) {
     host::GameLogic::AddBBS(L("设置成功"), 3s, host::kNoticeGreen);
-    Use<Store>().SetUserinfo(std::nullopt, reply.data["data"]);
     if (const auto open = weak.lock()) open->CloseWindow();
+    // An answer that comes once another account is signed in is not that account's record.
+    if (Use<LumikoServiceSession>().GetCurrentUserToken() != token) return;
+    Store& store = Use<Store>();
+    store.SetUserinfo(std::nullopt, reply.data["data"]);
+    // The account has a password from now on, whether or not the answer carries its record: the
+    // next change proves it, and the account page offers to change it.
+    Value info = store.Get(keys::kUserInfo);
+    if (info.IsRecord()) {
+      info.Set("password_setted", true);
+      store.Set(keys::kUserInfo, info);
+    }
+    Use<AccountSettingPage>().RefreshShown();
   };
   return LumikoUsersApi::UpdatePassword(
       token, std::move(body), [token, password, set](const common::Reply& reply) {

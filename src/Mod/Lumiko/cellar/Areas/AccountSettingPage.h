@@ -16,7 +16,7 @@ class AccountSettingPage {
 
   void ShowPage(bool bShow = true);
   void OnInit();
-  /// Shows the stored profile's nickname on the open page, as a rename has left it.
+  /// Shows the stored profile on the open page as a rename or a new password has left it.
   void RefreshShown();
   /// "未绑定" without a number; an eleven-character one as "139****0001"; others as they are.
   static std::string MaskMobile(const std::optional<std::string>& mobile);

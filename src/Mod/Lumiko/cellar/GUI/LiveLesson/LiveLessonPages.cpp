@@ -650,6 +650,8 @@ void OnWorldUnloaded() {
   room.rosterWatch.Stop();
   if (!IsInLiveLesson()) return;
   EndDeparture();
+  // The room's pages go with it: the tools' help too, which no HUD of the next world closes.
+  CloseAllWindows();
   const Value roomId = room.liveRoom["id"];
   room.leaveAt = LocalNow();
   // The stay and its duration wait for a service that is away: the log also gives up his place
@@ -730,7 +732,7 @@ void YieldToKeys(bool yield) {
 void CloseAllWindows() {
   for (const std::string_view key :
        {"left", "right", "right_closed", "bottom", "broadcast", "award", "group", "tipboard",
-        "groupwindow", "right_btns", "video"}) {
+        "groupwindow", "right_btns", "video", "operation"}) {
     Close(key);
   }
 }

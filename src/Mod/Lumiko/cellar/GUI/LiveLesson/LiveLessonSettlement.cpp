@@ -188,6 +188,11 @@ bool IsClassOver() { return Self().closing.IsActive(); }
 
 void LeaveLiveLesson(const Value& room) {
   State& state = Self();
+  // The teacher's results and their grade dialog are the room's: from the next world a commit
+  // would tell a room left, whose pupils would hear nothing. The grades chosen stay for his return.
+  state.teacherPage.CloseWindow();
+  state.teacherPage = {};
+  ChangeGradePageSpecialClose();
   state.secondsLeft.reset();
   state.closing.Stop();
   state.studentAgain.Stop();

@@ -434,7 +434,9 @@ void InviteShareView::ShowPage() {
   if (!isInited) return;
   Controller().ReqgGetSharePoster(Bound([this](const Value& body) {
                                     Model().sharePosterUrl = body["data"]["img_url"].ToText();
-                                    Open();
+                                    // A poster that comes once the child has closed the invite
+                                    // page opens no share page over the HUD.
+                                    if (Use<InviteView>().IsOpen()) Open();
                                   }),
                                   Bound([](const Value& message) {
                                     if (const auto text = message.ToText();

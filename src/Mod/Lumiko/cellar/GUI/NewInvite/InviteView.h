@@ -18,6 +18,7 @@ namespace tovimar::lumiko {
 class InvitePage {
  public:
   void ClosePage();
+  bool IsOpen() const { return ui && ui->IsVisible(); }
   /// Rebuilds the page at once, when a page control has been given.
   void RefreshPage() const;
   void LoadingPage();
@@ -103,7 +104,7 @@ class InviteShareView : public InvitePage {
   static constexpr char kSharePage[] = "Mod/Lumiko/cellar/GUI/NewInvite/InviteShare.html";
 
   void Init();
-  /// Asks for the poster first, and opens once it has come.
+  /// Asks for the poster first, and opens once it has come, over the invite page still open.
   void ShowPage();
   void OnCloseClick() { ClosePage(); }
   void OnShareClick();

@@ -4,6 +4,7 @@
 
 #include "Mod/Lumiko/api/BaseRequest.h"
 #include "Mod/Lumiko/cellar/Common/CommonFunc/CommonFunc.h"
+#include "Mod/Lumiko/store/Store.h"
 #include "engine/core/Log.h"
 #include "host/core/Filters.h"
 #include "host/core/Notices.h"
@@ -212,9 +213,26 @@ void OnlineHallView::ReadVisits(const Record& params) {
             }
             if (const auto page = page_.lock()) page->Refresh(0ms);
           },
-          [this, alive, params](const api::Rejection&) {
-            if (alive.expired() || visitsBack_.IsActive()) return;
-            visitsBack_.Start([this, params] { ReadVisits(params); }, 10s);
+          [this, alive, params](const api::Rejection& rejection) {
+            if (alive.expired()) return;
+            // A refusal would be heard again at each try; a service too slow or too busy is not
+            // one.
+            if (const int status = rejection.response.status;
+                status != 0 && status < 500 && status != 408 && status != 429) {
+              return visitsBack_.Stop();
+            }
+            if (visitsBack_.IsActive()) return;
+            // The counts are the open hall's, for the account that joined.
+            const std::string token = Store::LumikoToken();
+            visitsBack_.Start(
+                [this, params, token] {
+                  const auto page = page_.lock();
+                  if (!page || !page->IsOpen() || Store::LumikoToken() != token) {
+                    return visitsBack_.Stop();
+                  }
+                  ReadVisits(params);
+                },
+                10s);
           });
 }
 
