@@ -41,6 +41,14 @@ class LumikoAccount : public Journey, public testing::WithParamInterface<Screen>
     app.Shot(fmt::format("lumiko-{}-{}", name, GetParam().size));
   }
 
+  /// Long enough for a remembered token's quiet retry, once the service is back, to sign its
+  /// account in where nobody uses the sign-in page; sooner where it does.
+  static void WaitOutTheQuietRetry(App& app) {
+    for (int second = 0; second < 150 && !lumiko::LumikoService::IsSignedIn(); ++second) {
+      app.Advance(1s);
+    }
+  }
+
   /// The room server, which the journey does not run, says in a world that it cannot be reached.
   static void DismissRoomServerBox(App& app) {
     if (app.Shows("无法链接到这个服务器")) app.Click("OK");
@@ -267,7 +275,7 @@ TEST_P(LumikoAccount,
   for (const char* page : {"code_page", "password_page"}) {
     SCOPED_TRACE(page);
     app.Click(page);
-    app.Advance(12s);
+    WaitOutTheQuietRetry(app);
     EXPECT_TRUE(host::FindPage("MainLogin"));
     EXPECT_FALSE(host::FindPage("StartLearning")) << "signed in by the remembered token";
   }
@@ -280,6 +288,33 @@ TEST_P(LumikoAccount,
   app.Advance(12s);
   EXPECT_NE(Use<host::UserRecord>().id, sister);
   EXPECT_EQ(lumiko::LumikoService::GetAccount(), kBrother);
+}
+
+// The same start, and on the code page that opened the brother types his own number, and no more,
+// before the service is back: typing is using the page too, and the remembered token's quiet retry
+// neither signs his sister in under his hands nor takes away the page with what he typed.
+TEST_P(LumikoAccount, AnotherNumberTypedAfterAStartWithoutTheServiceStopsTheRemembered) {
+  App& app = PassAgeQuestion(Start(lumiko_.Settings()));
+  Use<gui::Screen>().Resize({GetParam().width, GetParam().height});
+  PublishHall(lumiko_);
+  constexpr char kBrother[] = "13900000103";
+  lumiko_.SignUp(kMobile, "account-101");
+  lumiko_->Sql("UPDATE users SET nickname = '小林' WHERE mobile = ?", {kMobile});
+  EnterHallWithPassword(app, kMobile, "account-101");
+  app.Stop();
+
+  lumiko_.Stop();
+  app.Restart();
+  Use<gui::Screen>().Resize({GetParam().width, GetParam().height});
+  app.Advance(20s);
+  app.UntilPage("MainLogin");
+  app.Type("account", kBrother);
+  lumiko_.Restart();
+  WaitOutTheQuietRetry(app);
+  EXPECT_FALSE(lumiko::LumikoService::IsSignedIn()) << "signed in by the remembered token";
+  ASSERT_TRUE(host::FindPage("MainLogin"));
+  EXPECT_EQ(host::FindPage("MainLogin")->GetText("account"), kBrother);
+  Shot(app, "login-typed-after-a-start-away");
 }
 
 INSTANTIATE_TEST_SUITE_P(Screens, LumikoAccount, kLumikoScreens, ScreenName);

@@ -242,9 +242,13 @@ void MainLogin::Wire(const std::shared_ptr<host::Page>& page, int index) {
   page->On("login", [this](Args arguments) {
     LoginAction(static_cast<int>(arguments[0].ToInteger().value_or(1)));
   });
-  page->On("get_code", [this] { getMobileCode(); });
-  // A token kept through an outage is tried no more once the page is used: whoever switches
-  // pages means to type an account, which may be another's.
+  // A token kept through an outage is tried no more once the page is used: whoever types there,
+  // asks for a code or switches pages means to sign in with an account he gives, which may be
+  // another's.
+  page->On("get_code", [this] {
+    SignInByHand();
+    getMobileCode();
+  });
   page->On("code_page", [this] {
     SignInByHand();
     OpenPageOfSession(1);
@@ -257,6 +261,7 @@ void MainLogin::Wire(const std::shared_ptr<host::Page>& page, int index) {
   page->On("privacy_policy", [this] { ShowPrivacyAgreementModal(); });
   page->On("minors_protection", [this] { ShowMinorsProtectionModal(); });
   const auto keep = [this, weak] {
+    SignInByHand();
     if (const auto open = weak.lock()) {
       accountNum = open->GetText("account");
       verifyCode = open->GetText("verify_code");
