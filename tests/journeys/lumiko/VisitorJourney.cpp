@@ -260,7 +260,8 @@ TEST_P(LumikoVisitor, AnUpgradeFoundLateLeavesThePageThenOpenAsItIs) {
   App& app = AtTheUpgrade("13900000206", true);
   const local::RequestFilter profile{"GET", "/users/profile"};
   lumiko_->AddFault({.on = {"PATCH", "/users/mobile"}, .kind = local::Fault::Kind::LoseAnswer});
-  lumiko_->AddFault({.on = profile, .kind = local::Fault::Kind::Drop, .times = local::Fault::kAlways});
+  lumiko_->AddFault(
+      {.on = profile, .kind = local::Fault::Kind::Drop, .times = local::Fault::kAlways});
   app.Click("upgrade");
   app.Until([&] { return !app.notices.empty(); });
   app.Click("cancel_upgrade");
