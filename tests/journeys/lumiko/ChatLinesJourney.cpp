@@ -436,7 +436,8 @@ TEST_P(LumikoChatLines, ALineSaidWhileTheServiceIsAwayStaysAndGoesOutWhenItIsBac
 TEST_P(LumikoChatLines, AFamilyLineReachesTheOtherMemberAlsoAfterTheServiceWasAway) {
   App& a = SignedIn("13900000450", "小桃", true);
   App& b = SignedIn("13900000451", "小李", true);
-  lumiko_->Sql("INSERT INTO schools(name, category, level, createdAt) VALUES ('星星家族', 0, 1, 'now')");
+  lumiko_->Sql(
+      "INSERT INTO schools(name, category, level, createdAt) VALUES ('星星家族', 0, 1, 'now')");
   lumiko_->Sql(
       "INSERT INTO schoolMembers(schoolId, userId, joinedAt) SELECT s.id, u.id, 'now' FROM "
       "schools s, users u");

@@ -455,8 +455,9 @@ TEST_P(LumikoParentAway, AScanHeardOfOnlyAfterTheServiceWasAwayBindsAlsoAtTheNex
   app.UntilPage("EldershipBind");
   std::string code;
   app.Until([&] { return !(code = ReadQrCode(app)).empty(); });
-  const Finished phone = RunProgram(
-      {"curl", "-sf", "-o", "/dev/null", std::string(text::Trim(code)) + "&nickname=%E5%A6%88%E5%A6%88"});
+  const Finished phone =
+      RunProgram({"curl", "-sf", "-o", "/dev/null",
+                  std::string(text::Trim(code)) + "&nickname=%E5%A6%88%E5%A6%88"});
   ASSERT_EQ(phone.status, 0) << phone.output;
 
   const local::RequestFilter status{"GET", "/users/bind-status"};

@@ -199,7 +199,8 @@ TEST_P(LumikoWallet, WhatWasClaimedAndSignedIsOnTheBarAtTheNextStartAlsoAfterASt
              "SELECT currencyId, amount FROM wallets JOIN users ON users.id = wallets.userId "
              "WHERE mobile = ?",
              {kPupil.mobile})) {
-      amounts[row["currencyId"].ToInteger().value_or(0) % 5] = row["amount"].ToInteger().value_or(0);
+      amounts[row["currencyId"].ToInteger().value_or(0) % 5] =
+          row["amount"].ToInteger().value_or(0);
     }
     return fmt::format("{}/{}/{}", amounts[1], amounts[2], amounts[4]);
   };
@@ -213,8 +214,10 @@ TEST_P(LumikoWallet, WhatWasClaimedAndSignedIsOnTheBarAtTheNextStartAlsoAfterASt
   app.UntilPage("MailReward");
   app.Click("close_mail_reward");
   app.Click("mail_close");
-  app.Until([&] { return Bar() == fmt::format("{}/{}/{}", kPupil.coins + 100, kPupil.vouchers,
-                                               kPupil.courseVouchers); });
+  app.Until([&] {
+    return Bar() ==
+           fmt::format("{}/{}/{}", kPupil.coins + 100, kPupil.vouchers, kPupil.courseVouchers);
+  });
   app.Until([] { return !host::ApplyFilters("SignInActivity.GetDataModel").IsNil(); });
   app.Click("ClickNewYearSignin");
   app.UntilPage("SignInActivity_day");
