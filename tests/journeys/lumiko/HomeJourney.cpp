@@ -2,6 +2,7 @@
 #include "Mod/Lumiko/cellar/Common/TouchMiniButtons/Main.h"
 #include "Mod/Lumiko/cellar/GUI/Home/HomeManage.h"
 #include "Mod/Lumiko/cellar/GUI/Home/HomeRewards.h"
+#include "Mod/Lumiko/cellar/GUI/Home/HomeSocial.h"
 #include "Mod/Lumiko/cellar/GUI/Home/LumikoQuickSelectBar.h"
 #include "Mod/Lumiko/service/LumikoService/Session.h"
 #include "Mod/Lumiko/store/Keys.h"
@@ -1097,6 +1098,45 @@ TEST_F(LumikoHome, ASisterChangesAccountWhileHerBrothersSaveIsOnItsWay) {
   EXPECT_NE(blockAt(hers), 0);
   EXPECT_EQ(blockAt(saved), 0);
   EXPECT_EQ(blockAt(after), 0);
+}
+
+// The brother's registration is answered only after his sister has changed to her account and
+// entered her own home: his home has it, and her home's card keeps her description and cover, nor
+// is she told of his upload.
+TEST_F(LumikoHome, ASaveAnsweredAfterAChangeOfAccountLeavesTheNextOwnersHomeAsItIs) {
+  App& app = PassAgeQuestion(Start(lumiko_.Settings()));
+  SignUpIntoTheHall(app, lumiko_, {1920, 1080}, {kMobileA, kPassword, "小林"});
+  lumiko_.SignUp(kMobileB, kPassword);
+  lumiko_->Sql("UPDATE users SET nickname = '小雨' WHERE mobile = ?", {kMobileB});
+  const local::RequestFilter registration{"POST", "/house/mime2"};
+  EnterOwnHome(app);
+  app.Click("ClickHome");
+  app.Until([] { return Use<host::GameMode>().IsEditor(); });
+  app.Command("/setblock 4 5 4 56");
+  lumiko_->AddFault({.on = registration, .kind = local::Fault::Kind::Hold});
+  app.Click("ClickHome");
+  app.UntilPage("Homesocial_save");
+  app.Type("save_description", "哥哥的家");
+  app.Click("save_confirm");
+  app.Until([&] { return !lumiko_->Requests(registration).empty(); });
+  DismissServerNotice(app);
+  if (host::FindPage("DownloadWorld")) app.Click("cancel");
+
+  ChangeAccountTo(app, kMobileB, kPassword);
+  CloseServerNotice(app);
+  EnterOwnHome(app);
+  const auto& social = Use<lumiko::HomeSocial>();
+  app.Until([&] { return !social.my_homesocial_info.IsNil(); });
+  const Value hers = social.my_homesocial_info["description"];
+  lumiko_->ReleaseHeld();
+  lumiko_->ClearFaults();
+  app.notices.clear();
+  app.Advance(3s);
+  EXPECT_EQ(social.my_homesocial_info["description"], hers);
+  EXPECT_THAT(app.notices, Not(Contains("家园世界上传成功"))) << "told of his home";
+  EXPECT_EQ(lumiko_->Sql("SELECT description FROM houses WHERE description = '哥哥的家'").size(),
+            1U)
+      << "his save got in";
 }
 
 }  // namespace

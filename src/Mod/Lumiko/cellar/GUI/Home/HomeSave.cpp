@@ -308,11 +308,11 @@ void HomeManage::Upload(const std::string& zipfile, const Value& data, SavedCall
               if (IsNotedSave(owner, saveId)) {
                 Use<host::LocalData>().SaveLocalData(UnsentSaveKey(owner), {});
               }
+              // Another account has signed in meanwhile: the pages and notices are hers now, and
+              // his home's record is none of her home's.
+              if (OwnerId() != owner) return;
               // The next save carries on from this one.
-              if (OwnerId() == owner) {
-                if (const auto file = answer.data["data"]["file"]["id"].ToInteger())
-                  baseFile_ = file;
-              }
+              if (const auto file = answer.data["data"]["file"]["id"].ToInteger()) baseFile_ = file;
               if (onSaved) onSaved(answer.data["data"]);
               Toast("家园世界上传成功", host::kNoticeGreen);
             });
