@@ -446,6 +446,43 @@ TEST_P(LumikoFriends, ApplicationsRefusedOrBlockedGoOnlyOnceTheServiceHasThem) {
   Shot(app, "friendui-refused-black-list");
 }
 
+// An application accepted whose answer was lost: the service made the friendship, and the window
+// ends with the friend listed and the application gone, not with a row whose every press is
+// refused as handled.
+TEST_P(LumikoFriends, AnApplicationAcceptedWhoseAnswerWasLostEndsWithTheFriend) {
+  Pupil a = SignedIn("13900002215", "小红");
+  App& app = *a.app;
+  lumiko_.SignUp("13900002216", kPassword);
+  lumiko_->Sql("UPDATE users SET nickname = '小五' WHERE mobile = '13900002216'");
+  const std::int64_t sender =
+      lumiko_->Sql("SELECT id FROM users WHERE mobile = '13900002216'")[0]["id"]
+          .ToInteger()
+          .value();
+  lumiko_->Sql("INSERT INTO friendApplications(userId, toUserId, createdAt) VALUES (?, ?, 'now')",
+               {sender, a.id});
+  OpenFriends(app);
+  app.Click("friend_tab_request");
+  app.Until("小五");
+  lumiko_->AddFault(
+      {.on = {"PUT", "/contacts/new-friends/"}, .kind = local::Fault::Kind::LoseAnswer});
+  const std::string accept = fmt::format("accept_{}", sender);
+  app.notices.clear();
+  app.Click(accept);
+  app.Until([&] { return !app.notices.empty(); });
+  // The press tried again finds the application handled: its row goes.
+  app.Until([&] { return app.GetDriver().Find(accept).has_value(); });
+  app.Click(accept);
+  app.Until([&] {
+    app.Advance(100ms);
+    return !app.GetDriver().Find(accept).has_value();
+  });
+  EXPECT_TRUE(Use<lumiko::NewFriendModel>().GetApplyList().empty());
+  EXPECT_EQ(Use<lumiko::NewFriendModel>().GetFriendList().size(), 1u) << "the friend uncounted";
+  Shot(app, "friends-accepted-lost");
+  app.Click("friend_tab_my_friend");
+  app.Until("小五");
+}
+
 // Two applications accepted at once: the window counts both new friends at once, as the list of
 // friends shows them.
 TEST_P(LumikoFriends, FriendsAcceptedAllAtOnceAreCountedAtOnce) {
