@@ -1139,5 +1139,50 @@ TEST_F(LumikoHome, ASaveAnsweredAfterAChangeOfAccountLeavesTheNextOwnersHomeAsIt
       << "his save got in";
 }
 
+// The brother's cover is answered only after his sister has changed to her account and entered her
+// home: what she builds there and keeps on leaving it reaches her home on the service, which would
+// refuse it with his cover.
+TEST_F(LumikoHome, ACoverAnsweredAfterAChangeOfAccountIsNotTheNextOwnersCover) {
+  App& app = PassAgeQuestion(Start(lumiko_.Settings()));
+  SignUpIntoTheHall(app, lumiko_, {1920, 1080}, {kMobileA, kPassword, "小林"});
+  lumiko_.SignUp(kMobileB, kPassword);
+  lumiko_->Sql("UPDATE users SET nickname = '小雨' WHERE mobile = ?", {kMobileB});
+  const local::RequestFilter cover{"POST", "/house/mime-img"};
+  EnterOwnHome(app);
+  app.Click("ClickHome");
+  app.Until([] { return Use<host::GameMode>().IsEditor(); });
+  app.Command("/setblock 4 5 4 56");
+  lumiko_->AddFault({.on = cover, .kind = local::Fault::Kind::Hold});
+  app.Click("ClickHome");
+  app.UntilPage("Homesocial_save");
+  app.Click("save_confirm");
+  app.Until([&] { return !lumiko_->Requests(cover).empty(); });
+  if (host::FindPage("DownloadWorld")) app.Click("cancel");
+
+  ChangeAccountTo(app, kMobileB, kPassword);
+  CloseServerNotice(app);
+  const std::string sister = UserId();
+  EnterOwnHome(app);
+  lumiko_->ReleaseHeld();
+  lumiko_->ClearFaults();
+  app.Advance(2s);
+  Use<lumiko::HomeManage>().ChangeGameMode();
+  app.Command("/setblock 6 5 6 56");
+  app.Key("escape");
+  app.UntilPage("EscFramePage");
+  app.Click("exitWorld");
+  app.Until([] { return !Use<lumiko::SystemLumiko>().isHome && Use<host::Game>().IsStarted(); });
+  app.Until([&] {
+    return Use<host::LocalData>().LoadLocalData(fmt::format("HomeUnsentSave{}", sister)).IsNil();
+  });
+  EXPECT_EQ(lumiko_
+                ->Sql("SELECT h.id FROM houses h JOIN users u ON u.id = h.userId WHERE "
+                      "u.mobile = ? AND h.fileId IS NOT NULL",
+                      {kMobileB})
+                .size(),
+            1U)
+      << "her home has what she built";
+}
+
 }  // namespace
 }  // namespace tovimar::test
