@@ -1826,6 +1826,29 @@ TEST_F(LumikoClassroom, ASettlementOrClassOverAnsweredAfterTheRoomWasLeftLeavesT
   }
 }
 
+// A pupil goes back to the hall after the class is over and comes in again by its code before the
+// room closes: he is told that it will close, and goes back to the hall as the others do, rather
+// than staying alone in a room whose teacher has gone.
+TEST_F(LumikoClassroom, APupilWhoComesBackAfterTheClassIsOverGoesWhenTheRoomCloses) {
+  StartServer();
+  Member teacher = Join({.mobile = "13900000330", .nickname = "蒋老师"}, true);
+  Member pupil = Join({.mobile = "13900000331", .nickname = "小黄"}, false);
+  TogetherInRoom(teacher, pupil, "900091");
+  PressClassOver(teacher);
+  PlayUntil(*pupil.app, [] { return lumiko::LiveLessonSettlement::IsClassOver(); });
+  LeaveForTheHall(*pupil.app);
+  PlayUntil(*pupil.app, [] { return InTheHall(); });
+  AdvanceTogether(5s);
+  pupil.app->notices.clear();
+  TypeCode(pupil, "900091");
+  PlayUntil(*pupil.app, [] { return InRoom(); });
+  PlayUntil(*pupil.app, [] { return lumiko::LiveLessonSettlement::IsClassOver(); });
+  EXPECT_THAT(pupil.app->notices, Contains("下课了，教室将于5分钟后关闭"));
+  AdvanceTogether(310s);
+  PlayUntil(*pupil.app, [] { return InTheHall(); });
+  PlayUntil(*teacher.app, [] { return InTheHall(); });
+}
+
 // The quick broadcast's presets, first asked for while the education service is away: the panel
 // says that they did not come, and they come once the service is back, by themselves while the
 // panel stays open and at its next opening when it was closed meanwhile.

@@ -446,6 +446,82 @@ TEST_P(LumikoFriends, ApplicationsRefusedOrBlockedGoOnlyOnceTheServiceHasThem) {
   Shot(app, "friendui-refused-black-list");
 }
 
+// An application accepted whose answer was lost: the service made the friendship, and the window
+// ends with the friend listed and the application gone, not with a row whose every press is
+// refused as handled. So in both friend windows.
+TEST_P(LumikoFriends, AnApplicationAcceptedWhoseAnswerWasLostEndsWithTheFriend) {
+  Pupil a = SignedIn("13900002215", "小红");
+  App& app = *a.app;
+  struct Window {
+    const char* sender;
+    const char* nickname;
+    std::function<void()> open;
+    std::function<std::string(std::int64_t sender, const Value& application)> accept;
+    std::function<bool(const char* nickname)> counted;
+  };
+  const Window windows[] = {
+      {"13900002216", "小五",
+       [&] {
+         OpenFriends(app);
+         app.Click("friend_tab_request");
+       },
+       [](std::int64_t sender, const Value&) { return fmt::format("accept_{}", sender); },
+       [](const char*) {
+         return Use<lumiko::NewFriendModel>().GetApplyList().empty() &&
+                Use<lumiko::NewFriendModel>().GetFriendList().size() == 1;
+       }},
+      {"13900002217", "小六",
+       [&] {
+         app.Command("/open zem://friends?page=1");
+         app.UntilPage("FriendUIMyFriend");
+         app.Click("friendui_apply");
+         app.UntilPage("FriendUIApply");
+       },
+       [](std::int64_t, const Value& application) {
+         return fmt::format("friendui_accept_{}", application.TextOr());
+       },
+       [&](const char* nickname) {
+         app.Click("friendui_apply_close");
+         app.Until(nickname);
+         return true;
+       }},
+  };
+  for (const Window& window : windows) {
+    SCOPED_TRACE(window.nickname);
+    lumiko_.SignUp(window.sender, kPassword);
+    lumiko_->Sql("UPDATE users SET nickname = ? WHERE mobile = ?",
+                 {window.nickname, window.sender});
+    const std::int64_t sender =
+        lumiko_->Sql("SELECT id FROM users WHERE mobile = ?", {window.sender})[0]["id"]
+            .ToInteger()
+            .value();
+    lumiko_->Sql("INSERT INTO friendApplications(userId, toUserId, createdAt) VALUES (?, ?, 'now')",
+                 {sender, a.id});
+    const Value application =
+        lumiko_->Sql("SELECT id FROM friendApplications WHERE userId = ?", {sender})[0]["id"];
+    window.open();
+    app.Until(window.nickname);
+    lumiko_->AddFault(
+        {.on = {"PUT", "/contacts/new-friends/"}, .kind = local::Fault::Kind::LoseAnswer});
+    const std::string accept = window.accept(sender, application);
+    app.notices.clear();
+    app.Click(accept);
+    app.Until([&] { return !app.notices.empty(); });
+    // The press tried again finds the application handled: its row goes.
+    app.Until([&] { return app.GetDriver().Find(accept).has_value(); });
+    app.Click(accept);
+    app.Until([&] {
+      app.Advance(100ms);
+      return !app.GetDriver().Find(accept).has_value();
+    });
+    Shot(app, fmt::format("friends-accepted-lost-{}", sender));
+    EXPECT_TRUE(window.counted(window.nickname)) << "the friend uncounted";
+    for (const char* page : {"NewFriendView", "FriendUIMyFriend"}) {
+      if (const auto shown = host::FindPage(page)) shown->CloseWindow();
+    }
+  }
+}
+
 // Two applications accepted at once: the window counts both new friends at once, as the list of
 // friends shows them.
 TEST_P(LumikoFriends, FriendsAcceptedAllAtOnceAreCountedAtOnce) {

@@ -2,6 +2,7 @@
 #include "Mod/Lumiko/cellar/Common/TouchMiniButtons/Main.h"
 #include "Mod/Lumiko/cellar/GUI/Home/HomeManage.h"
 #include "Mod/Lumiko/cellar/GUI/Home/HomeRewards.h"
+#include "Mod/Lumiko/cellar/GUI/Home/HomeSocial.h"
 #include "Mod/Lumiko/cellar/GUI/Home/LumikoQuickSelectBar.h"
 #include "Mod/Lumiko/service/LumikoService/Session.h"
 #include "Mod/Lumiko/store/Keys.h"
@@ -1097,6 +1098,134 @@ TEST_F(LumikoHome, ASisterChangesAccountWhileHerBrothersSaveIsOnItsWay) {
   EXPECT_NE(blockAt(hers), 0);
   EXPECT_EQ(blockAt(saved), 0);
   EXPECT_EQ(blockAt(after), 0);
+}
+
+// The brother's registration is answered only after his sister has changed to her account and
+// entered her own home: his home has it, and her home's card keeps her description and cover, nor
+// is she told of his upload.
+TEST_F(LumikoHome, ASaveAnsweredAfterAChangeOfAccountLeavesTheNextOwnersHomeAsItIs) {
+  App& app = PassAgeQuestion(Start(lumiko_.Settings()));
+  SignUpIntoTheHall(app, lumiko_, {1920, 1080}, {kMobileA, kPassword, "小林"});
+  lumiko_.SignUp(kMobileB, kPassword);
+  lumiko_->Sql("UPDATE users SET nickname = '小雨' WHERE mobile = ?", {kMobileB});
+  const local::RequestFilter registration{"POST", "/house/mime2"};
+  EnterOwnHome(app);
+  app.Click("ClickHome");
+  app.Until([] { return Use<host::GameMode>().IsEditor(); });
+  app.Command("/setblock 4 5 4 56");
+  lumiko_->AddFault({.on = registration, .kind = local::Fault::Kind::Hold});
+  app.Click("ClickHome");
+  app.UntilPage("Homesocial_save");
+  app.Type("save_description", "哥哥的家");
+  app.Click("save_confirm");
+  app.Until([&] { return !lumiko_->Requests(registration).empty(); });
+  DismissServerNotice(app);
+  if (host::FindPage("DownloadWorld")) app.Click("cancel");
+
+  ChangeAccountTo(app, kMobileB, kPassword);
+  CloseServerNotice(app);
+  EnterOwnHome(app);
+  const auto& social = Use<lumiko::HomeSocial>();
+  app.Until([&] { return !social.my_homesocial_info.IsNil(); });
+  const Value hers = social.my_homesocial_info["description"];
+  lumiko_->ReleaseHeld();
+  lumiko_->ClearFaults();
+  app.notices.clear();
+  app.Advance(3s);
+  EXPECT_EQ(social.my_homesocial_info["description"], hers);
+  EXPECT_THAT(app.notices, Not(Contains("家园世界上传成功"))) << "told of his home";
+  EXPECT_EQ(lumiko_->Sql("SELECT description FROM houses WHERE description = '哥哥的家'").size(),
+            1U)
+      << "his save got in";
+}
+
+// The brother's cover is answered only after his sister has changed to her account and entered her
+// home: what she builds there and keeps on leaving it reaches her home on the service, which would
+// refuse it with his cover.
+TEST_F(LumikoHome, ACoverAnsweredAfterAChangeOfAccountIsNotTheNextOwnersCover) {
+  App& app = PassAgeQuestion(Start(lumiko_.Settings()));
+  SignUpIntoTheHall(app, lumiko_, {1920, 1080}, {kMobileA, kPassword, "小林"});
+  lumiko_.SignUp(kMobileB, kPassword);
+  lumiko_->Sql("UPDATE users SET nickname = '小雨' WHERE mobile = ?", {kMobileB});
+  const local::RequestFilter cover{"POST", "/house/mime-img"};
+  EnterOwnHome(app);
+  app.Click("ClickHome");
+  app.Until([] { return Use<host::GameMode>().IsEditor(); });
+  app.Command("/setblock 4 5 4 56");
+  lumiko_->AddFault({.on = cover, .kind = local::Fault::Kind::Hold});
+  app.Click("ClickHome");
+  app.UntilPage("Homesocial_save");
+  app.Click("save_confirm");
+  app.Until([&] { return !lumiko_->Requests(cover).empty(); });
+  if (host::FindPage("DownloadWorld")) app.Click("cancel");
+
+  ChangeAccountTo(app, kMobileB, kPassword);
+  CloseServerNotice(app);
+  const std::string sister = UserId();
+  EnterOwnHome(app);
+  lumiko_->ReleaseHeld();
+  lumiko_->ClearFaults();
+  app.Advance(2s);
+  Use<lumiko::HomeManage>().ChangeGameMode();
+  app.Command("/setblock 6 5 6 56");
+  app.Key("escape");
+  app.UntilPage("EscFramePage");
+  app.Click("exitWorld");
+  app.Until([] { return !Use<lumiko::SystemLumiko>().isHome && Use<host::Game>().IsStarted(); });
+  app.Until([&] {
+    return Use<host::LocalData>().LoadLocalData(fmt::format("HomeUnsentSave{}", sister)).IsNil();
+  });
+  EXPECT_EQ(lumiko_
+                ->Sql("SELECT h.id FROM houses h JOIN users u ON u.id = h.userId WHERE "
+                      "u.mobile = ? AND h.fileId IS NOT NULL",
+                      {kMobileB})
+                .size(),
+            1U)
+      << "her home has what she built";
+}
+
+// The brother sets off for his home and changes to his sister's account before the service has
+// answered: his home is not entered under her, nor unpacked into her home's folder, and she goes
+// into her own home after it.
+TEST_F(LumikoHome, AnEntryAnsweredAfterAChangeOfAccountLeadsNobodyIntoTheFormerOwnersHome) {
+  App& app = PassAgeQuestion(Start(lumiko_.Settings()));
+  SignUpIntoTheHall(app, lumiko_, {1920, 1080}, {kMobileA, kPassword, "小林"});
+  lumiko_.SignUp(kMobileB, kPassword);
+  lumiko_->Sql("UPDATE users SET nickname = '小雨' WHERE mobile = ?", {kMobileB});
+  const host::BlockPos his{4, 5, 4};
+  EnterOwnHome(app);
+  Use<lumiko::HomeManage>().ChangeGameMode();
+  app.Command(fmt::format("/setblock {} {} {} 56", his.x, his.y, his.z));
+  Value options = Record{{"lastshotcut", true}};
+  Use<lumiko::HomeManage>().SaveHome(&options);
+  app.Until("家园世界上传成功");
+  app.Key("escape");
+  app.UntilPage("EscFramePage");
+  app.Click("exitWorld");
+  app.Until([] { return !Use<lumiko::SystemLumiko>().isHome && Use<host::Game>().IsStarted(); });
+  DismissServerNotice(app);
+
+  const local::RequestFilter lookup{"GET", "/house-info/my"};
+  lumiko_->AddFault({.on = lookup, .kind = local::Fault::Kind::Hold});
+  lumiko_->ClearRequests();
+  app.Click("ClickSamllMap");
+  app.UntilPage("SmallMap");
+  app.Click("area_building");
+  app.UntilPage("ToWhere");
+  app.Click("to_where_go");
+  app.Until([&] { return !lumiko_->Requests(lookup).empty(); });
+  ChangeAccountTo(app, kMobileB, kPassword);
+  CloseServerNotice(app);
+  const std::string hall = Use<host::WorldCommon>().GetWorldDirectory();
+  lumiko_->ReleaseHeld();
+  lumiko_->ClearFaults();
+  app.Advance(10s);
+  EXPECT_EQ(Use<host::WorldCommon>().GetWorldDirectory(), hall) << "still in the hall";
+  EXPECT_FALSE(fs::Exists(lumiko::HomeManage::HomeFolder())) << "his home in her folder";
+
+  EnterOwnHome(app);
+  EXPECT_EQ(Use<host::BlockEngine>().GetBlockId(his), 0);
+  EXPECT_FALSE(Use<host::GameMode>().IsEditor());
 }
 
 }  // namespace

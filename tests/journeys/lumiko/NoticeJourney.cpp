@@ -1,12 +1,16 @@
 #include <chrono>
+#include <functional>
 #include <string>
+#include <vector>
 
 #include <fmt/format.h>
 
 #include "Mod/Lumiko/cellar/Common/TouchMiniButtons/Main.h"
+#include "Mod/Lumiko/store/SystemLumiko.h"
 #include "engine/gui/Screen.h"
 #include "engine/runtime/Time.h"
 #include "host/ui/PageManager.h"
+#include "host/world/Game.h"
 #include "tests/journeys/lumiko/AgeQuestion.h"
 #include "tests/journeys/lumiko/Hall.h"
 #include "tests/journeys/lumiko/TouchProfile.h"
@@ -90,6 +94,80 @@ TEST_P(LumikoNotice, EachAnnouncementOpensInItsPaneWithItsOwnBadgeOrNone) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Profiles, LumikoNotice, kEveryProfile, ProfileName);
+
+// The announcements show themselves over the hall. A child who leaves it before they come, by the
+// menu's change of account or into a course, meets them neither over the sign-in page nor in the
+// course, but the next time the hall is entered.
+class LumikoNoticeLeft : public Journey {
+ protected:
+  LumikoLocal lumiko_;
+};
+
+TEST_F(LumikoNoticeLeft, TheHallsAnnouncementsWaitForTheHallWhenItIsLeftBeforeThey) {
+  struct Road {
+    const char* name;
+    std::function<void(App&)> leave;
+    std::function<void(App&)> back;
+  };
+  const std::vector<Road> roads = {
+      {"change of account",
+       [](App& app) {
+         app.Key("Escape");
+         app.UntilPage("EscFramePage");
+         app.Click("changeAccount");
+         app.UntilPage("MainLogin");
+       },
+       [](App& app) {
+         app.Click("password_page");
+         app.UntilPage("MainLogin");
+         app.Type("account", kMobile);
+         app.Type("password", kPassword);
+         app.Click("login_password");
+         app.UntilPage("StartLearning");
+         app.Click("start_learning");
+         app.Until([] { return Use<host::Game>().IsStarted(); });
+       }},
+      {"course",
+       [](App& app) {
+         app.Command("/loadworld p145");
+         app.Until([] {
+           return Use<host::Game>().IsStarted() &&
+                  Use<lumiko::SystemLumiko>().Coursewares["wevora_project_id"] == Value(145);
+         });
+       },
+       [](App& app) {
+         app.Command("/loadworld p1");
+         app.Until([] {
+           return Use<host::Game>().IsStarted() &&
+                  Use<lumiko::SystemLumiko>().Coursewares["wevora_project_id"] == Value(1);
+         });
+       }},
+  };
+  for (const Road& road : roads) {
+    SCOPED_TRACE(road.name);
+    App& app = PassAgeQuestion(Start(lumiko_.Settings()));
+    Use<gui::Screen>().Resize({1920, 1080});
+    if (&road == &roads.front()) {
+      lumiko_.SignUp(kMobile, kPassword);
+      lumiko_->Sql("UPDATE users SET nickname = '小告' WHERE mobile = ?", {kMobile});
+      lumiko_->Sql(
+          "INSERT INTO announcements(title, content, flag, publishTime) VALUES "
+          "('暑期活动开始啦快来参加', '第一行', 1, ?)",
+          {DaysAgo(1)});
+      PublishHall(lumiko_);
+      lumiko_->Sql("INSERT INTO worlds(wevoraProjectId, name, world) VALUES (145, '课程', ?)",
+                   {lumiko_.PublishWorld("course145")});
+    }
+    EnterHallWithPassword(app, kMobile, kPassword);
+    road.leave(app);
+    app.Advance(3s);
+    EXPECT_FALSE(host::FindPage("Notice"));
+    road.back(app);
+    app.Advance(2s);
+    app.UntilPage("Notice");
+    app.Stop();
+  }
+}
 
 }  // namespace
 }  // namespace tovimar::test

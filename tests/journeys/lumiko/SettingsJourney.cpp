@@ -467,6 +467,45 @@ TEST_P(LumikoSettings, APasswordWhoseAnswerWasLostIsToldAsSet) {
   }
 }
 
+// A password set whose answer was lost, and whose proof then finds the service away: the pupil,
+// who typed his old password right, is not told that it was wrong, and the next press, once the
+// service answers, tells him that the new one is set.
+TEST_P(LumikoSettings, APasswordWhoseProofFoundNoServiceIsNotToldAsWrong) {
+  App& app = EnterWorld();
+  Menu(app, "accountSetting");
+  app.UntilPage("AccountSettingPage");
+  app.Click("setpassword");
+  app.UntilPage("PasswordMode");
+  app.Click("by_old");
+  app.UntilPage("PasswordSettingPage");
+  app.Type("password_old", kPassword);
+  const std::string chosen = "proof-2611";
+  app.Type("password", chosen);
+  app.Type("password_confirm", chosen);
+  const local::RequestFilter set{"PUT", "/users/set-password"};
+  // The first try sets it and loses its answer; the try after it is refused, as it no longer
+  // matches; every proof after that finds no service.
+  lumiko_->AddFault({.on = set, .kind = local::Fault::Kind::LoseAnswer});
+  lumiko_->AddFault(
+      {.on = set, .kind = local::Fault::Kind::Drop, .skip = 1, .times = local::Fault::kAlways});
+  app.notices.clear();
+  app.Click("update_password");
+  app.Until([&] {
+    app.Advance(1s);
+    return lumiko_->Requests(set).size() >= 3 && !app.notices.empty();
+  });
+  for (int second = 0; second < 20; ++second) app.Advance(1s);
+  EXPECT_THAT(app.notices, testing::Not(testing::Contains("原密码错误")));
+  EXPECT_TRUE(host::FindPage("PasswordSettingPage"));
+
+  lumiko_->ClearFaults();
+  app.Click("update_password");
+  app.Until("设置成功");
+  app.UntilClosed("PasswordSettingPage");
+  EXPECT_THAT(app.notices, testing::Not(testing::Contains("原密码错误")));
+  EXPECT_TRUE(LogIn(app, kMobile, chosen));
+}
+
 // A first password is a password from then on: the account page, still open under the page that
 // set it, offers to change it, and the change asks for it as the old one, instead of sending the
 // pupil to set a first one again, which the service refuses for want of a code.

@@ -200,6 +200,12 @@ bool PasswordSettingPage::UpdatePassword() {
         LumikoUsersApi::UpdatePassword(token, proof,
                                        [refused = reply, set](const common::Reply& again) {
                                          if (again.status == 200) return set(again);
+                                         // A proof that found no service says nothing of the
+                                         // refusal, which may be stale: the press is to be
+                                         // tried again.
+                                         if (again.status == 0 || again.status >= 500) {
+                                           return RefuseReply(again, "设置失败");
+                                         }
                                          RefuseReply(refused, "设置失败");
                                        });
       });

@@ -29,6 +29,10 @@ void Notice::StaticInit(Lifetime& owner) {
   host::Filters& filters = Use<host::Filters>();
   owner.Keep(Use<host::Events>().AddEventListener(host::kWorldLoaded,
                                                   [this](const Value&) { OnWorldLoaded(); }));
+  // The page shows itself over the hall: a hall left before it came, for a course or the sign-in
+  // page, keeps it for the next time the hall is entered.
+  owner.Keep(Use<host::Events>().AddEventListener(host::kWorldUnloaded,
+                                                  [this](const Value&) { noticeTimer.Stop(); }));
   owner.Keep(filters.AddFilter("Mod.Lumiko.Notice.GetNoticeList",
                                [this] { return ToValue(GetNoticeList()); }));
   owner.Keep(filters.AddFilter("Mod.Lumiko.HUD.ClickNotice", [this] { ShowPage(); }));

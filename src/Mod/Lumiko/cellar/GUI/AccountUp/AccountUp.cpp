@@ -194,28 +194,39 @@ void AccountUp::OnSureBtnCLicked() {
                                kAskAgain);
                 return;
               }
-              if (unheardMobile_ == mobile) return AskWhetherBound(mobile, token);
-              if (const auto message = answer.data["message"].ToText()) {
-                Utils::Toast(*message, "0 255 0");
-              }
+              const std::optional<std::string> message = answer.data["message"].ToText();
+              if (unheardMobile_ == mobile) return AskWhetherBound(mobile, token, message);
+              if (message) Refused(*message);
             }));
 }
 
-void AccountUp::AskWhetherBound(const std::string& mobile, const std::string& token) {
+void AccountUp::Refused(const std::string& message) { Utils::Toast(message, "0 255 0"); }
+
+void AccountUp::AskWhetherBound(const std::string& mobile, const std::string& token,
+                                const std::optional<std::string>& refusal) {
   const auto signedInAs = [token] { return !token.empty() && Store::LumikoToken() == token; };
+  // The refusal of a press is told unless the binding that it refuses was made after all.
+  const auto tell = [refusal] {
+    if (refusal) Refused(*refusal);
+  };
   if (!signedInAs() || !Use<host::UserRecord>().isVisitor.value_or(false)) {
     unheardMobile_.reset();
-    return unheard_.Stop();
+    unheard_.Stop();
+    if (signedInAs()) tell();
+    return;
   }
   Use<LumikoServiceSession>().Profile(
-      lifetime_.Bind([this, mobile, signedInAs](const common::Reply& reply) {
-        // Without an answer it is asked again; a refusal would come as often as it is asked.
-        if (reply.status == 0 || reply.status >= 500 || !signedInAs()) return;
+      lifetime_.Bind([this, mobile, signedInAs, tell](const common::Reply& reply) {
+        if (!signedInAs()) return;
+        // Without an answer it is asked again, and the child is told that none came; a refusal
+        // would come as often as it is asked.
+        if (reply.status == 0 || reply.status >= 500) return;
         unheard_.Stop();
         unheardMobile_.reset();
-        if (reply.status != 200) return;
+        if (reply.status != 200) return tell();
         if (!Use<host::UserRecord>().isVisitor.value_or(false)) return;
-        if (reply.data["data"]["mobile"].TextOr() == mobile) Upgraded(mobile);
+        if (reply.data["data"]["mobile"].TextOr() == mobile) return Upgraded(mobile);
+        tell();
       }),
       token);
 }
@@ -238,13 +249,18 @@ void AccountUp::Upgraded(const std::string& mobile) {
     info.Set("mobile", mobile);
     store.Set(keys::kUserInfo, info);
   }
-  ui.CloseWindow();
-  Utils::SetPlaceholderColour(Utils::kDefaultPlaceholder);
+  // A binding found once the page was closed leaves alone the shade that another page may have
+  // opened since.
+  const bool open = ui.GetPage() != nullptr;
+  if (open) {
+    ui.CloseWindow();
+    Utils::SetPlaceholderColour(Utils::kDefaultPlaceholder);
+  }
   if (Use<host::Filters>().HasFilter(kHud)) {
     const Value hud = host::ApplyFilters(kHud);
     if (hud["ShowPage"].IsFunction()) hud["ShowPage"].Call();
   }
-  CloseBackdrop();
+  if (open) CloseBackdrop();
   Tip(L("账号升级成功"));
 }
 

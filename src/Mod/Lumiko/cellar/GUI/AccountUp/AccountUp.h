@@ -42,7 +42,10 @@ class AccountUp {
   void Upgraded(const std::string& mobile);
   /// Whether the service bound `mobile` to the visitor of `token`; an upgrade whose answer was
   /// lost may have done so.
-  void AskWhetherBound(const std::string& mobile, const std::string& token);
+  /// `refusal`, the service's refusal of a press, is told where no binding was made.
+  void AskWhetherBound(const std::string& mobile, const std::string& token,
+                       const std::optional<std::string>& refusal = std::nullopt);
+  static void Refused(const std::string& message);
   void CloseBackdrop();
 
   int count_ = 0;

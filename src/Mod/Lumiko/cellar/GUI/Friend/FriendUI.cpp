@@ -211,11 +211,14 @@ void FriendUI::HandleApply(const Value& aid, std::int64_t kind, std::function<vo
        .url = "/contacts/new-friends/" + aid.TextOr(),
        .data = Record{{"status", kind}}},
       [this, aid, kind, callback](const api::Response& response, bool answered) {
-        if (!answered || !response.Confirmed()) return;
+        // One handled already (by a press whose answer was lost, or elsewhere) or gone would be
+        // refused at every press: its row goes, and the friends come as the service has them.
+        const bool gone = response.status == 404 || response.status == 409;
+        if (!gone && (!answered || !response.Confirmed())) return;
         if (Value* apply = vars.Find("apply"); apply && apply->IsList()) {
           std::erase_if(apply->MutableList(), [&](const Value& row) { return row["id"] == aid; });
         }
-        if (kind == 1) return GetFriend(callback);
+        if (kind == 1 || gone) return GetFriend(callback);
         if (callback) callback();
       });
 }

@@ -308,11 +308,11 @@ void HomeManage::Upload(const std::string& zipfile, const Value& data, SavedCall
               if (IsNotedSave(owner, saveId)) {
                 Use<host::LocalData>().SaveLocalData(UnsentSaveKey(owner), {});
               }
+              // Another account has signed in meanwhile: the pages and notices are hers now, and
+              // his home's record is none of her home's.
+              if (OwnerId() != owner) return;
               // The next save carries on from this one.
-              if (OwnerId() == owner) {
-                if (const auto file = answer.data["data"]["file"]["id"].ToInteger())
-                  baseFile_ = file;
-              }
+              if (const auto file = answer.data["data"]["file"]["id"].ToInteger()) baseFile_ = file;
               if (onSaved) onSaved(answer.data["data"]);
               Toast("家园世界上传成功", host::kNoticeGreen);
             });
@@ -413,30 +413,35 @@ void HomeManage::UpLoadHomeShot(std::function<void(const std::string& told)> the
   progress.ShowPage("");
   progress.SetTitle("正在上传");
   progress.UpdateProgressText("正在上传家园截图, 请稍后...");
-  client->PutObject({.FilePath = path, .Prefix = MonthFolder(kShotPrefix)},
-                    [this, path, then, failed, onlyAfterSuccess](
-                        const cosv5::PutResult& put, const cosv5::CosResponse& response) {
-                      if (response.status != 200) {
-                        Use<host::DownloadWorld>().Close();
-                        log::Warn(kTag, "the home screenshot was not stored: {}", response.status);
-                        return failed(kUploadFailed);
-                      }
-                      api::Send(
-                          {.method = "POST", .url = "/house/mime-img", .data = FileBody(put, path)},
-                          [this, then, failed, onlyAfterSuccess](const api::Response& answer) {
-                            Use<host::DownloadWorld>().Close();
-                            if (answer.status != 200) return failed("家园截图上传失败", true);
-                            const Value& data = answer.data["data"];
-                            if (data.IsNil()) {
-                              if (then && !onlyAfterSuccess) then({});
-                              return;
-                            }
-                            lastShotUrl_ = data["cover_file"]["file_url"].TextOr();
-                            lastShotId_ = data["cover_file"]["id"];
-                            Toast("家园截图上传成功", host::kNoticeGreen);
-                            if (then) then({});
-                          });
-                    });
+  // The picture is the home of who is signed in now: after a change of account it is neither
+  // registered under the next one nor her cover, and its save waits, noted, for its owner.
+  const std::string owner = OwnerId();
+  client->PutObject(
+      {.FilePath = path, .Prefix = MonthFolder(kShotPrefix)},
+      [this, path, then, failed, onlyAfterSuccess, owner](const cosv5::PutResult& put,
+                                                          const cosv5::CosResponse& response) {
+        if (OwnerId() != owner) return Use<host::DownloadWorld>().Close();
+        if (response.status != 200) {
+          Use<host::DownloadWorld>().Close();
+          log::Warn(kTag, "the home screenshot was not stored: {}", response.status);
+          return failed(kUploadFailed);
+        }
+        api::Send({.method = "POST", .url = "/house/mime-img", .data = FileBody(put, path)},
+                  [this, then, failed, onlyAfterSuccess, owner](const api::Response& answer) {
+                    Use<host::DownloadWorld>().Close();
+                    if (OwnerId() != owner) return;
+                    if (answer.status != 200) return failed("家园截图上传失败", true);
+                    const Value& data = answer.data["data"];
+                    if (data.IsNil()) {
+                      if (then && !onlyAfterSuccess) then({});
+                      return;
+                    }
+                    lastShotUrl_ = data["cover_file"]["file_url"].TextOr();
+                    lastShotId_ = data["cover_file"]["id"];
+                    Toast("家园截图上传成功", host::kNoticeGreen);
+                    if (then) then({});
+                  });
+      });
 }
 
 }  // namespace tovimar::lumiko

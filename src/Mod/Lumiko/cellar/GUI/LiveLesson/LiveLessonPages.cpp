@@ -485,6 +485,9 @@ void WaitTick() {
     RunRUZCommand("entrance", Record{{"type", 1}});
     GetTeacherName();
     LiveLessonVideo::GetVideoInfo();
+    // A room whose class was over before he came in closes for him too, or he would stay in it
+    // alone once the others have gone: its count-down runs from his arrival.
+    if (GetWorldInfo()["class_finished"] == true) LiveLessonSettlement::ClassOverTimer();
     return;
   }
   ++room.tries;

@@ -85,17 +85,25 @@ void Finish(const api::Response& response, bool answered, const Toasts& toasts, 
 /// Answered asynchronously; dropped when the controller has gone. An answer that comes after
 /// another user has signed in belongs to the one who asked: it is taken in by nobody and the
 /// caller hears false.
+/// `gone`, when given, is called with `cb` in its place after the refusal is told where the
+/// service says that what was asked for is no longer there to act on (404 or 409).
+using Gone = std::function<void(NewFriendController::Callback cb)>;
+
 void Exchange(const std::weak_ptr<int>& alive, api::RequestConfig config, const Toasts& toasts,
-              Take take, NewFriendController::Callback cb) {
+              Take take, NewFriendController::Callback cb, Gone gone = {}) {
   const std::string url = config.url;
   const auto asker = Use<host::UserRecord>().id;
-  const auto settle = [alive, url, asker, &toasts, take, cb](const api::Response& response,
-                                                             bool answered) {
+  const auto settle = [alive, url, asker, &toasts, take, cb, gone](const api::Response& response,
+                                                                   bool answered) {
     if (alive.expired()) return;
     if (Use<host::UserRecord>().id != asker) {
       log::Info(kTag, "the answer of {} came for the user signed in before", url);
       if (cb) cb(false);
       return;
+    }
+    if (gone && (response.status == 404 || response.status == 409)) {
+      Finish(response, answered, toasts, take, {});
+      return gone(cb);
     }
     Finish(response, answered, toasts, take, cb);
   };
@@ -181,7 +189,14 @@ void NewFriendController::RequestHandleApply(std::int64_t type, std::int64_t id,
         if (type == NewFriendModel::BLACK) model.AddBlack(*row);
         return true;
       },
-      std::move(cb));
+      std::move(cb),
+      // An application handled already (by a press whose answer was lost, or elsewhere) would be
+      // refused at every press: the lists show what the service holds instead.
+      [this](Callback done) {
+        RequestFriendList([this, done](bool) {
+          RequestBlackList([this, done](bool) { RequestGetApplyList(done); });
+        });
+      });
 }
 
 void NewFriendController::RequestHandleAllApply(std::int64_t type, Callback cb) {
