@@ -522,6 +522,87 @@ TEST_P(LumikoFriends, AnApplicationAcceptedWhoseAnswerWasLostEndsWithTheFriend) 
   }
 }
 
+// A friend deleted, or a user taken off the black list, by a press whose answer was lost: the
+// press tried again finds nothing to act on, and the row goes instead of staying for every press
+// to be refused.
+TEST_P(LumikoFriends, AFriendDeletedOrUnblockedWhoseAnswerWasLostGoesAtTheNextPress) {
+  Pupil a = SignedIn("13900002218", "小红");
+  App& app = *a.app;
+  const auto user = [&](const char* mobile, const char* nickname) {
+    lumiko_.SignUp(mobile, kPassword);
+    lumiko_->Sql("UPDATE users SET nickname = ? WHERE mobile = ?", {nickname, mobile});
+    return lumiko_->Sql("SELECT id FROM users WHERE mobile = ?", {mobile})[0]["id"]
+        .ToInteger()
+        .value();
+  };
+  const std::int64_t friendId = user("13900002219", "小七");
+  const std::int64_t blockedId = user("13900002220", "小八");
+  lumiko_->Sql(
+      "INSERT INTO contacts(userId, friendId, createdAt) VALUES (?, ?, 'now'), (?, ?, 'now')",
+      {a.id, friendId, friendId, a.id});
+  lumiko_->Sql("INSERT INTO contactBlocks(userId, blockedId, createdAt) VALUES (?, ?, 'now')",
+               {a.id, blockedId});
+  struct Case {
+    const char* what;
+    const char* tab;
+    const char* nickname;
+    local::RequestFilter on;
+    std::function<void()> press;
+    const char* row;
+  };
+  const Case cases[] = {
+      {"deleted",
+       "friend_tab_my_friend",
+       "小七",
+       {"DELETE", "/contacts/delete/"},
+       [&] {
+         app.Click(fmt::format("friend_menu_{}", friendId));
+         app.UntilPage("NewFriendPopView");
+         app.Click("menu_delete");
+         app.Until("是否从好友中删除小七？");
+         app.Click("confirm");
+       },
+       "friend_menu_"},
+      {"unblocked",
+       "friend_tab_black_list",
+       "小八",
+       {"GET", "/contacts/unblock/"},
+       [&] {
+         app.Click(fmt::format("unblock_{}", blockedId));
+         app.Until("是否从黑名单中删除小八？");
+         app.Click("confirm");
+       },
+       "unblock_"},
+  };
+  OpenFriends(app);
+  for (const Case& each : cases) {
+    SCOPED_TRACE(each.what);
+    const std::string row =
+        fmt::format("{}{}", each.row, each.row == std::string("unblock_") ? blockedId : friendId);
+    app.Click(each.tab);
+    app.Until(each.nickname);
+    lumiko_->AddFault({.on = each.on, .kind = local::Fault::Kind::LoseAnswer});
+    app.notices.clear();
+    each.press();
+    app.Until([&] { return !app.notices.empty(); });
+    app.Until([&] { return app.GetDriver().Find(row).has_value(); });
+    each.press();
+    app.Until([&] {
+      app.Advance(100ms);
+      return !app.GetDriver().Find(row).has_value();
+    });
+    Shot(app, fmt::format("friends-{}-lost", each.what));
+  }
+  EXPECT_TRUE(Use<lumiko::NewFriendModel>().GetFriendList().empty());
+  EXPECT_TRUE(Use<lumiko::NewFriendModel>().GetBlackList().empty());
+  // The chat server no longer keeps the unblocked user's lines from the pupil.
+  app.Until([&] {
+    const std::vector<Value> frames = BlockFrames(a.id);
+    return !frames.empty() && frames.back()["data"]["type"] == Value(0) &&
+           frames.back()["data"]["friendId"] == Value(std::to_string(blockedId));
+  });
+}
+
 // Two applications accepted at once: the window counts both new friends at once, as the list of
 // friends shows them.
 TEST_P(LumikoFriends, FriendsAcceptedAllAtOnceAreCountedAtOnce) {
