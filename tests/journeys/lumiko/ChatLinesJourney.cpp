@@ -430,6 +430,62 @@ TEST_P(LumikoChatLines, ALineSaidWhileTheServiceIsAwayStaysAndGoesOutWhenItIsBac
   Shot(a, "service-back");
 }
 
+// Two pupils of one family talk on the full window's family tab: a line reaches the other, one
+// said while the service is away stays in the box with the reason, and goes out to the other once
+// the chat is back.
+TEST_P(LumikoChatLines, AFamilyLineReachesTheOtherMemberAlsoAfterTheServiceWasAway) {
+  App& a = SignedIn("13900000450", "小桃", true);
+  App& b = SignedIn("13900000451", "小李", true);
+  lumiko_->Sql(
+      "INSERT INTO schools(name, category, level, createdAt) VALUES ('星星家族', 0, 1, 'now')");
+  lumiko_->Sql(
+      "INSERT INTO schoolMembers(schoolId, userId, joinedAt) SELECT s.id, u.id, 'now' FROM "
+      "schools s, users u");
+  // What the family page tells the chat once a family is joined.
+  for (App* app : {&a, &b}) {
+    app->Activate();
+    Chat().UpdateInfo();
+  }
+  const auto familyTab = [](App& app) {
+    OpenFullChat(app);
+    app.Click("chat_tab_4");
+    app.Until([] { return Chat().current_channel == 4; });
+  };
+  const auto typed = [](App& app) {
+    app.Activate();
+    return TextOf(Use<NewChatEditV2>().GetPage(), NewChatEditV2::kInput);
+  };
+  familyTab(b);
+  familyTab(a);
+  a.Type(NewChatEditV2::kInput, "家里人好");
+  a.Click("chat_send");
+  b.Until("家里人好");
+  EXPECT_EQ(typed(a), "");
+  Shot(b, "family-heard");
+
+  lumiko_.Stop();
+  a.Until([] { return !Chat().IsConnected(); });
+  a.Type(NewChatEditV2::kInput, "还在吗");
+  a.Click("chat_send");
+  a.Until("聊天服务器连接中断，正在重新连接");
+  EXPECT_EQ(typed(a), "还在吗");
+  Shot(a, "family-away");
+
+  lumiko_.Restart();
+  const auto back = [&] { return LoggedIn(a) && LoggedIn(b); };
+  for (int second = 0; second < 70 && !back(); ++second) {
+    a.Advance(1s);
+    b.Advance(1s);
+    Runtime::Current().RunUntil(back, 300ms);
+  }
+  ASSERT_TRUE(back());
+  a.Activate();
+  a.Click("chat_send");
+  b.Until("还在吗");
+  EXPECT_EQ(typed(a), "");
+  Shot(b, "family-back");
+}
+
 // A line half typed in the mini window waits there while the child looks into the full window,
 // and goes out once she finishes it; a channel chosen meanwhile starts a line of its own.
 TEST_P(LumikoChatLines, AHalfTypedLineWaitsInTheMiniWindowWhileTheFullOneIsOpen) {

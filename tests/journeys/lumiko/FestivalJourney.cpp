@@ -211,6 +211,84 @@ TEST_P(LumikoFestival, TheFormsChoosersSayWhatDidNotComeAndListItOnceTheServiceI
   }
 }
 
+// A submission that finds the service away, or whose answer is lost, tells the child, keeps the
+// form as typed and saves no home; pressed again once the service answers, the entry is made once
+// and the home is saved.
+TEST_P(LumikoFestival, ASubmissionThatFailsKeepsTheFormAndGoesInOnceWhenPressedAgain) {
+  enum class Road { kAwayAtThePress, kAnswerLost, kStoppedBeforeTheAnswer };
+  struct Case {
+    const char* mobile;
+    Road road;
+  };
+  const Case cases[] = {{"13900002223", Road::kAwayAtThePress},
+                        {"13900002224", Road::kAnswerLost},
+                        {"13900002225", Road::kStoppedBeforeTheAnswer}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.mobile);
+    App& app = PassAgeQuestion(Start(lumiko_.Settings()));
+    Use<gui::Screen>().Resize({GetParam().width, GetParam().height});
+    lumiko_.SignUp(c.mobile, kPassword);
+    SignIn(app, c.mobile);
+    Use<host::LocalData>().SaveLocalData("Schoolyard.areaskey", AreaTree());
+    EnterOwnHome(app);
+    host::ApplyFilters("Mod.Lumiko.celler.GUI.SpringFestival.ShowPage");
+    app.UntilPage("SpringFestival");
+    app.Type("name", "王小红");
+    app.Type("tel", "13912345679");
+    app.Type("title", "新春家园");
+    app.Type("declaration", "一起过年");
+    app.Type("originality", "红灯笼挂满家园");
+    app.Click("festival_address");
+    app.UntilPage("ChooseAdress");
+    app.Click("province_440000");
+    app.Click("city_440100");
+    app.Click("area_440103");
+    app.Until("广东省广州市荔湾区");
+
+    const auto saves = [&] { return lumiko_->Requests({"POST", "/house/mime2"}).size(); };
+    const std::size_t savedBefore = saves();
+    if (c.road == Road::kAwayAtThePress) {
+      lumiko_.Stop();
+    } else {
+      lumiko_->AddFault({.on = {"POST", "/new-year-retained-logs"},
+                         .kind = c.road == Road::kAnswerLost ? local::Fault::Kind::LoseAnswer
+                                                             : local::Fault::Kind::Hold});
+    }
+    app.Click("festival_submit");
+    if (c.road == Road::kStoppedBeforeTheAnswer) {
+      app.Until([&] { return !lumiko_->Requests({"POST", "/new-year-retained-logs"}).empty(); });
+      lumiko_.Stop();
+    }
+    app.UntilPage("Tips");
+    app.Until("提交失败，请重试");
+    Shot(app, "festival-submit-failed");
+    app.Advance(1s);
+    EXPECT_FALSE(host::FindPage("SpringFestivalSuccess"));
+    const auto page = host::FindPage("SpringFestival");
+    ASSERT_TRUE(page);
+    EXPECT_EQ(page->GetText("originality"), "红灯笼挂满家园");
+    EXPECT_EQ(page->GetText("tel"), "13912345679");
+    if (c.road == Road::kAnswerLost) {
+      EXPECT_EQ(saves(), savedBefore);
+    } else {
+      lumiko_.Restart();
+    }
+
+    app.Advance(4s);
+    const std::size_t savedAgain = saves();
+    app.Click("festival_submit");
+    app.UntilPage("SpringFestivalSuccess");
+    app.Until([&] { return saves() == savedAgain + 1; });
+    const auto rows = lumiko_->Sql("SELECT username, description FROM festivalEntries");
+    ASSERT_EQ(rows.size(), 1U);
+    EXPECT_EQ(rows[0]["description"], Value("红灯笼挂满家园"));
+    lumiko_->Sql("DELETE FROM festivalEntries");
+    app.Click("success_close");
+    app.Click("festival_close");
+    app.Stop();
+  }
+}
+
 TEST_P(LumikoFestival, AWorldProgramOpensTheBoardAndThePopupWithItsOwnActions) {
   Environment::Table settings = lumiko_.Settings();
   settings["touch"] = "true";

@@ -440,6 +440,79 @@ TEST_P(LumikoParentAway, TheBindingHoldsWhileTheServiceStopsAndStartsUnderIt) {
   EXPECT_TRUE(lumiko_->Sql("SELECT * FROM parentBindings").empty());
 }
 
+// The parent scans from a phone of his own while the child's 我已扫码 finds the service away, or
+// loses its answer when the service stops under it: she is told that it did not come, never that
+// her parent has not scanned; once the service is back the press binds her, and the next start,
+// which finds the service away at first, shows her parent once it is back.
+TEST_P(LumikoParentAway, AScanHeardOfOnlyAfterTheServiceWasAwayBindsAlsoAtTheNextStart) {
+  const Profile& profile = GetParam();
+  App& app = PassAgeQuestion(Start(ClientSettings(lumiko_, profile.touch)));
+  Use<gui::Screen>().Resize({profile.width, profile.height});
+  ASSERT_NO_FATAL_FAILURE(IntoTheHallAsTheChildToBind(app));
+  app.Click("ClickEldership");
+  app.UntilPage("Eldership");
+  app.Click("bind");
+  app.UntilPage("EldershipBind");
+  std::string code;
+  app.Until([&] { return !(code = ReadQrCode(app)).empty(); });
+  const Finished phone =
+      RunProgram({"curl", "-sf", "-o", "/dev/null",
+                  std::string(text::Trim(code)) + "&nickname=%E5%A6%88%E5%A6%88"});
+  ASSERT_EQ(phone.status, 0) << phone.output;
+
+  const local::RequestFilter status{"GET", "/users/bind-status"};
+  for (const bool answerLost : {false, true}) {
+    SCOPED_TRACE(answerLost ? "answer lost" : "service away");
+    app.notices.clear();
+    if (answerLost) {
+      lumiko_->AddFault({.on = status, .kind = local::Fault::Kind::Hold});
+      app.Click("scanned");
+      app.Until([&] { return !lumiko_->Requests(status).empty(); });
+      lumiko_.Stop();
+    } else {
+      lumiko_.Stop();
+      app.Click("scanned");
+    }
+    app.Until("网络开小差了，重试一下吧");
+    app.Advance(2s);
+    EXPECT_FALSE(app.Shows("家长还没有扫码，扫码后再点我已扫码"));
+    EXPECT_EQ(std::ranges::count(app.notices, "家长还没有扫码，扫码后再点我已扫码"), 0);
+    EXPECT_FALSE(Bound());
+    EXPECT_TRUE(host::FindPage("EldershipBind"));
+    Shot(app, fmt::format("eldership-scanned-{}", answerLost ? "lost" : "away"));
+    lumiko_.Restart();
+  }
+  app.Click("scanned");
+  app.Until(Bound);
+  app.UntilClosed("EldershipBind");
+  app.Until("我的家长：妈妈");
+  app.Until([] { return !Dot(); });
+
+  app.Stop();
+  lumiko_.Stop();
+  app.Restart();
+  Use<gui::Screen>().Resize({profile.width, profile.height});
+  app.Until([&] {
+    app.Advance(1s);
+    return host::FindPage("MainLogin") != nullptr;
+  });
+  lumiko_.Restart();
+  app.Until([&] {
+    app.Advance(1s);
+    return host::FindPage("StartLearning") != nullptr;
+  });
+  app.Click("start_learning");
+  app.Until([] { return Use<host::Game>().IsStarted(); });
+  CloseServerNotice(app);
+  app.Until([&] { return app.GetDriver().Find("ClickEldership").has_value(); });
+  EXPECT_TRUE(Bound());
+  EXPECT_FALSE(Dot());
+  app.Click("ClickEldership");
+  app.UntilPage("Eldership");
+  app.Until("我的家长：妈妈");
+  Shot(app, "eldership-next-start");
+}
+
 INSTANTIATE_TEST_SUITE_P(Profiles, LumikoParentAway, kEveryProfile, ProfileName);
 
 }  // namespace

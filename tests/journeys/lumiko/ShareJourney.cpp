@@ -5,6 +5,7 @@
 #include <fmt/format.h>
 
 #include "Mod/Lumiko/api/BaseRequest.h"
+#include "Mod/Lumiko/cellar/GUI/ClickStatistics/ClickStatistics.h"
 #include "Mod/Lumiko/cellar/GUI/Home/HomeManage.h"
 #include "Mod/Lumiko/cellar/GUI/Home/HomeSocial.h"
 #include "Mod/Lumiko/cellar/GUI/PersonalData/Popup/ShareSkin.h"
@@ -216,6 +217,51 @@ TEST_P(LumikoShare, AWorldsPosterThatDidNotComeSaysSoAndTheSharePressBringsIt) {
   EXPECT_THAT(app.LayoutFaults(), testing::IsEmpty());
   app.Click("share_close");
   app.UntilClosed("SharePage");
+}
+
+// The hall's poster shared to WeChat is counted where the service keeps the counts, at the start
+// of the share and at its result; a poster whose answer the service took with it when it stopped
+// is told, starts no share and leaves the press free for the next try.
+TEST_P(LumikoShare, AHallPosterIsCountedAtItsStartAndResultAndALostOneLeavesThePressFree) {
+  App& app = InTheHall();
+  host::ApplyFilters("Mod.Lumiko.ShareApp.ShowPage", {1});
+  app.UntilPage("ShareApp");
+  app.Until([] { return !host::FindPage("ShareApp")->GetValue("poster").TextOr().empty(); });
+
+  const local::RequestFilter poster{"GET", "/posters/show"};
+  lumiko_->AddFault({.on = poster, .kind = local::Fault::Kind::Hold});
+  lumiko_->ClearRequests();
+  const std::int64_t before = Told(app);
+  app.Click("share_poster");
+  app.Until([&] { return !lumiko_->Requests(poster).empty(); });
+  lumiko_.Stop();
+  app.Until([&] { return Told(app) > before; });
+  app.Advance(1s);
+  EXPECT_TRUE(Shares().empty());
+  Shot(app, "poster-lost");
+
+  lumiko_.Restart();
+  app.Click("share_poster");
+  app.Until([] { return Shares().size() == 1; });
+  for (const char* step : {"onStart", "onResult"}) {
+    Use<lumiko::NativeBridge>().Deliver(lumiko_common::Share::kJavaClass,
+                                        fmt::format(R"({}_{{"platform":"WEIXIN"}})", step));
+  }
+  const auto& rows = lumiko::ClickStatistics::ClickInfo();
+  std::vector<std::int64_t> expected;
+  for (const std::size_t row : {81U, 82U, 75U}) expected.push_back(rows[row - 1].track_id);
+  std::vector<std::int64_t> counted;
+  app.Until([&] {
+    counted.clear();
+    for (const auto& request : lumiko_->Requests({"POST", "/users/track"})) {
+      const std::int64_t id = request.Json()["track_id"].ToInteger().value_or(0);
+      if (std::ranges::find(expected, id) != expected.end()) counted.push_back(id);
+    }
+    return counted.size() >= expected.size();
+  });
+  EXPECT_EQ(counted, expected);
+  app.Click("close_share");
+  app.UntilClosed("ShareApp");
 }
 
 INSTANTIATE_TEST_SUITE_P(Profiles, LumikoShare, kTouchProfiles, ProfileName);

@@ -237,6 +237,73 @@ TEST_P(LumikoVisitor, AnUpgradeWhoseAnswerWasLostEndsAsTheServiceHasIt) {
   }
 }
 
+// A visitor asks for her code while the service is away and is told; back, she upgrades. The next
+// start finds the service away and signs her in once it is back, as the account she upgraded to,
+// which the HUD no longer offers to upgrade.
+TEST_P(LumikoVisitor, AnUpgradedVisitorIsTheUpgradedAccountAtTheNextStartAlsoWithTheServiceLate) {
+  constexpr char kUpgraded[] = "13900000207";
+  App& app = PassAgeQuestion(Start(lumiko_.Settings()));
+  Use<gui::Screen>().Resize({GetParam().width, GetParam().height});
+  PublishHall(lumiko_);
+  app.UntilPage("MainLogin");
+  app.Click("agree");
+  app.Click("login_visitor");
+  app.UntilPage("GenAndName");
+  app.Click("create_role");
+  app.UntilPage("StartLearning");
+  const std::optional<std::int64_t> visitor = Use<host::UserRecord>().id;
+  app.Click("start_learning");
+  app.Until([] { return Use<host::Game>().IsStarted(); });
+  CloseServerNotice(app);
+  app.Until([&] { return app.GetDriver().Find("ClickUpBtn").has_value(); });
+  app.Click("ClickUpBtn");
+  app.UntilPage("AccountUp");
+  app.Type("account", kUpgraded);
+  lumiko_.Stop();
+  app.notices.clear();
+  app.Click("GetMobileCodeBtn");
+  // The request layer tries again at its spacing before it gives up.
+  app.Until([&] {
+    app.Advance(1s);
+    return !app.notices.empty();
+  });
+  EXPECT_THAT(app.notices, testing::Contains("获取验证码失败"));
+  Shot(app, "account-up-code-away");
+  lumiko_.Restart();
+  // The countdown runs whether the code came or not.
+  for (int second = 0; second < 61; ++second) app.Advance(1s);
+  app.Click("GetMobileCodeBtn");
+  app.Until("验证码获取成功");
+  app.Type("verify_code", lumiko_.LastCode(kUpgraded));
+  app.Click("upgrade");
+  app.Until("账号升级成功");
+  app.UntilClosed("AccountUp");
+
+  app.Stop();
+  lumiko_.Stop();
+  app.Restart();
+  Use<gui::Screen>().Resize({GetParam().width, GetParam().height});
+  app.Until([&] {
+    app.Advance(1s);
+    return host::FindPage("MainLogin") != nullptr;
+  });
+  lumiko_.Restart();
+  app.Until([&] {
+    app.Advance(1s);
+    return host::FindPage("StartLearning") != nullptr;
+  });
+  EXPECT_EQ(Use<host::UserRecord>().id, visitor);
+  EXPECT_EQ(Use<host::UserRecord>().mobile, kUpgraded);
+  EXPECT_FALSE(Use<host::UserRecord>().isVisitor.value_or(true));
+  app.Click("start_learning");
+  app.Until([] { return Use<host::Game>().IsStarted(); });
+  CloseServerNotice(app);
+  app.Until([&] { return app.GetDriver().Find("ClickAvatar").has_value(); });
+  app.Advance(2s);
+  EXPECT_FALSE(app.GetDriver().Find("ClickUpBtn").has_value());
+  Shot(app, "account-up-next-start");
+}
+
 // A press that the service refuses after one that found no service is told its refusal, such as a
 // mistyped code, rather than nothing while the page looks for a binding that was never made.
 TEST_P(LumikoVisitor, ARefusalAfterAnUpgradeThatFoundNoServiceIsTold) {

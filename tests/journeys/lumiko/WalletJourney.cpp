@@ -183,6 +183,81 @@ TEST_P(LumikoWallet, TheMoneyBarKeepsTheServicesFigureOnEveryPageWhileItIsAway) 
   });
 }
 
+// What a mail gave and the month's sign-in paid are on the money bar at the next start as the
+// service holds them, also when that start found the service away and it came back later.
+TEST_P(LumikoWallet, WhatWasClaimedAndSignedIsOnTheBarAtTheNextStartAlsoAfterAStartWithoutIt) {
+  App& app = Started();
+  lumiko_->Sql(
+      "INSERT INTO mails(userId, title, content, sendTime, status, annexStatus, annexes) SELECT "
+      "id, '本周学习奖励', '奖励', '2026-12-28 09:00:00', 0, 0, "
+      "'[{\"prop_id\": 1, \"prop_num\": 100, \"prop_icon_url\": \"coin.png\"}]' FROM users "
+      "WHERE mobile = ?",
+      {kPupil.mobile});
+  const auto served = [&] {
+    std::int64_t amounts[5] = {};
+    for (const Value& row : lumiko_->Sql(
+             "SELECT currencyId, amount FROM wallets JOIN users ON users.id = wallets.userId "
+             "WHERE mobile = ?",
+             {kPupil.mobile})) {
+      amounts[row["currencyId"].ToInteger().value_or(0) % 5] =
+          row["amount"].ToInteger().value_or(0);
+    }
+    return fmt::format("{}/{}/{}", amounts[1], amounts[2], amounts[4]);
+  };
+  EnterHallWithPassword(app, kPupil.mobile, kPupil.password);
+  IntoTheHall(app);
+
+  app.Click("ClickEmail");
+  app.UntilPage("Mail");
+  app.Click("mail_1");
+  app.Click("receive_one");
+  app.UntilPage("MailReward");
+  app.Click("close_mail_reward");
+  app.Click("mail_close");
+  app.Until([&] {
+    return Bar() ==
+           fmt::format("{}/{}/{}", kPupil.coins + 100, kPupil.vouchers, kPupil.courseVouchers);
+  });
+  app.Until([] { return !host::ApplyFilters("SignInActivity.GetDataModel").IsNil(); });
+  app.Click("ClickNewYearSignin");
+  app.UntilPage("SignInActivity_day");
+  app.Click("open_month");
+  app.UntilPage("SignInPage");
+  app.Click("sign_today");
+  app.Until("签到成功");
+  app.Until("本月已签到1天");
+  app.Click("close_signin");
+  app.Until([&] { return Bar() == served() && served() != Of(kPupil); });
+  const std::string figure = served();
+
+  app.Stop();
+  lumiko_.Stop();
+  app.Restart();
+  Use<gui::Screen>().Resize({GetParam().width, GetParam().height});
+  app.Until([&] {
+    app.Advance(1s);
+    return host::FindPage("MainLogin") != nullptr;
+  });
+  lumiko_.Restart();
+  app.Until([&] {
+    app.Advance(1s);
+    return host::FindPage("StartLearning") != nullptr;
+  });
+  app.Click("start_learning");
+  app.Until([] { return Use<host::Game>().IsStarted(); });
+  IntoTheHall(app);
+  EXPECT_EQ(Bar(), figure);
+  EXPECT_EQ(served(), figure) << "claimed or signed twice";
+  Shot(app, "next-start-late-service");
+  // The month's calendar knows the day as signed.
+  app.Until([] { return !host::ApplyFilters("SignInActivity.GetDataModel").IsNil(); });
+  app.Click("ClickNewYearSignin");
+  app.UntilPage("SignInActivity_day");
+  app.Click("open_month");
+  app.UntilPage("SignInPage");
+  app.Until("本月已签到1天");
+}
+
 // A wallet that one child's press asked for, which comes only after she has signed out and her
 // sister has signed in on the same device, is not put on the sister's money bar: neither the one
 // asked for as a page closes, nor the one that a mail's claim answers with (nor its pop-up).
