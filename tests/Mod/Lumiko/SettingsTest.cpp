@@ -66,8 +66,9 @@ TEST_F(SettingsTest, ThePasswordPageRefusesInTheOrderOfItsChecks) {
   });
   ASSERT_TRUE(Use<LumikoServiceSession>().LoginResponse(reply));
   PasswordSettingPage& password = Use<PasswordSettingPage>();
-  // The sign-up sets a password too.
-  std::size_t sent = PasswordRequests();
+  std::size_t told = 0;
+  const Subscription heard =
+      Use<host::Notices>().added.Connect([&](const host::Notice&) { ++told; });
   for (const Case& each : cases) {
     Use<Store>().Set(keys::kUserInfo, Record{{"password_setted", each.hasPassword}});
     password.mode = each.mode;
@@ -79,13 +80,17 @@ TEST_F(SettingsTest, ThePasswordPageRefusesInTheOrderOfItsChecks) {
                      {"password", each.password},
                      {"password_confirm", each.confirm}});
     const bool sends = std::string_view(each.refusal).empty();
+    const std::size_t before = PasswordRequests();
+    const std::size_t toldBefore = told;
     EXPECT_EQ(password.UpdatePassword(), sends) << each.password;
     if (sends) {
-      ++sent;
+      // The answer is told, after the one more try that a refused change makes.
+      EXPECT_TRUE(RunUntil([&] { return told > toldBefore; })) << each.password;
+      EXPECT_GT(PasswordRequests(), before) << each.password;
     } else {
       EXPECT_EQ(LastNotice(), each.refusal) << each.password;
+      EXPECT_EQ(PasswordRequests(), before) << each.password;
     }
-    EXPECT_TRUE(RunUntil([&] { return PasswordRequests() == sent; })) << each.password;
   }
 }
 

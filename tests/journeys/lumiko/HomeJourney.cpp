@@ -1184,5 +1184,73 @@ TEST_F(LumikoHome, ACoverAnsweredAfterAChangeOfAccountIsNotTheNextOwnersCover) {
       << "her home has what she built";
 }
 
+// The brother sets off for his home and changes to his sister's account before the service has
+// answered: his home is not entered under her, nor unpacked into her home's folder, and she goes
+// into her own home after it.
+TEST_F(LumikoHome, AnEntryAnsweredAfterAChangeOfAccountLeadsNobodyIntoTheFormerOwnersHome) {
+  App& app = PassAgeQuestion(Start(lumiko_.Settings()));
+  SignUpIntoTheHall(app, lumiko_, {1920, 1080}, {kMobileA, kPassword, "小林"});
+  lumiko_.SignUp(kMobileB, kPassword);
+  lumiko_->Sql("UPDATE users SET nickname = '小雨' WHERE mobile = ?", {kMobileB});
+  const host::BlockPos his{4, 5, 4};
+  EnterOwnHome(app);
+  Use<lumiko::HomeManage>().ChangeGameMode();
+  app.Command(fmt::format("/setblock {} {} {} 56", his.x, his.y, his.z));
+  Value options = Record{{"lastshotcut", true}};
+  Use<lumiko::HomeManage>().SaveHome(&options);
+  app.Until("家园世界上传成功");
+  app.Key("escape");
+  app.UntilPage("EscFramePage");
+  app.Click("exitWorld");
+  app.Until([] { return !Use<lumiko::SystemLumiko>().isHome && Use<host::Game>().IsStarted(); });
+  DismissServerNotice(app);
+
+  const local::RequestFilter lookup{"GET", "/house-info/my"};
+  lumiko_->AddFault({.on = lookup, .kind = local::Fault::Kind::Hold});
+  lumiko_->ClearRequests();
+  app.Click("ClickSamllMap");
+  app.UntilPage("SmallMap");
+  app.Click("area_building");
+  app.UntilPage("ToWhere");
+  app.Click("to_where_go");
+  app.Until([&] { return !lumiko_->Requests(lookup).empty(); });
+  ChangeAccountTo(app, kMobileB, kPassword);
+  CloseServerNotice(app);
+  const std::string hall = Use<host::WorldCommon>().GetWorldDirectory();
+  lumiko_->ReleaseHeld();
+  lumiko_->ClearFaults();
+  app.Advance(10s);
+  EXPECT_EQ(Use<host::WorldCommon>().GetWorldDirectory(), hall) << "still in the hall";
+  EXPECT_FALSE(fs::Exists(lumiko::HomeManage::HomeFolder())) << "his home in her folder";
+
+  EnterOwnHome(app);
+  EXPECT_EQ(Use<host::BlockEngine>().GetBlockId(his), 0);
+  EXPECT_FALSE(Use<host::GameMode>().IsEditor());
+}
+
+// The brother's home record is answered only after his sister has changed to her account and
+// entered her own home: her home's bar keeps her name.
+TEST_F(LumikoHome, AHomeRecordAnsweredAfterAChangeOfAccountIsNotTheNextOwnersHome) {
+  App& app = PassAgeQuestion(Start(lumiko_.Settings()));
+  SignUpIntoTheHall(app, lumiko_, {1920, 1080}, {kMobileA, kPassword, "小林"});
+  lumiko_.SignUp(kMobileB, kPassword);
+  lumiko_->Sql("UPDATE users SET nickname = '小雨' WHERE mobile = ?", {kMobileB});
+  // The entry's lookup passes; the home bar's own, after it, waits.
+  const local::RequestFilter lookup{"GET", "/house-info/my"};
+  lumiko_->AddFault({.on = lookup, .kind = local::Fault::Kind::Hold, .skip = 1});
+  lumiko_->ClearRequests();
+  EnterOwnHome(app);
+  app.Until([&] { return lumiko_->Requests(lookup).size() >= 2; });
+  ChangeAccountTo(app, kMobileB, kPassword);
+  CloseServerNotice(app);
+  EnterOwnHome(app);
+  app.Until("小雨的家园");
+  lumiko_->ReleaseHeld();
+  app.Advance(3s);
+  EXPECT_EQ(Use<lumiko::HomeSocial>().my_homesocial_info["name"], Value("小雨的家园"));
+  EXPECT_FALSE(app.Shows("小林的家园"));
+  Shots(app, "lumiko-home-record-after-a-change-of-account");
+}
+
 }  // namespace
 }  // namespace tovimar::test

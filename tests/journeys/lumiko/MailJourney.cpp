@@ -11,6 +11,7 @@
 #include "engine/fs/Files.h"
 #include "engine/fs/Zip.h"
 #include "engine/gui/Screen.h"
+#include "engine/net/HttpClient.h"
 #include "host/core/Filters.h"
 #include "host/ui/PageManager.h"
 #include "host/world/CreateNewWorld.h"
@@ -496,6 +497,53 @@ TEST_P(LumikoMailAway, AClaimRefusedAsMadeAlreadyShowsTheMailClaimed) {
   EXPECT_EQ(lumiko_->Sql("SELECT amount FROM wallets WHERE currencyId = 1")[0]["amount"],
             Value(410));
   Shot(app, "claimed-elsewhere");
+}
+
+// A claim still on its way when the child closes the mails and changes account belongs to him:
+// the sister who signs in meanwhile gets neither its pop-up nor its coins, and he finds the mail
+// claimed and the coins in his wallet when he comes back.
+TEST_P(LumikoMailAway, AClaimOnItsWayAtAChangeOfAccountStaysWithWhoMadeIt) {
+  App& app = Started();
+  constexpr char kSister[] = "13900000304";
+  constexpr char kSisterPassword[] = "mail-304";
+  Send("期末考试奖励金币", 1, 0, kCoins, "2026-12-28 12:00:00");
+  lumiko_.SignUp(kSister, kSisterPassword);
+  lumiko_->Sql("UPDATE users SET nickname = '小妹' WHERE mobile = ?", {kSister});
+  lumiko_->Sql(
+      "INSERT INTO wallets(userId, currencyId, amount) SELECT id, 1, "
+      "CASE mobile WHEN ? THEN 360 ELSE 70 END FROM users",
+      {kMobile});
+  EnterHallWithPassword(app, kMobile, kPassword);
+  CloseServerNotice(app);
+  app.Click("ClickEmail");
+  app.UntilPage("Mail");
+  lumiko_->AddFault({.on = {"POST", "/mails/receive"}, .kind = local::Fault::Kind::Hold});
+  app.Click("mail_1");
+  app.Click("receive_one");
+  app.Until([&] { return !lumiko_->Requests({"POST", "/mails/receive"}).empty(); });
+  app.Click("mail_close");
+  app.UntilClosed("Mail");
+
+  ChangeAccountTo(app, kSister, kSisterPassword);
+  DismissServerNotice(app);
+  lumiko_->ReleaseHeld();
+  app.Until([] { return net::PendingRequestCount() == 0; });
+  app.Advance(1s);
+  EXPECT_FALSE(host::FindPage("MailReward"));
+  EXPECT_EQ(Wallet(1), 70);
+  EXPECT_TRUE(Use<lumiko::Mail>().mailList.empty());
+  Shot(app, "sister");
+
+  ChangeAccountTo(app, kMobile, kPassword);
+  DismissServerNotice(app);
+  app.Until([] { return Wallet(1) == 410; });
+  app.Click("ClickEmail");
+  app.UntilPage("Mail");
+  app.Until("当前有0封待处理的邮件");
+  app.Click("mail_1");
+  EXPECT_FALSE(host::FindPage("Mail")->GetValue("can_claim").IsTruthy());
+  EXPECT_TRUE(host::FindPage("Mail")->GetValue("claimed").IsTruthy());
+  Shot(app, "claimed-before");
 }
 
 INSTANTIATE_TEST_SUITE_P(Profiles, LumikoMailAway, kEveryProfile, ProfileName);

@@ -156,6 +156,8 @@ void MainLogin::Show(int index) {
   }
   RequestAppPermissions();
   byHand_ = false;
+  // A fresh try: a quiet retry of an earlier opening does not take its answer.
+  tokenBack_.Stop();
   TryToken(token);
 }
 
@@ -279,6 +281,8 @@ void MainLogin::Refresh(Duration delay) const {
 
 void MainLogin::Close() {
   Utils::SetPlaceholderColour(Utils::kDefaultPlaceholder);
+  // The kept token is tried again only while its sign-in page is open.
+  tokenBack_.Stop();
   if (const auto page = Registered()) page->CloseWindow();
 }
 

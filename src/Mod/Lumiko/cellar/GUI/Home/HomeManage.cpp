@@ -150,7 +150,11 @@ std::string HomeManage::WorldAddress(const Value& data) {
 }
 
 void HomeManage::EnterOwnHome() {
-  api::Send({.url = "/house-info/my"}, [this](const api::Response& response) {
+  // Whose home is asked for: an answer that comes after another account has signed in would put
+  // that home into hers.
+  const std::string asker = OwnerId();
+  api::Send({.url = "/house-info/my"}, [this, asker](const api::Response& response) {
+    if (OwnerId() != asker) return log::Info(kTag, "the home of a former user is not entered");
     if (!response.Succeeded()) {
       LookupFailed(response);
       return Reset();
@@ -183,8 +187,11 @@ void HomeManage::EnterOwnHome() {
                            .localFile = kDownloadFolder,
                            .cachePolicy = "access plus 0 mins",
                            .bAutoDeleteCacheFile = true},
-                          [this](const Result<std::string>& file) {
+                          [this, asker](const Result<std::string>& file) {
                             Use<host::DownloadWorld>().Close();
+                            if (OwnerId() != asker) {
+                              return log::Info(kTag, "the home of a former user is not entered");
+                            }
                             if (!file) return Reset();
                             OnOwnHomeDownloaded(*file);
                           });

@@ -85,17 +85,25 @@ void Finish(const api::Response& response, bool answered, const Toasts& toasts, 
 /// Answered asynchronously; dropped when the controller has gone. An answer that comes after
 /// another user has signed in belongs to the one who asked: it is taken in by nobody and the
 /// caller hears false.
+/// `gone`, when given, is called with `cb` in its place after the refusal is told where the
+/// service says that what was asked for is no longer there to act on (404 or 409).
+using Gone = std::function<void(NewFriendController::Callback cb)>;
+
 void Exchange(const std::weak_ptr<int>& alive, api::RequestConfig config, const Toasts& toasts,
-              Take take, NewFriendController::Callback cb) {
+              Take take, NewFriendController::Callback cb, Gone gone = {}) {
   const std::string url = config.url;
   const auto asker = Use<host::UserRecord>().id;
-  const auto settle = [alive, url, asker, &toasts, take, cb](const api::Response& response,
-                                                             bool answered) {
+  const auto settle = [alive, url, asker, &toasts, take, cb, gone](const api::Response& response,
+                                                                   bool answered) {
     if (alive.expired()) return;
     if (Use<host::UserRecord>().id != asker) {
       log::Info(kTag, "the answer of {} came for the user signed in before", url);
       if (cb) cb(false);
       return;
+    }
+    if (gone && (response.status == 404 || response.status == 409)) {
+      Finish(response, answered, toasts, take, {});
+      return gone(cb);
     }
     Finish(response, answered, toasts, take, cb);
   };
@@ -114,6 +122,23 @@ api::RequestConfig WithBody(std::string method, std::string url, Value body) {
 }
 
 NewLumikoChatChannel& Chat() { return Use<NewLumikoChatChannel>(); }
+
+/// For a row that the service no longer holds (handled, deleted or unblocked already, by a press
+/// whose answer was lost or elsewhere), which would be refused at every press: the lists show what
+/// the service holds instead.
+/// `fetched` runs once the lists have come, before the caller hears.
+Gone FetchTheListsAgain(NewFriendController& controller, std::function<void()> fetched = {}) {
+  return [&controller, fetched](NewFriendController::Callback done) {
+    controller.RequestFriendList([&controller, fetched, done](bool) {
+      controller.RequestBlackList([&controller, fetched, done](bool) {
+        controller.RequestGetApplyList([fetched, done](bool ok) {
+          if (fetched) fetched();
+          if (done) done(ok);
+        });
+      });
+    });
+  };
+}
 
 }  // namespace
 
@@ -181,7 +206,7 @@ void NewFriendController::RequestHandleApply(std::int64_t type, std::int64_t id,
         if (type == NewFriendModel::BLACK) model.AddBlack(*row);
         return true;
       },
-      std::move(cb));
+      std::move(cb), FetchTheListsAgain(*this));
 }
 
 void NewFriendController::RequestHandleAllApply(std::int64_t type, Callback cb) {
@@ -206,7 +231,7 @@ void NewFriendController::RequestDeleteFriend(const FriendRow& row, Callback cb)
         Chat().RemovePrivate(row.friend_id);
         return true;
       },
-      std::move(cb));
+      std::move(cb), FetchTheListsAgain(*this));
 }
 
 void NewFriendController::RequestAddBlack(const FriendRow& row, Callback cb) {
@@ -229,7 +254,12 @@ void NewFriendController::RequestDeleteBlack(const FriendRow& row, Callback cb) 
         Chat().UpdateFriendInfo(row.friend_id, 0);
         return true;
       },
-      std::move(cb));
+      std::move(cb),
+      // The chat server hears of an unblock that the service made while its answer was lost.
+      FetchTheListsAgain(*this, [row] {
+        if (!Use<NewFriendModel>().HasBlack(Value(row.friend_id)))
+          Chat().UpdateFriendInfo(row.friend_id, 0);
+      }));
 }
 
 void NewFriendController::RequestAddBlackByUserid(std::int64_t userId, Callback cb) {
