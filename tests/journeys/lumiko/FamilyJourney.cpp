@@ -5,8 +5,8 @@
 #include <fmt/format.h>
 
 #include "Mod/DivivurOravEroruvAra/Core/Client/GeneralGameClient.h"
-#include "Mod/Lumiko/cellar/Common/TouchMiniButtons/Main.h"
 #include "Mod/Lumiko/api/BaseRequest.h"
+#include "Mod/Lumiko/cellar/Common/TouchMiniButtons/Main.h"
 #include "Mod/Lumiko/cellar/GUI/Guild/SchoolGroup.h"
 #include "Mod/Lumiko/chat/newchat/NewLumikoChatChannel.h"
 #include "Mod/Lumiko/service/LumikoService/Session.h"
@@ -20,8 +20,8 @@
 #include "host/entities/EntityManager.h"
 #include "host/online/UserRecord.h"
 #include "host/ui/PageManager.h"
-#include "tests/journeys/lumiko/AgeQuestion.h"
 #include "host/world/Game.h"
+#include "tests/journeys/lumiko/AgeQuestion.h"
 #include "tests/journeys/lumiko/Hall.h"
 #include "tests/journeys/lumiko/OnlineJourney.h"
 #include "tests/journeys/lumiko/SignedIn.h"

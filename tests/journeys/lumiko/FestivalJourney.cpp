@@ -333,8 +333,9 @@ TEST_P(LumikoFestival, AHomeWhoseUploadTheServiceDroppedAfterAnEntryReachesItOnc
   });
   app.Until([&] {
     return !lumiko_
-                ->Sql("SELECT h.id FROM houses h JOIN users u ON u.id = h.userId "
-                      "WHERE u.mobile = '13900002226' AND h.fileId IS NOT NULL")
+                ->Sql(
+                    "SELECT h.id FROM houses h JOIN users u ON u.id = h.userId "
+                    "WHERE u.mobile = '13900002226' AND h.fileId IS NOT NULL")
                 .empty();
   });
 
