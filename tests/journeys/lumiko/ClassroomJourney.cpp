@@ -1118,6 +1118,26 @@ TEST_F(LumikoClassroom, OnAndroidTheVideoJoinsMutesShrinksForTheEditorAndLeavesF
   PlayUntil(*pupil.app,
             [&] { return std::ranges::count(pupil.app->notices, "已改为全员语音模式") == 1; });
   PlayUntil(*pupil.app, [&] { return has("cancelMuteAudio") > lifted; });
+  // 全员禁言 silences him with the class: his own button opens nothing then either, until
+  // 全员语音 lets the class speak again.
+  pupil.app->Activate();
+  const auto classMuted = has("openMuteAudio");
+  teacher.app->Activate();
+  teacher.app->Click("change_voice");
+  PlayUntil(*pupil.app, [&] { return has("openMuteAudio") > classMuted; });
+  EXPECT_THAT(pupil.app->notices, Contains("已改为全员禁言模式"));
+  pupil.app->Activate();
+  const auto openedUnderClassMute = has("cancelMuteAudio");
+  pupil.app->Click("my_mic");
+  PlayUntil(*pupil.app, [&] { return std::ranges::count(pupil.app->notices, "你已被禁言") == 3; });
+  pupil.app->Advance(300ms);
+  EXPECT_THAT(pupil.app->notices, Not(Contains("已开启语音模式")));
+  EXPECT_EQ(has("cancelMuteAudio"), openedUnderClassMute);
+  teacher.app->Activate();
+  teacher.app->Click("change_voice");
+  PlayUntil(*pupil.app,
+            [&] { return std::ranges::count(pupil.app->notices, "已改为全员语音模式") == 2; });
+  PlayUntil(*pupil.app, [&] { return has("cancelMuteAudio") > openedUnderClassMute; });
 
   // The teacher, who is in no list of students, opens his own microphone and closes it again.
   teacher.app->Activate();

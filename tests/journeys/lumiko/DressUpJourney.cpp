@@ -42,7 +42,7 @@ class LumikoDressUp : public Journey, public testing::WithParamInterface<Profile
 
 // Every option of both filters can be picked over the skins beneath it, the description and the
 // pages answer, and a series picked while the service is away says that its skins did not come
-// and shows them once it is back.
+// and shows no page count, and shows them once it is back.
 TEST_P(LumikoDressUp, EveryFilterAndPageAnswersAndASeriesPickedWhileTheServiceIsAwayComesBack) {
   App& app = InTheHall();
   app.Click("ClickChange");
@@ -84,6 +84,7 @@ TEST_P(LumikoDressUp, EveryFilterAndPageAnswersAndASeriesPickedWhileTheServiceIs
   app.Click("gender_toggle");
   app.Click("gender_3");
   app.Until("装扮暂时获取不到，请稍后再试");
+  EXPECT_FALSE(app.Shows("1/1")) << "a page count of skins that did not come";
   Shot(app, "skins-series-away");
   lumiko_.Restart();
   app.Click("gender_toggle");
@@ -103,6 +104,7 @@ TEST_P(LumikoDressUp, APageOfSkinsThatDidNotComeComesOnceTheServiceIsBack) {
   lumiko_.Stop();
   app.Click("page_next");
   app.Until("装扮暂时获取不到，请稍后再试");
+  EXPECT_FALSE(app.Shows("1/2")) << "a page count of skins that did not come";
   lumiko_.Restart();
   app.Until([&] {
     app.Advance(1s);

@@ -1228,5 +1228,29 @@ TEST_F(LumikoHome, AnEntryAnsweredAfterAChangeOfAccountLeadsNobodyIntoTheFormerO
   EXPECT_FALSE(Use<host::GameMode>().IsEditor());
 }
 
+// The brother's home record is answered only after his sister has changed to her account and
+// entered her own home: her home's bar keeps her name.
+TEST_F(LumikoHome, AHomeRecordAnsweredAfterAChangeOfAccountIsNotTheNextOwnersHome) {
+  App& app = PassAgeQuestion(Start(lumiko_.Settings()));
+  SignUpIntoTheHall(app, lumiko_, {1920, 1080}, {kMobileA, kPassword, "小林"});
+  lumiko_.SignUp(kMobileB, kPassword);
+  lumiko_->Sql("UPDATE users SET nickname = '小雨' WHERE mobile = ?", {kMobileB});
+  // The entry's lookup passes; the home bar's own, after it, waits.
+  const local::RequestFilter lookup{"GET", "/house-info/my"};
+  lumiko_->AddFault({.on = lookup, .kind = local::Fault::Kind::Hold, .skip = 1});
+  lumiko_->ClearRequests();
+  EnterOwnHome(app);
+  app.Until([&] { return lumiko_->Requests(lookup).size() >= 2; });
+  ChangeAccountTo(app, kMobileB, kPassword);
+  CloseServerNotice(app);
+  EnterOwnHome(app);
+  app.Until("小雨的家园");
+  lumiko_->ReleaseHeld();
+  app.Advance(3s);
+  EXPECT_EQ(Use<lumiko::HomeSocial>().my_homesocial_info["name"], Value("小雨的家园"));
+  EXPECT_FALSE(app.Shows("小林的家园"));
+  Shots(app, "lumiko-home-record-after-a-change-of-account");
+}
+
 }  // namespace
 }  // namespace tovimar::test

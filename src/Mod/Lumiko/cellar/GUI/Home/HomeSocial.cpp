@@ -259,19 +259,22 @@ void HomeSocial::GetMyHomesocialInfo() {
   ForgetCover();
   HomeSocialZoonInit();
   ShowShortcuts(true);
-  api::Send({.url = "/house-info/my"}, [this](const api::Response& response) {
-    if (!response.Succeeded()) return Failed(response);
-    // Nor is the own home's, once another home has been entered.
-    if (!Use<HomeManage>().IsMyHome()) return;
-    const Value& data = response.data["data"];
-    my_homesocial_info = data;
-    OnHomeRecord(data, true);
-    if (!TakeCover(data["cover_file"])) ForgetCover();
-    if (data["status"].ToInteger() != 1 && !data["ban_text"].TextOr().empty()) {
-      ShowHomesocialTips(Record{{"content", data["ban_text"]}, {"need_click", true}});
-    }
-    RefreshHud();
-  });
+  // Nor is the home of an account that has signed out before the answer came.
+  api::Send({.url = "/house-info/my"},
+            [this, asker = SignedInUser()](const api::Response& response) {
+              if (SignedInUser() != asker) return;
+              if (!response.Succeeded()) return Failed(response);
+              // Nor is the own home's, once another home has been entered.
+              if (!Use<HomeManage>().IsMyHome()) return;
+              const Value& data = response.data["data"];
+              my_homesocial_info = data;
+              OnHomeRecord(data, true);
+              if (!TakeCover(data["cover_file"])) ForgetCover();
+              if (data["status"].ToInteger() != 1 && !data["ban_text"].TextOr().empty()) {
+                ShowHomesocialTips(Record{{"content", data["ban_text"]}, {"need_click", true}});
+              }
+              RefreshHud();
+            });
 }
 
 bool HomeSocial::TakeCover(const Value& cover) {

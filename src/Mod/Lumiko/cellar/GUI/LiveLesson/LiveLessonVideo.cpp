@@ -29,6 +29,10 @@ struct Video {
   State state;
   bool unmuted = false;
   bool cameraOn = false;
+  /// The teacher silenced the whole class (全员禁言, or the room's saved voice mode "0"): a
+  /// student's own switch opens nothing until the class, or he alone, may speak again. Unlike a
+  /// room that was never switched, whose students open their own microphones.
+  bool classMuted = false;
   Timer videoCloseTimer;
   /// Ends at every leave, so that a late answer of the room just left joins nothing.
   Lifetime session;
@@ -90,6 +94,13 @@ std::string ScreenX(double v, bool horizontal) {
 bool AllThreeAllow(const LiveLessonBasic::LiveLessonStudent& student) {
   return Self().state.voiceAllFlag && !LiveLessonBasic::IsNumberZero(student.voice) &&
          student.voiceSelf == true;
+}
+
+/// Whether the teacher keeps this student from speaking: muted alone, or with the class and not
+/// let speak again alone since.
+bool Silenced(const LiveLessonBasic::LiveLessonStudent& student) {
+  if (LiveLessonBasic::IsNumberZero(student.voice)) return true;
+  return Self().classMuted && !(student.voice.IsNumber() && student.voice.AsNumber() == 1.0);
 }
 
 /// Runs `apply` on the own record of the rebuilt list; false when the user is not listed.
@@ -175,6 +186,7 @@ void Init() {
   state.videoStatus = false;
   state.videoOpenFlag = false;
   state.bg = std::string(kWaiting);
+  Self().classMuted = false;
 }
 
 void GetVideoInfo() {
@@ -302,10 +314,12 @@ void ChangeVoice(int type) {
   State& state = Self().state;
   if (type == 1) {
     state.voiceAllFlag = true;
+    Self().classMuted = false;
     Toast(host::L("已改为全员语音模式"), "0 255 0");
     UnmuteIfOwnSwitchOn();
   } else {
     state.voiceAllFlag = false;
+    Self().classMuted = true;
     Toast(host::L("已改为全员禁言模式"), "0 255 0");
     ChangeMuteAudio(1);
   }
@@ -320,9 +334,9 @@ void ChangeVoiceSelf(int type, const Value& userid) {
   LiveLessonBasic::LiveLessonStudent* student = LiveLessonBasic::FindStudent(userid);
   if (IsOwn(userid)) {
     if (type == 1) {
-      // The student's own switch opens no microphone that the teacher closed, and says so: it
-      // opens when the teacher lets him speak again.
-      if (student && LiveLessonBasic::IsNumberZero(student->voice)) {
+      // The student's own switch opens no microphone that the teacher closed, alone or with the
+      // class, and says so: it opens when the teacher lets him speak again.
+      if (student && Silenced(*student)) {
         Toast(host::L("你已被禁言"), "255 0 0");
       } else {
         Toast(host::L("已开启语音模式"), "0 255 0");
@@ -334,7 +348,7 @@ void ChangeVoiceSelf(int type, const Value& userid) {
     }
   }
   if (student) {
-    if (type == 1 && student->voice.IsNil()) student->voice = true;
+    if (type == 1 && student->voice.IsNil() && !Silenced(*student)) student->voice = true;
     student->voiceSelf = type == 1;
     student->speak = false;
   }
@@ -456,7 +470,11 @@ void OnReply(std::string_view name, std::string_view payload) {
 }
 
 bool VoiceAllFlag() { return Self().state.voiceAllFlag; }
-void SetVoiceAllFlag(bool on) { Self().state.voiceAllFlag = on; }
+void SetVoiceAllFlag(bool on) {
+  Self().state.voiceAllFlag = on;
+  // Only the teacher's switch saves the mode: "0" is his 全员禁言.
+  Self().classMuted = !on;
+}
 bool IsUnmuted() { return Self().unmuted; }
 bool IsCameraOn() { return Self().cameraOn; }
 

@@ -62,6 +62,7 @@ void OnCodeBlockOpen(const Value& editor);
 void OnReply(std::string_view name, std::string_view payload);
 
 bool VoiceAllFlag();
+/// The room's saved all-voice mode; off is the teacher's 全员禁言, which silences the class.
 void SetVoiceAllFlag(bool on);
 /// Whether the own microphone was last opened (only meaningful with the plug-in).
 bool IsUnmuted();

@@ -123,6 +123,23 @@ api::RequestConfig WithBody(std::string method, std::string url, Value body) {
 
 NewLumikoChatChannel& Chat() { return Use<NewLumikoChatChannel>(); }
 
+/// For a row that the service no longer holds (handled, deleted or unblocked already, by a press
+/// whose answer was lost or elsewhere), which would be refused at every press: the lists show what
+/// the service holds instead.
+/// `fetched` runs once the lists have come, before the caller hears.
+Gone FetchTheListsAgain(NewFriendController& controller, std::function<void()> fetched = {}) {
+  return [&controller, fetched](NewFriendController::Callback done) {
+    controller.RequestFriendList([&controller, fetched, done](bool) {
+      controller.RequestBlackList([&controller, fetched, done](bool) {
+        controller.RequestGetApplyList([fetched, done](bool ok) {
+          if (fetched) fetched();
+          if (done) done(ok);
+        });
+      });
+    });
+  };
+}
+
 }  // namespace
 
 void NewFriendController::RequestFriendList(Callback cb) {
@@ -189,14 +206,7 @@ void NewFriendController::RequestHandleApply(std::int64_t type, std::int64_t id,
         if (type == NewFriendModel::BLACK) model.AddBlack(*row);
         return true;
       },
-      std::move(cb),
-      // An application handled already (by a press whose answer was lost, or elsewhere) would be
-      // refused at every press: the lists show what the service holds instead.
-      [this](Callback done) {
-        RequestFriendList([this, done](bool) {
-          RequestBlackList([this, done](bool) { RequestGetApplyList(done); });
-        });
-      });
+      std::move(cb), FetchTheListsAgain(*this));
 }
 
 void NewFriendController::RequestHandleAllApply(std::int64_t type, Callback cb) {
@@ -221,7 +231,7 @@ void NewFriendController::RequestDeleteFriend(const FriendRow& row, Callback cb)
         Chat().RemovePrivate(row.friend_id);
         return true;
       },
-      std::move(cb));
+      std::move(cb), FetchTheListsAgain(*this));
 }
 
 void NewFriendController::RequestAddBlack(const FriendRow& row, Callback cb) {
@@ -244,7 +254,12 @@ void NewFriendController::RequestDeleteBlack(const FriendRow& row, Callback cb) 
         Chat().UpdateFriendInfo(row.friend_id, 0);
         return true;
       },
-      std::move(cb));
+      std::move(cb),
+      // The chat server hears of an unblock that the service made while its answer was lost.
+      FetchTheListsAgain(*this, [row] {
+        if (!Use<NewFriendModel>().HasBlack(Value(row.friend_id)))
+          Chat().UpdateFriendInfo(row.friend_id, 0);
+      }));
 }
 
 void NewFriendController::RequestAddBlackByUserid(std::int64_t userId, Callback cb) {

@@ -126,6 +126,7 @@ void Skin::StaticInit() {
   unlock_item = Value();
   item_list.clear();
   items_pagination = Record{};
+  listCame_ = false;
   search_params = Record{};
   show_description = false;
   selected_gender = Value();
@@ -190,6 +191,7 @@ void Skin::Choose(std::string_view key, const Value& chosen) {
   // The pages of the list before are not this one's: 下一页 pressed before its list comes would
   // ask for a page that it may not have.
   items_pagination = Record{};
+  listCame_ = false;
   GetSkinItems(search_params, true);
   RefreshPage();
 }
@@ -201,6 +203,14 @@ void Skin::Turn(std::int64_t by) {
   if (next < 1 || next > last) return;
   search_params.Set("page", next);
   GetSkinItems(search_params, true);
+}
+
+std::string Skin::PageText() const {
+  // No count before a list of the chosen filter comes, nor while the grid says that it did not:
+  // the pages of the list before are not this one's.
+  if (!listCame_ || listMissing_) return {};
+  return fmt::format("{}/{}", items_pagination["current_page"].ToInteger().value_or(1),
+                     items_pagination["last_page"].ToInteger().value_or(1));
 }
 
 void Skin::Fill(host::Page& page) const {
@@ -245,8 +255,7 @@ void Skin::Fill(host::Page& page) const {
        }()},
       {"gender_open", isGenderListShow},
       {"owner_open", isOwnerListShow},
-      {"page_text", fmt::format("{}/{}", items_pagination["current_page"].ToInteger().value_or(1),
-                                items_pagination["last_page"].ToInteger().value_or(1))},
+      {"page_text", PageText()},
       {"menu_title", host::L(kMenu.title)},
       {"tab_title", host::L(kMenu.tab.title)},
   });
@@ -320,6 +329,7 @@ void Skin::GetSkinItems(const Value& params, bool clear) {
               if (!unlock_item.IsNil() && item["id"] == unlock_item["id"]) unlock_item = item;
             }
             listMissing_ = !data.IsList();
+            listCame_ = true;
             ShowLoaded();
             requestLock = false;
           },

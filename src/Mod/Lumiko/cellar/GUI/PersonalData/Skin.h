@@ -92,6 +92,8 @@ class Skin {
 
  private:
   void Fill(host::Page& page) const;
+  /// "current/last" of the list shown; empty until a list of the chosen filter comes.
+  std::string PageText() const;
   void FillConfirm(host::Page& page) const;
   void Choose(std::string_view key, const Value& id);
   void Turn(std::int64_t by);
@@ -106,6 +108,8 @@ class Skin {
   std::uint64_t listTicket_ = 0;
   /// Whether the last list asked for did not come.
   bool listMissing_ = false;
+  /// Whether a list of the chosen filter has come: the counter shows its pages.
+  bool listCame_ = false;
   /// A filter or page was chosen while a list was on its way: that list is not shown, and the
   /// chosen one is asked for once it answers.
   bool askAgain_ = false;
