@@ -1235,9 +1235,8 @@ TEST_F(LumikoHome, AnEntryAnsweredAfterAChangeOfAccountLeadsNobodyIntoTheFormerO
     app.Advance(10s);
     EXPECT_EQ(Use<host::WorldCommon>().GetWorldDirectory(), hall) << "still in the hall";
     EXPECT_FALSE(fs::Exists(lumiko::HomeManage::HomeFolder())) << "his home in her folder";
-    if (std::string_view(each.held) == "its record") {
-      EXPECT_FALSE(Use<lumiko::SystemLumiko>().loadedHouse) << "his home taken for hers";
-    }
+    EXPECT_FALSE(Use<lumiko::SystemLumiko>().isHome) << "the hall taken for her home";
+    EXPECT_FALSE(Use<lumiko::SystemLumiko>().loadedHouse) << "his home taken for hers";
   }
 
   EnterOwnHome(app);
