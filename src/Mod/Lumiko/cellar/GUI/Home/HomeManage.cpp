@@ -126,6 +126,7 @@ bool HomeManage::GetHomeWorld(std::optional<std::int64_t> houseId) {
   if (lumiko.isLoadingHome || lumiko.isLoadingUserHome) return false;
   const std::optional<std::int64_t> mine = GetMineHouseId();
   currHouseId_ = houseId ? houseId : mine;
+  loadingFor_ = OwnerId();
   if (!houseId || currHouseId_ == mine) {
     lumiko.isLoadingHome = true;
     EnterOwnHome();
@@ -329,6 +330,13 @@ void HomeManage::EnterOtherHome() {
 
 void HomeManage::OnWorldLoaded() {
   SystemLumiko& lumiko = Use<SystemLumiko>();
+  // A home set off for before another account signed in: the world that loads now (her hall) is
+  // no home, and the home's answer is dropped when it comes.
+  if ((lumiko.isLoadingHome || lumiko.isLoadingUserHome) && loadingFor_ != OwnerId()) {
+    log::Info(kTag, "the home of a former user is not this world");
+    Reset();
+    lumiko.loadedHouse.reset();
+  }
   if (lumiko.isLoadingHome) {
     GetTasksStatus();
     lumiko.isHome = true;

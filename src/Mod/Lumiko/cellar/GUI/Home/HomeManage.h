@@ -171,6 +171,8 @@ class HomeManage {
   Value houseOptions_;
   /// Whose `mineHouseId_` is.
   std::string owner_;
+  /// Who set off for the home on its way: the world that loads under another account is not it.
+  std::string loadingFor_;
   bool connected_ = false;
   /// Uploads of an archive on their way; a resend waits for them, which answer for the note.
   /// Shared with them: the network may drop an upload's answer after this object is gone.
