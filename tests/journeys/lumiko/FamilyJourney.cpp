@@ -452,19 +452,7 @@ TEST_P(LumikoFamilyRoads, AFamilyMadeIsThePupilsAtTheNextStartAlsoWithTheService
   app.Until("家族创建成功！");
   app.Until([] { return Wallet(2) == 100; });
 
-  app.Stop();
-  lumiko_.Stop();
-  app.Restart();
-  Use<gui::Screen>().Resize({GetParam().width, GetParam().height});
-  app.Until([&] {
-    app.Advance(1s);
-    return host::FindPage("MainLogin") != nullptr;
-  });
-  lumiko_.Restart();
-  app.Until([&] {
-    app.Advance(1s);
-    return host::FindPage("StartLearning") != nullptr;
-  });
+  StartAgainWithTheServiceLate(app, lumiko_, {GetParam().width, GetParam().height});
   app.Click("start_learning");
   app.Until([] { return Use<host::Game>().IsStarted(); });
   CloseServerNotice(app);

@@ -352,19 +352,7 @@ TEST_P(LumikoMailAway, ClaimedAndDeletedMailsAreAsTheServiceHoldsThemAtTheNextSt
   app.Click("mail_close");
   app.UntilClosed("Mail");
 
-  app.Stop();
-  lumiko_.Stop();
-  app.Restart();
-  Use<gui::Screen>().Resize({GetParam().width, GetParam().height});
-  app.Until([&] {
-    app.Advance(1s);
-    return host::FindPage("MainLogin") != nullptr;
-  });
-  lumiko_.Restart();
-  app.Until([&] {
-    app.Advance(1s);
-    return host::FindPage("StartLearning") != nullptr;
-  });
+  StartAgainWithTheServiceLate(app, lumiko_, {GetParam().width, GetParam().height});
   app.Click("start_learning");
   app.Until([] { return Use<host::Game>().IsStarted(); });
   CloseServerNotice(app);

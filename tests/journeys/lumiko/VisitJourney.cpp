@@ -177,19 +177,7 @@ TEST_P(LumikoVisit, AVisitCountedIsOnTheHomesBarAndTheNextStartsVisitCountsOnFro
   app.Until([&] { return visits() == 1; });
   app.Until("访客 1");
 
-  app.Stop();
-  lumiko_.Stop();
-  app.Restart();
-  Use<gui::Screen>().Resize({GetParam().width, GetParam().height});
-  app.Until([&] {
-    app.Advance(1s);
-    return host::FindPage("MainLogin") != nullptr;
-  });
-  lumiko_.Restart();
-  app.Until([&] {
-    app.Advance(1s);
-    return host::FindPage("StartLearning") != nullptr;
-  });
+  StartAgainWithTheServiceLate(app, lumiko_, {GetParam().width, GetParam().height});
   app.Click("start_learning");
   app.Until(InTheHall);
   CloseServerNotice(app);
