@@ -357,8 +357,10 @@ namespace {
 class LumikoStartNotice : public Journey, public testing::WithParamInterface<Profile> {
  protected:
   /// Each notice as it comes into sight while the clock runs on for `span`, in turn: one that
-  /// takes the place of another within the same step is the only one seen.
-  static std::vector<std::string> SeenFor(App& app, std::chrono::seconds span) {
+  /// takes the place of another within the same step is the only one seen. The screen is
+  /// photographed as `shot` when the first comes.
+  static std::vector<std::string> SeenFor(App& app, std::chrono::seconds span,
+                                          const std::string& shot) {
     std::vector<std::string> seen;
     std::vector<std::string> before;
     for (auto ran = std::chrono::milliseconds(0); ran < span; ran += kStep) {
@@ -366,7 +368,9 @@ class LumikoStartNotice : public Journey, public testing::WithParamInterface<Pro
       std::vector<std::string> now;
       for (const host::Notice& notice : Use<host::Notices>().Shown()) now.push_back(notice.text);
       for (const std::string& text : now) {
-        if (std::ranges::find(before, text) == before.end()) seen.push_back(text);
+        if (std::ranges::find(before, text) != before.end()) continue;
+        if (seen.empty()) app.Shot(shot);
+        seen.push_back(text);
       }
       before = std::move(now);
     }
@@ -428,10 +432,11 @@ TEST_P(LumikoStartNotice, TheServiceAwayAtTheStartOrAtStartLearningIsToldOnce) {
   for (const Road& road : roads) {
     SCOPED_TRACE(road.shot);
     road.take(app);
-    const std::vector<std::string> seen = SeenFor(app, std::chrono::seconds(40));
+    const std::vector<std::string> seen = SeenFor(
+        app, std::chrono::seconds(40),
+        std::string("lumiko-start-notice-") + road.shot + "-" + profile.name);
     EXPECT_EQ(seen, std::vector<std::string>{road.told});
     EXPECT_TRUE(host::FindPage(road.page) != nullptr);
-    app.Shot(std::string("lumiko-start-notice-") + road.shot + "-" + profile.name);
     lumiko_.Restart();
   }
 }

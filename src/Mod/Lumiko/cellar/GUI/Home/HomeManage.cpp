@@ -122,10 +122,12 @@ std::optional<std::int64_t> HomeManage::GetMineHouseId() {
 std::string HomeManage::HomeFolder() { return fmt::format("{}{}Home/", kHomesFolder, UserId()); }
 
 bool HomeManage::GetHomeWorld(std::optional<std::int64_t> houseId) {
+  DropFormerUsersEntry();
   SystemLumiko& lumiko = Use<SystemLumiko>();
   if (lumiko.isLoadingHome || lumiko.isLoadingUserHome) return false;
   const std::optional<std::int64_t> mine = GetMineHouseId();
   currHouseId_ = houseId ? houseId : mine;
+  enterer_ = OwnerId();
   if (!houseId || currHouseId_ == mine) {
     lumiko.isLoadingHome = true;
     EnterOwnHome();
@@ -134,6 +136,14 @@ bool HomeManage::GetHomeWorld(std::optional<std::int64_t> houseId) {
     EnterOtherHome();
   }
   return true;
+}
+
+void HomeManage::DropFormerUsersEntry() {
+  const SystemLumiko& lumiko = Use<SystemLumiko>();
+  if (!lumiko.isLoadingHome && !lumiko.isLoadingUserHome) return;
+  if (enterer_ == OwnerId()) return;
+  log::Info(kTag, "the home that a former user set off for is entered by no one");
+  Reset();
 }
 
 void HomeManage::Reset() {
@@ -298,9 +308,12 @@ std::optional<std::string> HomeManage::UnZipWorldFile(const std::string& worldZi
 }
 
 void HomeManage::EnterOtherHome() {
+  // Who visits: an answer that comes after another account has signed in would lead her there.
+  const std::string asker = OwnerId();
   api::Send({.url = "/house-info/other",
              .query = Record{{"user_house_id", fmt::format("{}", currHouseId_.value_or(0))}}},
-            [this](const api::Response& response) {
+            [this, asker](const api::Response& response) {
+              if (OwnerId() != asker) return log::Info(kTag, "a former user's visit goes nowhere");
               if (!response.Succeeded()) {
                 LookupFailed(response);
                 return Reset();
@@ -315,8 +328,12 @@ void HomeManage::EnterOtherHome() {
               Use<host::DownloadWorld>().ShowPage(address);
               host::InternetLoadWorld::LoadWorld(
                   *world, host::RefreshMode::Auto,
-                  [this](bool succeeded, const std::string& localPath) {
+                  [this, asker](bool succeeded, const std::string& localPath) {
                     Use<host::DownloadWorld>().Close();
+                    if (OwnerId() != asker) {
+                      log::Info(kTag, "a former user's visit goes nowhere");
+                      return true;
+                    }
                     if (!succeeded) {
                       Reset();
                     } else {
@@ -328,6 +345,7 @@ void HomeManage::EnterOtherHome() {
 }
 
 void HomeManage::OnWorldLoaded() {
+  DropFormerUsersEntry();
   SystemLumiko& lumiko = Use<SystemLumiko>();
   if (lumiko.isLoadingHome) {
     GetTasksStatus();
@@ -349,6 +367,7 @@ void HomeManage::OnWorldLoaded() {
 }
 
 void HomeManage::OnWorldUnloaded() {
+  DropFormerUsersEntry();
   SystemLumiko& lumiko = Use<SystemLumiko>();
   // Whatever road leaves the own home, what was built stays. Entering it again has kept the
   // work already, and its folder is the new one now.
