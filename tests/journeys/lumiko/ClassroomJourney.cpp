@@ -493,6 +493,33 @@ TEST_F(LumikoClassroom, TheTeachersPagesGoWithTheRoomHeLeaves) {
     PlayUntil(*pupil.app, [] { return InTheHall(); });
   }
 }
+// A pupil who leaves by the menu with his result open takes it along: it does not stand over the
+// hall.
+TEST_F(LumikoClassroom, ThePupilsResultGoesWithTheRoomHeLeaves) {
+  StartServer();
+  Member teacher = Join({.mobile = "13900000268", .nickname = "蒋老师"}, true);
+  Member pupil = Join({.mobile = "13900000269", .nickname = "小丙"}, false);
+  TogetherInRoom(teacher, pupil, "900079");
+  teacher.app->Activate();
+  teacher.app->Click("teach_tool_5");
+  teacher.app->UntilPage("LiveLesson_tipboard");
+  teacher.app->Click("roominfo_settlement");
+  teacher.app->UntilPage("LiveLessonTeacherSettlement");
+  teacher.app->Until("小丙");
+  teacher.app->Click("commit");
+  teacher.app->Until("课程结算成功");
+  PlayUntil(*pupil.app, [] { return host::FindPage("LiveLessonStudentSettlement") != nullptr; });
+  App& app = pupil.app->Activate();
+  app.Key("Escape");
+  if (!host::FindPage("EscFramePage")) app.Key("Escape");
+  app.UntilPage("EscFramePage");
+  ASSERT_NE(host::FindPage("LiveLessonStudentSettlement"), nullptr) << "left by another road";
+  app.Click("exitWorld");
+  PlayUntil(app, [] { return InTheHall(); });
+  app.Advance(1s);
+  EXPECT_EQ(host::FindPage("LiveLessonStudentSettlement"), nullptr);
+}
+
 // The full chat window that a pupil has open in the room stays whole beside the hall's HUD when
 // the teacher sends him back there.
 TEST_F(LumikoClassroom, TheFullChatOpenInTheRoomFitsTheHallWhenThePupilIsSentBack) {

@@ -3,6 +3,7 @@
 #include "Mod/Lumiko/api/BaseRequest.h"
 #include "Mod/Lumiko/cellar/Common/TouchMiniButtons/Main.h"
 #include "Mod/Lumiko/cellar/Common/TouchMiniButtons/TaskSystem/TaskSystem.h"
+#include "Mod/Lumiko/cellar/GUI/TaskSettlement/TaskSettlement.h"
 #include "Mod/Lumiko/service/LumikoService/Session.h"
 #include "Mod/Lumiko/store/SystemLumiko.h"
 #include "engine/gui/Screen.h"
@@ -895,6 +896,28 @@ TEST_P(LumikoCoursesAway, TheProgressOfACoursesWorldStandsOverTheCatalogue) {
   lumiko_.Restart();
   app.Click(fmt::format("course_{}", kCourse));
   app.Until(InCourse);
+}
+
+// A course's totals come a moment after its end: a child who changes account meanwhile leaves
+// them behind, and neither the sign-in page nor the next child's course shows them.
+TEST_P(LumikoCoursesAway, TheTotalsOfACourseEndedJustBeforeAChangeOfAccountStayBehind) {
+  App& app = SignedInAtTheHall();
+  app.Command(fmt::format("/connectLumiko {}", kCourseWorld));
+  app.Until(InCourse);
+  CloseServerNotice(app);
+  app.Command("/goto 20 5 20");
+  Run(app, R"(
+    awardUser(1)
+    setLearnRecords(2, 5, 5))");
+  app.Until("您获得了10澜苔经验");
+  ASSERT_FALSE(host::FindPage("TaskSettlement"));
+  app.Key("Escape");
+  app.UntilPage("EscFramePage");
+  app.Click("changeAccount");
+  app.UntilPage("MainLogin");
+  app.Advance(4s);
+  EXPECT_FALSE(host::FindPage("TaskSettlement"));
+  EXPECT_FALSE(Use<lumiko::TaskSettlement>().allAward.has_value());
 }
 
 INSTANTIATE_TEST_SUITE_P(Profiles, LumikoCoursesAway, kEveryProfile, ProfileName);

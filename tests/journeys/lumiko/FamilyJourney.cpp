@@ -6,6 +6,7 @@
 
 #include "Mod/DivivurOravEroruvAra/Core/Client/GeneralGameClient.h"
 #include "Mod/Lumiko/api/BaseRequest.h"
+#include "Mod/Lumiko/cellar/Common/TouchMiniButtons/Main.h"
 #include "Mod/Lumiko/cellar/GUI/Guild/SchoolGroup.h"
 #include "Mod/Lumiko/chat/newchat/NewLumikoChatChannel.h"
 #include "Mod/Lumiko/service/LumikoService/Session.h"
@@ -19,6 +20,7 @@
 #include "host/entities/EntityManager.h"
 #include "host/online/UserRecord.h"
 #include "host/ui/PageManager.h"
+#include "host/world/Game.h"
 #include "tests/journeys/lumiko/AgeQuestion.h"
 #include "tests/journeys/lumiko/Hall.h"
 #include "tests/journeys/lumiko/OnlineJourney.h"
@@ -426,6 +428,48 @@ TEST_P(LumikoFamilyRoads, AFamilyIsPaidForOnceTheChildSaysYes) {
   app.Until("你已经提交过学校信息，我们会尽快回复您！");
   EXPECT_EQ(lumiko_->Requests(registrations).size(), 3u);
   EXPECT_TRUE(lumiko_->Sql("SELECT * FROM schools WHERE name = '朝阳第二小学'").empty());
+}
+
+// The family made and paid for is the pupil's at the next start, which finds the service away at
+// first: once it is back, the money bar shows what the service left, the family page shows the
+// family, and the school page offers no school of it to leave.
+TEST_P(LumikoFamilyRoads, AFamilyMadeIsThePupilsAtTheNextStartAlsoWithTheServiceLate) {
+  App& app = PassAgeQuestion(Start(ClientSettings(lumiko_, GetParam().touch)));
+  Use<gui::Screen>().Resize({GetParam().width, GetParam().height});
+  PublishHall(lumiko_);
+  lumiko_.SignUp("13900002239", "family-31");
+  lumiko_->Sql("UPDATE users SET nickname = '小星' WHERE mobile = '13900002239'");
+  Vouchers("13900002239", 600);
+  EnterHallWithPassword(app, "13900002239", "family-31");
+  CloseServerNotice(app);
+  OpenFamily(app);
+  app.Click("show_register");
+  app.UntilPage("GuildRegister");
+  app.Type("register_name", "星星");
+  app.Click("register_submit");
+  app.UntilPage("AlertWindow");
+  app.Click("confirm");
+  app.Until("家族创建成功！");
+  app.Until([] { return Wallet(2) == 100; });
+
+  StartAgainWithTheServiceLate(app, lumiko_, {GetParam().width, GetParam().height});
+  app.Click("start_learning");
+  app.Until([] { return Use<host::Game>().IsStarted(); });
+  CloseServerNotice(app);
+  app.Until([] { return Use<lumiko::MainUIButtons>().IsMoneyBarOpen(); });
+  const auto bar = Use<lumiko::MainUIButtons>().PageOf(lumiko::MainUIButtons::Window::money_window);
+  ASSERT_TRUE(bar);
+  EXPECT_EQ(bar->GetValue("vouchers"), Value(100));
+  OpenFamily(app);
+  app.Until("星星");
+  EXPECT_FALSE(app.Shows("你还没有加入家族，快去找找吧！"));
+  host::FindPage("Guild")->CloseWindow();
+  host::ApplyFilters("Mod.Lumiko.HUD.ClickSchoolyard");
+  app.UntilPage("Schoolyard");
+  app.Until("你还没有加入学校，快去找找吧！");
+  EXPECT_FALSE(app.Shows("退出学校"));
+  EXPECT_FALSE(app.Shows("星星"));
+  Shot(app, "family-next-start");
 }
 
 // A registration whose answer was lost may have made the family and taken its price: once the

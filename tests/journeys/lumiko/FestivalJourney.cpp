@@ -289,6 +289,64 @@ TEST_P(LumikoFestival, ASubmissionThatFailsKeepsTheFormAndGoesInOnceWhenPressedA
   }
 }
 
+// An entry without an idea, which the form does not ask for, is taken. The service stops while the
+// home that follows it is on its way: the child is told, the entry stays made, and the home
+// reaches the service by itself once it is back; the next start shows the entry as it was sent.
+TEST_P(LumikoFestival, AHomeWhoseUploadTheServiceDroppedAfterAnEntryReachesItOnceBack) {
+  App& app = PassAgeQuestion(Start(lumiko_.Settings()));
+  Use<gui::Screen>().Resize({GetParam().width, GetParam().height});
+  lumiko_.SignUp("13900002226", kPassword);
+  SignIn(app, "13900002226");
+  Use<host::LocalData>().SaveLocalData("Schoolyard.areaskey", AreaTree());
+  EnterOwnHome(app);
+  host::ApplyFilters("Mod.Lumiko.celler.GUI.SpringFestival.ShowPage");
+  app.UntilPage("SpringFestival");
+  app.Type("name", "赵小兰");
+  app.Type("tel", "13712345670");
+  app.Type("title", "兰花家园");
+  app.Type("declaration", "种满兰花");
+  app.Click("festival_address");
+  app.UntilPage("ChooseAdress");
+  app.Click("province_440000");
+  app.Click("city_440100");
+  app.Click("area_440106");
+  app.Until("广东省广州市天河区");
+
+  // The home's archive is on its way when the service stops; nothing registers it meanwhile.
+  const local::RequestFilter archive{"PUT", ".zip"};
+  const local::RequestFilter registration{"POST", "/house/mime2"};
+  lumiko_->AddFault({.on = archive, .kind = local::Fault::Kind::Hold});
+  app.Click("festival_submit");
+  app.UntilPage("SpringFestivalSuccess");
+  app.Until([&] { return !lumiko_->Requests(archive).empty(); });
+  lumiko_.Stop();
+  app.Until("家园区世界上传失败");
+  Shot(app, "festival-upload-dropped");
+  app.Click("success_close");
+  app.Click("festival_close");
+
+  lumiko_.Restart();
+  EXPECT_FALSE(lumiko_->Sql("SELECT * FROM festivalEntries").empty());
+  app.Until([&] {
+    app.Advance(5s);
+    return !lumiko_->Requests(registration).empty();
+  });
+  app.Until([&] {
+    return !lumiko_
+                ->Sql(
+                    "SELECT h.id FROM houses h JOIN users u ON u.id = h.userId "
+                    "WHERE u.mobile = '13900002226' AND h.fileId IS NOT NULL")
+                .empty();
+  });
+
+  app.Restart();
+  SignIn(app, "13900002226");
+  host::ApplyFilters("Mod.Lumiko.celler.GUI.SpringFestival.ShowPage");
+  app.UntilPage("SpringFestival");
+  app.Until("兰花家园");
+  app.Until("广东省广州市天河区");
+}
+
 TEST_P(LumikoFestival, AWorldProgramOpensTheBoardAndThePopupWithItsOwnActions) {
   Environment::Table settings = lumiko_.Settings();
   settings["touch"] = "true";

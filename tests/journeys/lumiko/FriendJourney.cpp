@@ -524,39 +524,46 @@ TEST_P(LumikoFriends, AnApplicationAcceptedWhoseAnswerWasLostEndsWithTheFriend) 
 
 // A friend deleted, or a user taken off the black list, by a press whose answer was lost: the
 // press tried again finds nothing to act on, and the row goes instead of staying for every press
-// to be refused.
+// to be refused. So in both friend windows.
 TEST_P(LumikoFriends, AFriendDeletedOrUnblockedWhoseAnswerWasLostGoesAtTheNextPress) {
   Pupil a = SignedIn("13900002218", "小红");
   App& app = *a.app;
-  const auto user = [&](const char* mobile, const char* nickname) {
+  const auto user = [&](const std::string& mobile, const std::string& nickname) {
     lumiko_.SignUp(mobile, kPassword);
     lumiko_->Sql("UPDATE users SET nickname = ? WHERE mobile = ?", {nickname, mobile});
     return lumiko_->Sql("SELECT id FROM users WHERE mobile = ?", {mobile})[0]["id"]
         .ToInteger()
         .value();
   };
-  const std::int64_t friendId = user("13900002219", "小七");
-  const std::int64_t blockedId = user("13900002220", "小八");
-  lumiko_->Sql(
-      "INSERT INTO contacts(userId, friendId, createdAt) VALUES (?, ?, 'now'), (?, ?, 'now')",
-      {a.id, friendId, friendId, a.id});
-  lumiko_->Sql("INSERT INTO contactBlocks(userId, blockedId, createdAt) VALUES (?, ?, 'now')",
-               {a.id, blockedId});
   struct Case {
     const char* what;
-    const char* tab;
     const char* nickname;
     local::RequestFilter on;
-    std::function<void()> press;
+    std::function<void()> open;
+    std::function<void(std::int64_t other)> press;
     const char* row;
+  };
+  const auto newer = [&](const char* tab) {
+    return [&app, tab] {
+      OpenFriends(app);
+      app.Click(tab);
+    };
+  };
+  const auto older = [&](const char* page, const char* tab) {
+    return [&app, page, tab] {
+      app.Command("/open zem://friends?page=1");
+      app.UntilPage("FriendUIMyFriend");
+      app.Click(tab);
+      app.UntilPage(page);
+    };
   };
   const Case cases[] = {
       {"deleted",
-       "friend_tab_my_friend",
        "小七",
        {"DELETE", "/contacts/delete/"},
-       [&] {
-         app.Click(fmt::format("friend_menu_{}", friendId));
+       newer("friend_tab_my_friend"),
+       [&](std::int64_t other) {
+         app.Click(fmt::format("friend_menu_{}", other));
          app.UntilPage("NewFriendPopView");
          app.Click("menu_delete");
          app.Until("是否从好友中删除小七？");
@@ -564,43 +571,70 @@ TEST_P(LumikoFriends, AFriendDeletedOrUnblockedWhoseAnswerWasLostGoesAtTheNextPr
        },
        "friend_menu_"},
       {"unblocked",
-       "friend_tab_black_list",
        "小八",
        {"GET", "/contacts/unblock/"},
-       [&] {
-         app.Click(fmt::format("unblock_{}", blockedId));
+       newer("friend_tab_black_list"),
+       [&](std::int64_t other) {
+         app.Click(fmt::format("unblock_{}", other));
          app.Until("是否从黑名单中删除小八？");
          app.Click("confirm");
        },
        "unblock_"},
+      {"deleted-older",
+       "小九",
+       {"DELETE", "/contacts/delete/"},
+       older("FriendUIMyFriend", "friendui_tab_1"),
+       [&](std::int64_t other) {
+         app.Click(fmt::format("friendui_delete_{}", other));
+         app.Click("friendui_confirm_delete");
+       },
+       "friendui_delete_"},
+      {"unblocked-older",
+       "小十",
+       {"GET", "/contacts/unblock/"},
+       older("FriendUIBlackList", "friendui_tab_3"),
+       [&](std::int64_t other) { app.Click(fmt::format("friendui_unblock_{}", other)); },
+       "friendui_unblock_"},
   };
-  OpenFriends(app);
+  int number = 20;
   for (const Case& each : cases) {
     SCOPED_TRACE(each.what);
-    const std::string row =
-        fmt::format("{}{}", each.row, each.row == std::string("unblock_") ? blockedId : friendId);
-    app.Click(each.tab);
-    app.Until(each.nickname);
+    const std::int64_t other = user(fmt::format("139000022{}", number++), each.nickname);
+    if (std::string_view(each.what).starts_with("deleted")) {
+      lumiko_->Sql(
+          "INSERT INTO contacts(userId, friendId, createdAt) VALUES (?, ?, 'now'), (?, ?, 'now')",
+          {a.id, other, other, a.id});
+    } else {
+      lumiko_->Sql("INSERT INTO contactBlocks(userId, blockedId, createdAt) VALUES (?, ?, 'now')",
+                   {a.id, other});
+    }
+    const std::string row = fmt::format("{}{}", each.row, other);
+    each.open();
+    app.Until([&] { return app.GetDriver().Find(row).has_value(); });
     lumiko_->AddFault({.on = each.on, .kind = local::Fault::Kind::LoseAnswer});
     app.notices.clear();
-    each.press();
+    each.press(other);
     app.Until([&] { return !app.notices.empty(); });
+    app.Advance(1s);
     app.Until([&] { return app.GetDriver().Find(row).has_value(); });
-    each.press();
+    each.press(other);
     app.Until([&] {
       app.Advance(100ms);
       return !app.GetDriver().Find(row).has_value();
     });
     Shot(app, fmt::format("friends-{}-lost", each.what));
+    if (each.what == std::string_view("unblocked")) {
+      // The chat server no longer keeps the unblocked user's lines from the pupil.
+      app.Until([&] {
+        const std::vector<Value> frames = BlockFrames(a.id);
+        return !frames.empty() && frames.back()["data"]["type"] == Value(0) &&
+               frames.back()["data"]["friendId"] == Value(std::to_string(other));
+      });
+    }
+    for (const char* page : {"NewFriendView", "FriendUIMyFriend", "FriendUIBlackList"}) {
+      if (const auto shown = host::FindPage(page)) shown->CloseWindow();
+    }
   }
-  EXPECT_TRUE(Use<lumiko::NewFriendModel>().GetFriendList().empty());
-  EXPECT_TRUE(Use<lumiko::NewFriendModel>().GetBlackList().empty());
-  // The chat server no longer keeps the unblocked user's lines from the pupil.
-  app.Until([&] {
-    const std::vector<Value> frames = BlockFrames(a.id);
-    return !frames.empty() && frames.back()["data"]["type"] == Value(0) &&
-           frames.back()["data"]["friendId"] == Value(std::to_string(blockedId));
-  });
 }
 
 // Two applications accepted at once: the window counts both new friends at once, as the list of

@@ -56,6 +56,25 @@ inline void EnterHallWithPassword(App& app, std::string_view mobile, std::string
   app.Until([] { return Use<host::Game>().IsStarted(); });
 }
 
+/// Quits and starts the client again while the service is away, so that the remembered account
+/// finds no service and the sign-in page opens; once the service is back the account signs in by
+/// itself, up to StartLearning.
+inline void StartAgainWithTheServiceLate(App& app, LumikoLocal& lumiko, gui::Size size) {
+  app.Stop();
+  lumiko.Stop();
+  app.Restart();
+  Use<gui::Screen>().Resize(size);
+  app.Until([&] {
+    app.Advance(std::chrono::seconds(1));
+    return host::FindPage("MainLogin") != nullptr;
+  });
+  lumiko.Restart();
+  app.Until([&] {
+    app.Advance(std::chrono::seconds(1));
+    return host::FindPage("StartLearning") != nullptr;
+  });
+}
+
 /// With the hall published, from the sign-in page as a visitor who takes the name offered, through
 /// StartLearning into the hall.
 inline void EnterHallAsAVisitor(App& app, LumikoLocal& lumiko) {

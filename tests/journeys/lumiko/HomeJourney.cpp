@@ -1186,8 +1186,8 @@ TEST_F(LumikoHome, ACoverAnsweredAfterAChangeOfAccountIsNotTheNextOwnersCover) {
 }
 
 // The brother sets off for his home and changes to his sister's account before the service has
-// answered: his home is not entered under her, nor unpacked into her home's folder, and she goes
-// into her own home after it.
+// answered its record, or sent its world: his home is not entered under her, nor unpacked into
+// her home's folder, and she goes into her own home after it.
 TEST_F(LumikoHome, AnEntryAnsweredAfterAChangeOfAccountLeadsNobodyIntoTheFormerOwnersHome) {
   App& app = PassAgeQuestion(Start(lumiko_.Settings()));
   SignUpIntoTheHall(app, lumiko_, {1920, 1080}, {kMobileA, kPassword, "小林"});
@@ -1206,24 +1206,39 @@ TEST_F(LumikoHome, AnEntryAnsweredAfterAChangeOfAccountLeadsNobodyIntoTheFormerO
   app.Until([] { return !Use<lumiko::SystemLumiko>().isHome && Use<host::Game>().IsStarted(); });
   DismissServerNotice(app);
 
-  const local::RequestFilter lookup{"GET", "/house-info/my"};
-  lumiko_->AddFault({.on = lookup, .kind = local::Fault::Kind::Hold});
-  lumiko_->ClearRequests();
-  app.Click("ClickSamllMap");
-  app.UntilPage("SmallMap");
-  app.Click("area_building");
-  app.UntilPage("ToWhere");
-  app.Click("to_where_go");
-  app.Until([&] { return !lumiko_->Requests(lookup).empty(); });
-  ChangeAccountTo(app, kMobileB, kPassword);
-  CloseServerNotice(app);
-  const std::string hall = Use<host::WorldCommon>().GetWorldDirectory();
-  lumiko_->ReleaseHeld();
-  lumiko_->ClearFaults();
-  app.Advance(10s);
-  EXPECT_EQ(Use<host::WorldCommon>().GetWorldDirectory(), hall) << "still in the hall";
-  EXPECT_FALSE(Use<lumiko::SystemLumiko>().IsMyHome()) << "the hall taken for a home";
-  EXPECT_FALSE(fs::Exists(lumiko::HomeManage::HomeFolder())) << "his home in her folder";
+  struct Case {
+    const char* held;
+    local::RequestFilter on;
+  };
+  const Case cases[] = {
+      {"its record", {"GET", "/house-info/my"}},
+      {"its world", {"GET", "/house_world/"}},
+  };
+  for (const Case& each : cases) {
+    SCOPED_TRACE(each.held);
+    if (&each != &cases[0]) {
+      ChangeAccountTo(app, kMobileA, kPassword);
+      CloseServerNotice(app);
+    }
+    lumiko_->AddFault({.on = each.on, .kind = local::Fault::Kind::Hold});
+    lumiko_->ClearRequests();
+    app.Click("ClickSamllMap");
+    app.UntilPage("SmallMap");
+    app.Click("area_building");
+    app.UntilPage("ToWhere");
+    app.Click("to_where_go");
+    app.Until([&] { return !lumiko_->Requests(each.on).empty(); });
+    ChangeAccountTo(app, kMobileB, kPassword);
+    CloseServerNotice(app);
+    const std::string hall = Use<host::WorldCommon>().GetWorldDirectory();
+    lumiko_->ReleaseHeld();
+    lumiko_->ClearFaults();
+    app.Advance(10s);
+    EXPECT_EQ(Use<host::WorldCommon>().GetWorldDirectory(), hall) << "still in the hall";
+    EXPECT_FALSE(fs::Exists(lumiko::HomeManage::HomeFolder())) << "his home in her folder";
+    EXPECT_FALSE(Use<lumiko::SystemLumiko>().isHome) << "the hall taken for her home";
+    EXPECT_FALSE(Use<lumiko::SystemLumiko>().loadedHouse) << "his home taken for hers";
+  }
 
   EnterOwnHome(app);
   EXPECT_EQ(Use<host::BlockEngine>().GetBlockId(his), 0);
@@ -1265,7 +1280,8 @@ TEST_F(LumikoHome, AVisitAnsweredAfterAChangeOfAccountLeadsTheNextChildNowhere) 
   OpenTheHomeAndSignOut(app);
   const Value owner = lumiko_->Sql("SELECT id FROM users WHERE mobile = ?", {kMobileA})[0]["id"];
   constexpr char kMobileC[] = "13900000203";
-  for (const auto& [mobile, nickname] : {std::pair{kMobileB, "小雨"}, std::pair{kMobileC, "小云"}}) {
+  for (const auto& [mobile, nickname] :
+       {std::pair{kMobileB, "小雨"}, std::pair{kMobileC, "小云"}}) {
     lumiko_.SignUp(mobile, kPassword);
     lumiko_->Sql("UPDATE users SET nickname = ? WHERE mobile = ?", {nickname, mobile});
   }

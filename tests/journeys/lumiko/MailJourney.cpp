@@ -322,6 +322,55 @@ TEST_P(LumikoMailAway, AMailDeletedWhileTheServiceIsAwayStaysListedAndIsClaimedO
   app.UntilClosed("Mail");
 }
 
+// What was claimed and deleted is as the service holds it at the next start, which finds the
+// service away at first: the deleted mail stays gone, the claimed one says that its reward was
+// claimed, and the box's count and the HUD's dot follow.
+TEST_P(LumikoMailAway, ClaimedAndDeletedMailsAreAsTheServiceHoldsThemAtTheNextStart) {
+  App& app = Started();
+  Send("期末考试奖励金币", 1, 0, kCoins, "2026-12-28 12:00:00");
+  Send("寒假安排", 1, 2, "[]", "2026-12-28 15:00:00");
+  lumiko_->Sql("INSERT INTO wallets(userId, currencyId, amount) SELECT id, 1, 360 FROM users");
+  EnterHallWithPassword(app, kMobile, kPassword);
+  CloseServerNotice(app);
+  app.Click("ClickEmail");
+  app.UntilPage("Mail");
+  app.Until("当前有1封待处理的邮件");
+  // The list's row of a mail, as the box shows them.
+  const auto row = [](std::string_view title) {
+    const auto& mails = Use<lumiko::Mail>().mailList;
+    const auto found = std::ranges::find(mails, title, &lumiko::MailRecord::title);
+    return fmt::format("mail_{}", found - mails.begin() + 1);
+  };
+  app.Click(row("寒假安排"));
+  app.Click("delete_one");
+  app.Until([&] { return Held().size() == 1; });
+  app.Click(row("期末考试奖励金币"));
+  app.Click("receive_one");
+  app.UntilPage("MailReward");
+  app.Click("close_mail_reward");
+  app.Until([] { return Wallet(1) == 410; });
+  app.Click("mail_close");
+  app.UntilClosed("Mail");
+
+  StartAgainWithTheServiceLate(app, lumiko_, {GetParam().width, GetParam().height});
+  app.Click("start_learning");
+  app.Until([] { return Use<host::Game>().IsStarted(); });
+  CloseServerNotice(app);
+  EXPECT_EQ(Wallet(1), 410);
+  app.Until([] { return host::ApplyFilters("Mod.Lumiko.Mail.TodoLen") == Value(0); });
+  app.Click("ClickEmail");
+  app.UntilPage("Mail");
+  app.Until([&] { return Listed() == std::vector<std::string>{"期末考试奖励金币"}; });
+  app.Until("当前有0封待处理的邮件");
+  app.Click("mail_1");
+  app.Until("期末考试奖励金币");
+  EXPECT_FALSE(app.Shows("寒假安排"));
+  app.Until("奖励已领取");
+  EXPECT_EQ(lumiko_->Sql("SELECT amount FROM wallets WHERE currencyId = 1")[0]["amount"],
+            Value(410));
+  Shot(app, "next-start");
+}
+
 // The list asked for again after a claim whose answer was lost lands after another claim that
 // the service has made since: that mail stays claimed, with nothing to press twice.
 TEST_P(LumikoMailAway, AListThatLandsAfterAClaimShowsThatMailClaimed) {

@@ -432,9 +432,9 @@ TEST_P(LumikoStartNotice, TheServiceAwayAtTheStartOrAtStartLearningIsToldOnce) {
   for (const Road& road : roads) {
     SCOPED_TRACE(road.shot);
     road.take(app);
-    const std::vector<std::string> seen = SeenFor(
-        app, std::chrono::seconds(40),
-        std::string("lumiko-start-notice-") + road.shot + "-" + profile.name);
+    const std::vector<std::string> seen =
+        SeenFor(app, std::chrono::seconds(40),
+                std::string("lumiko-start-notice-") + road.shot + "-" + profile.name);
     EXPECT_EQ(seen, std::vector<std::string>{road.told});
     EXPECT_TRUE(host::FindPage(road.page) != nullptr);
     lumiko_.Restart();

@@ -488,19 +488,7 @@ TEST_P(LumikoParentAway, AScanHeardOfOnlyAfterTheServiceWasAwayBindsAlsoAtTheNex
   app.Until("我的家长：妈妈");
   app.Until([] { return !Dot(); });
 
-  app.Stop();
-  lumiko_.Stop();
-  app.Restart();
-  Use<gui::Screen>().Resize({profile.width, profile.height});
-  app.Until([&] {
-    app.Advance(1s);
-    return host::FindPage("MainLogin") != nullptr;
-  });
-  lumiko_.Restart();
-  app.Until([&] {
-    app.Advance(1s);
-    return host::FindPage("StartLearning") != nullptr;
-  });
+  StartAgainWithTheServiceLate(app, lumiko_, {profile.width, profile.height});
   app.Click("start_learning");
   app.Until([] { return Use<host::Game>().IsStarted(); });
   CloseServerNotice(app);

@@ -7,6 +7,7 @@
 #include "engine/gui/Screen.h"
 #include "host/ui/PageManager.h"
 #include "tests/journeys/lumiko/OnlineJourney.h"
+#include "tests/journeys/lumiko/Shots.h"
 
 // Two copies of one course world on the real multiplayer server: the chooser lists both with
 // their load, and a pick moves the pupil to the other copy.
@@ -19,6 +20,21 @@ using testing::Not;
 
 class LumikoServerLines : public LumikoOnlineJourney {
  protected:
+  /// A finger's tap on the control of that name, or of that label.
+  void Tap(App& app, std::string_view nameOrLabel) {
+    std::optional<gui::Control> control = ShownControl(app, nameOrLabel);
+    for (const gui::Control& each : Use<gui::Screen>().Root().ListControls()) {
+      if (!control && each.label == nameOrLabel) control = each;
+    }
+    ASSERT_TRUE(control.has_value()) << nameOrLabel;
+    const gui::Point at{control->rect.x + control->rect.width / 2,
+                        control->rect.y + control->rect.height / 2};
+    Use<gui::Screen>().Touch(gui::TouchEvent::Type::Down, 5, at);
+    Use<gui::Screen>().Touch(gui::TouchEvent::Type::Up, 5, at);
+    PlayFrames(5);
+    app.Activate();
+  }
+
   /// The servers report their worlds now and then: asks again, for up to a minute.
   void AskForWorldsUntil(App& app, const std::function<bool()>& done) {
     for (int second = 0; second < 60 && !done(); ++second) {
@@ -193,6 +209,41 @@ TEST_F(LumikoServerLines, TheChooserListsBothCopiesAndMovesThePupilToTheOther) {
     return IsIn() && key && WorldName(*key) == "one";
   });
   PlayUntil(ann, [] { return Other("波波") != nullptr; });
+}
+
+// On a phone the way to the lines is the HUD's 设置 and the menu's 切换分线, and a finger picks
+// the line.
+TEST_F(LumikoServerLines, OnAPhoneAFingerFromTheHudMovesThePupilToAnotherLine) {
+  StartServer();
+  App& ann = StartPerson({{"platform", "android"}, {"touch", "true"}});
+  Use<gui::Screen>().Resize({1024, 768});
+  PublishWorld(ann, kCourse);
+  lumiko_->Sql("UPDATE worlds SET name = '搭建小课堂' WHERE wevoraProjectId = ?", {kCourse});
+  SignIn(ann, {.mobile = "13900000064", .nickname = "安安"});
+  App& bo = StartPerson();
+  SignIn(bo, {.mobile = "13900000065", .nickname = "波波"});
+  ann.Command(fmt::format("/connectLumiko {} one", kCourse));
+  PlayUntil(ann, [] { return IsIn(); });
+  bo.Command(fmt::format("/connectLumiko {} two", kCourse));
+  PlayUntil(bo, [] { return IsIn(); });
+  ann.Activate();
+  AskForWorldsUntil(ann, [] { return Lines().size() >= 2; });
+  ASSERT_EQ(Lines().size(), 2U);
+
+  Tap(ann, "ClickSetting");
+  ann.UntilPage("EscFramePage");
+  Tap(ann, "切换分线");
+  ann.Until("当前世界:搭建小课堂");
+  std::string other;
+  for (const auto& line : Lines()) {
+    if (!line.isCurrent) other = line.title;
+  }
+  Tap(ann, "branch_go_" + other);
+  PlayUntil(ann, [] {
+    const auto key = Use<lumiko::branch::Modal>().GetCurrentWorldKey();
+    return IsIn() && key && WorldName(*key) == "two";
+  });
+  ann.Shot("lumiko-branch-modal-phone-moved-1024x768");
 }
 
 TEST_F(LumikoServerLines, ARoomWorldHasNoLines) {

@@ -5,6 +5,7 @@
 #include "Mod/Lumiko/cellar/GUI/Common/AlertWindow.h"
 #include "Mod/Lumiko/cellar/GUI/Common/UserPopUpManager.h"
 #include "Mod/Lumiko/cellar/GUI/Home/HomeManage.h"
+#include "Mod/Lumiko/service/LumikoService.h"
 #include "Mod/Lumiko/store/Keys.h"
 #include "Mod/Lumiko/store/Store.h"
 #include "Mod/Lumiko/store/SystemLumiko.h"
@@ -319,6 +320,36 @@ TEST_P(LumikoSignOut, ADeletionWhoseAnswerWasLostEndsAsTheServiceMadeIt) {
       lumiko_->Sql("SELECT id FROM users WHERE id = ? AND unregisteredAt IS NOT NULL", {pupil})
           .size(),
       1u);
+}
+
+// The next start after a deletion, with the service there or away at first and back later, finds
+// the sign-in page: the deleted account is neither signed in again nor offered on the page.
+TEST_P(LumikoSignOut, ADeletedAccountIsNotSignedInAtTheNextStartAlsoWhenTheServiceIsLate) {
+  App& app = StartClient();
+  ASSERT_NE(PupilInTheHall(app), 0);
+  app.Advance(3s);
+  Unregister(app);
+  app.Until([] { return Runtime::Current().ExitStatus().has_value(); });
+
+  for (const bool late : {false, true}) {
+    SCOPED_TRACE(late ? "service late" : "service there");
+    if (late) lumiko_.Stop();
+    app.Restart();
+    Use<gui::Screen>().Resize({GetParam().width, GetParam().height});
+    app.Until([&] {
+      app.Advance(1s);
+      return host::FindPage("MainLogin") != nullptr;
+    });
+    if (late) lumiko_.Restart();
+    for (int second = 0; second < 15; ++second) app.Advance(1s);
+    EXPECT_FALSE(lumiko::LumikoService::IsSignedIn());
+    EXPECT_FALSE(host::FindPage("StartLearning"));
+    ASSERT_TRUE(host::FindPage("MainLogin"));
+    app.Click("password_page");
+    app.UntilPage("MainLogin");
+    EXPECT_NE(host::FindPage("MainLogin")->GetText("account"), kPupil);
+    Shot(app, late ? "after-deletion-late" : "after-deletion");
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(Screens, LumikoSignOut, kLumikoScreens, ScreenName);

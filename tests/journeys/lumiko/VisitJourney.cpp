@@ -158,6 +158,35 @@ TEST_P(LumikoVisit, TheMapAndACardLeadIntoHomesWhoseOwnersAreAway) {
   BackToTheHall(app);
 }
 
+// The visit counted in the owner's home is on its bar, and at the next start, which finds the
+// service away at first, the next visit shows the service's count of both.
+TEST_P(LumikoVisit, AVisitCountedIsOnTheHomesBarAndTheNextStartsVisitCountsOnFromIt) {
+  App& app = VisitorInTheHall();
+  lumiko_->Sql("UPDATE houses SET isOpen = 1");
+  const auto visitOwner = [&] {
+    OpenOwnersCard(app);
+    app.Until("小主");
+    app.Click("go_house");
+    app.Until(InOthersHome);
+    app.Until([] { return !Use<lumiko::HomeSocial>().homesocial_info.IsNil(); });
+  };
+  const auto visits = [&] {
+    return lumiko_->Sql("SELECT COUNT(*) AS n FROM houseVisits")[0]["n"].ToInteger().value_or(0);
+  };
+  visitOwner();
+  app.Until([&] { return visits() == 1; });
+  app.Until("访客 1");
+
+  StartAgainWithTheServiceLate(app, lumiko_, {GetParam().width, GetParam().height});
+  app.Click("start_learning");
+  app.Until(InTheHall);
+  CloseServerNotice(app);
+  visitOwner();
+  app.Until([&] { return visits() == 2; });
+  app.Until("访客 2");
+  Shot(app, "owners-home-next-start");
+}
+
 // With the service away each road says that it did not go, leaves the pupil where she was with
 // the page she pressed in still there, and goes by the same press once the service is back.
 TEST_P(LumikoVisit, WhileTheServiceIsAwayTheRoadsIntoHomesSayTheyDidNotGoAndGoOnceItIsBack) {

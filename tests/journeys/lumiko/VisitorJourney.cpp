@@ -279,19 +279,7 @@ TEST_P(LumikoVisitor, AnUpgradedVisitorIsTheUpgradedAccountAtTheNextStartAlsoWit
   app.Until("账号升级成功");
   app.UntilClosed("AccountUp");
 
-  app.Stop();
-  lumiko_.Stop();
-  app.Restart();
-  Use<gui::Screen>().Resize({GetParam().width, GetParam().height});
-  app.Until([&] {
-    app.Advance(1s);
-    return host::FindPage("MainLogin") != nullptr;
-  });
-  lumiko_.Restart();
-  app.Until([&] {
-    app.Advance(1s);
-    return host::FindPage("StartLearning") != nullptr;
-  });
+  StartAgainWithTheServiceLate(app, lumiko_, {GetParam().width, GetParam().height});
   EXPECT_EQ(Use<host::UserRecord>().id, visitor);
   EXPECT_EQ(Use<host::UserRecord>().mobile, kUpgraded);
   EXPECT_FALSE(Use<host::UserRecord>().isVisitor.value_or(true));

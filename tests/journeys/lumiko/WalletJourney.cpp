@@ -230,19 +230,7 @@ TEST_P(LumikoWallet, WhatWasClaimedAndSignedIsOnTheBarAtTheNextStartAlsoAfterASt
   app.Until([&] { return Bar() == served() && served() != Of(kPupil); });
   const std::string figure = served();
 
-  app.Stop();
-  lumiko_.Stop();
-  app.Restart();
-  Use<gui::Screen>().Resize({GetParam().width, GetParam().height});
-  app.Until([&] {
-    app.Advance(1s);
-    return host::FindPage("MainLogin") != nullptr;
-  });
-  lumiko_.Restart();
-  app.Until([&] {
-    app.Advance(1s);
-    return host::FindPage("StartLearning") != nullptr;
-  });
+  StartAgainWithTheServiceLate(app, lumiko_, {GetParam().width, GetParam().height});
   app.Click("start_learning");
   app.Until([] { return Use<host::Game>().IsStarted(); });
   IntoTheHall(app);

@@ -57,9 +57,10 @@ Reply SaveRetainedLog(const Call& call) {
       "username = excluded.username, mobile = excluded.mobile, grade = excluded.grade, "
       "districtCode = excluded.districtCode, workName = excluded.workName, "
       "declaration = excluded.declaration, description = excluded.description",
+      // The declaration and the idea may be left empty.
       {user, call.Text("username"), mobile, call["grade"].ToInteger(),
-       call.Integer("district_code"), call.Text("work_name"), call.Text("declaration"),
-       call.Text("description")});
+       call.Integer("district_code"), call.Text("work_name"), call["declaration"].TextOr(),
+       call["description"].TextOr()});
   return Answer(tovimar::List{});
 }
 

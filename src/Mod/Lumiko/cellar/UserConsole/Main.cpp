@@ -9,6 +9,7 @@
 #include "Mod/Lumiko/cellar/GUI/Home/HomeManage.h"
 #include "Mod/Lumiko/cellar/GUI/NewPersonalData/Pet/Pet.h"
 #include "Mod/Lumiko/cellar/GUI/ProfileAnswer.h"
+#include "Mod/Lumiko/cellar/GUI/TaskSettlement/TaskSettlement.h"
 #include "Mod/Lumiko/cellar/GUI/Title/Title.h"
 #include "Mod/Lumiko/cellar/Mail/Mail.h"
 #include "Mod/Lumiko/cellar/MainLogin/MainLogin.h"
@@ -188,6 +189,7 @@ void UserConsole::Logout() {
   Use<NewLumikoChatChannel>().Disconnect();
   Ask("Mod.Lumiko.TaskSystem.Clear");
   Use<Mail>().Clear();
+  Use<TaskSettlement>().Clear();
   Title::Clear();
   Use<Pet>().SignedOut();
   // Nothing this user had open stays for the next: a question still to answer (to delete the read

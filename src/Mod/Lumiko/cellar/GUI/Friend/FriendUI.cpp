@@ -72,11 +72,12 @@ void Ask(const std::weak_ptr<int>& alive, api::RequestConfig config,
 
 /// A blocking GET that counts with status 200, unless a `code` comes that refuses: a refusal that
 /// comes with a success status is a refusal still.
-bool Accepted(const std::string& url) {
-  const api::Response response = api::SendAndWait({.url = url});
+bool Accepted(const api::Response& response) {
   const Value& code = response.data["code"];
   return response.status == 200 && (code.IsNil() || code.ToInteger() == 200);
 }
+
+bool Accepted(const std::string& url) { return Accepted(api::SendAndWait({.url = url})); }
 
 int PageIndex(const Value& index) { return static_cast<int>(index.ToInteger().value_or(0)); }
 
@@ -269,7 +270,11 @@ void FriendUI::Report(const Value& userId, StillOpen asked) {
 
 bool FriendUI::block(const Value& lid) { return Accepted("/contacts/block/" + lid.TextOr()); }
 
-bool FriendUI::unblock(const Value& lid) { return Accepted("/contacts/unblock/" + lid.TextOr()); }
+bool FriendUI::unblock(const Value& lid) {
+  const api::Response response = api::SendAndWait({.url = "/contacts/unblock/" + lid.TextOr()});
+  // One unblocked already (by a press whose answer was lost) is off the list all the same.
+  return Accepted(response) || response.status == 404;
+}
 
 void FriendUI::GetBlackList() {
   FollowUser();
@@ -292,6 +297,9 @@ void FriendUI::DeleteFriend(const Value& lid) {
       [this](const api::Response& response, bool answered) {
         if (!answered || !response.Confirmed()) {
           if (const auto message = response.data["message"].ToText()) Toast(*message);
+          // One deleted already (by a press whose answer was lost, or by the friend) would be
+          // refused at every press: the list shows what the service holds.
+          if (response.status == 404) GetFriend([this] { RefreshLater(); });
           return;
         }
         Toast(host::L("删除了{}", vars["cur"]["nickname"].TextOr()));

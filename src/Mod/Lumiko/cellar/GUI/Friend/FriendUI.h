@@ -44,7 +44,8 @@ class FriendUI {
   void GetFriend(std::function<void()> callback = {});
   /// Reports a user; the report pop-up thanks once the service has taken it.
   void Report(const Value& userId, StillOpen asked = {});
-  /// Each blocks; true only for status 200 without a refusing `code`.
+  /// Each blocks; true only for status 200 without a refusing `code`, or for an unblock that the
+  /// service finds nothing to undo (404), such as one made by a press whose answer was lost.
   bool block(const Value& lid);
   bool unblock(const Value& lid);
   /// Blocks until the service answers.

@@ -127,7 +127,7 @@ bool HomeManage::GetHomeWorld(std::optional<std::int64_t> houseId) {
   if (lumiko.isLoadingHome || lumiko.isLoadingUserHome) return false;
   const std::optional<std::int64_t> mine = GetMineHouseId();
   currHouseId_ = houseId ? houseId : mine;
-  enterer_ = OwnerId();
+  loadingFor_ = OwnerId();
   if (!houseId || currHouseId_ == mine) {
     lumiko.isLoadingHome = true;
     EnterOwnHome();
@@ -139,11 +139,12 @@ bool HomeManage::GetHomeWorld(std::optional<std::int64_t> houseId) {
 }
 
 void HomeManage::DropFormerUsersEntry() {
-  const SystemLumiko& lumiko = Use<SystemLumiko>();
+  SystemLumiko& lumiko = Use<SystemLumiko>();
   if (!lumiko.isLoadingHome && !lumiko.isLoadingUserHome) return;
-  if (enterer_ == OwnerId()) return;
-  log::Info(kTag, "the home that a former user set off for is entered by no one");
+  if (loadingFor_ == OwnerId()) return;
+  log::Info(kTag, "the home of a former user is not this world");
   Reset();
+  lumiko.loadedHouse.reset();
 }
 
 void HomeManage::Reset() {
@@ -345,6 +346,8 @@ void HomeManage::EnterOtherHome() {
 }
 
 void HomeManage::OnWorldLoaded() {
+  // A home set off for before another account signed in: the world that loads now (her hall) is
+  // no home, and the home's answer is dropped when it comes.
   DropFormerUsersEntry();
   SystemLumiko& lumiko = Use<SystemLumiko>();
   if (lumiko.isLoadingHome) {

@@ -155,8 +155,6 @@ class HomeManage {
               std::string told, bool quiet);
 
   std::optional<std::int64_t> currHouseId_;
-  /// Who set off for the home being entered.
-  std::string enterer_;
   std::string lastHomeShotPath_;
   std::string lastShotUrl_;
   Value lastShotId_;
@@ -176,6 +174,8 @@ class HomeManage {
   Value houseOptions_;
   /// Whose `mineHouseId_` is.
   std::string owner_;
+  /// Who set off for the home on its way: the world that loads under another account is not it.
+  std::string loadingFor_;
   bool connected_ = false;
   /// Uploads of an archive on their way; a resend waits for them, which answer for the note.
   /// Shared with them: the network may drop an upload's answer after this object is gone.

@@ -124,6 +124,14 @@ void TaskSettlement::Show() {
   allProps.reset();
 }
 
+void TaskSettlement::Clear() {
+  endTimer_.Stop();
+  timer = {};
+  allAward.reset();
+  allProps.reset();
+  onceAward.clear();
+}
+
 Record TaskSettlement::GetUserInfo() const {
   const auto& info = Use<host::UserRecord>().info;
   const Value user = info ? *info : Value();

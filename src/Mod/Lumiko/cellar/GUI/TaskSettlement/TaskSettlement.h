@@ -50,6 +50,8 @@ class TaskSettlement {
 
   void ShowPage(const Value& data, bool ifEnd);
   void Show();
+  /// Drops the totals and the pages still to come: they are the child's who signed out.
+  void Clear();
   Record GetUserInfo() const;
   Record GetSubjectInfo() const;
   /// The award's props sorted by id, then by count.
