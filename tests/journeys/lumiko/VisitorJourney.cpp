@@ -188,25 +188,7 @@ TEST_P(LumikoVisitor, AnUpgradeWhoseAnswerWasLostEndsAsTheServiceHasIt) {
   for (const Case& step : {Case{"answer lost", local::Fault::Kind::LoseAnswer, "13900000203"},
                            Case{"service away", local::Fault::Kind::Drop, "13900000204"}}) {
     SCOPED_TRACE(step.what);
-    App& app = PassAgeQuestion(Start(lumiko_.Settings()));
-    Use<gui::Screen>().Resize({GetParam().width, GetParam().height});
-    if (!std::exchange(published, true)) PublishHall(lumiko_);
-    app.UntilPage("MainLogin");
-    app.Click("agree");
-    app.Click("login_visitor");
-    app.UntilPage("GenAndName");
-    app.Click("create_role");
-    app.UntilPage("StartLearning");
-    app.Click("start_learning");
-    app.Until([] { return Use<host::Game>().IsStarted(); });
-    CloseServerNotice(app);
-    app.Until([&] { return app.GetDriver().Find("ClickUpBtn").has_value(); });
-    app.Click("ClickUpBtn");
-    app.UntilPage("AccountUp");
-    app.Type("account", step.mobile);
-    app.Click("GetMobileCodeBtn");
-    app.Until("验证码获取成功");
-    app.Type("verify_code", lumiko_.LastCode(step.mobile));
+    App& app = AtTheUpgrade(step.mobile, !std::exchange(published, true));
     const local::RequestFilter upgrade{"PATCH", "/users/mobile"};
     lumiko_->AddFault({.on = upgrade, .kind = step.fault});
     app.notices.clear();
