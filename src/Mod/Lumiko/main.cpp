@@ -342,7 +342,8 @@ void Lumiko::LoadAssetManifest() {
 }
 
 void Lumiko::FetchBasicConfig() {
-  const api::Response response = api::SendAndWait({.url = "/config/basic"});
+  // Asked for at the start, by no one: a service away is told by what the user asks of it.
+  const api::Response response = api::SendAndWait({.url = "/config/basic", .quiet = true});
   if (response.status != 200) return;
   if (const Record* table = response.data["data"].AsRecord()) Use<BasicConfig>().table = *table;
   CheckAppVersion();

@@ -14,6 +14,7 @@
 #include "engine/gui/Screen.h"
 #include "engine/runtime/Runtime.h"
 #include "host/blocks/BlockEngine.h"
+#include "host/core/Filters.h"
 #include "host/core/GameMode.h"
 #include "host/core/LocalData.h"
 #include "host/core/Notices.h"
@@ -1293,6 +1294,111 @@ TEST_F(LumikoHome, AnEntryAnsweredAfterSigningInAgainAsHimselfLeavesTheHallAsNoH
   EXPECT_EQ(Use<lumiko::SystemLumiko>().isHome, inHome) << (inHome ? "in his home" : "in the hall");
   EnterOwnHome(app);
   EXPECT_TRUE(Use<lumiko::SystemLumiko>().isHome);
+}
+
+// A pupil sets off from another's card for his home and changes account before the service has
+// answered: the next child is not led into that home, nor counted as its visitor, nor does the hall
+// she enters become that home; she goes into her own home after it. The answer comes while she is
+// on the start page, or once she is in the hall.
+TEST_F(LumikoHome, AVisitAnsweredAfterAChangeOfAccountLeadsTheNextChildNowhere) {
+  App& app = StartInTheHall(kMobileA);
+  lumiko_->Sql("UPDATE users SET nickname = '小林' WHERE mobile = ?", {kMobileA});
+  EnterOwnHome(app);
+  OpenTheHomeAndSignOut(app);
+  const Value owner = lumiko_->Sql("SELECT id FROM users WHERE mobile = ?", {kMobileA})[0]["id"];
+  constexpr char kMobileC[] = "13900000203";
+  for (const auto& [mobile, nickname] :
+       {std::pair{kMobileB, "小雨"}, std::pair{kMobileC, "小云"}}) {
+    lumiko_.SignUp(mobile, kPassword);
+    lumiko_->Sql("UPDATE users SET nickname = ? WHERE mobile = ?", {nickname, mobile});
+  }
+  app.Restart();
+  Use<gui::Screen>().Resize({1920, 1080});
+  EnterHallWithPassword(app, kMobileB, kPassword);
+  CloseServerNotice(app);
+
+  struct Case {
+    const char* shot;
+    const char* next;
+    /// Whether the answer comes while she is on the start page, before she enters the hall.
+    bool atTheStart;
+  };
+  const Case cases[] = {{"at-the-start", kMobileC, true}, {"in-the-hall", kMobileB, false}};
+  const local::RequestFilter visit{"GET", "/house-info/other"};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.shot);
+    host::ApplyFilters("NewUserInfo.ShowPage", {"Profile", true, owner});
+    app.UntilPage("NewUserInfo");
+    app.Until("小林");
+    app.Advance(1s);
+    lumiko_->AddFault({.on = visit, .kind = local::Fault::Kind::Hold});
+    lumiko_->ClearRequests();
+    app.Click("go_house");
+    app.Until([&] { return !lumiko_->Requests(visit).empty(); });
+    host::ClosePage("NewUserInfo");
+    app.Key("Escape");
+    app.UntilPage("EscFramePage");
+    app.Click("changeAccount");
+    app.UntilPage("MainLogin");
+    app.Click("password_page");
+    app.UntilPage("MainLogin");
+    app.Type("account", c.next);
+    app.Type("password", kPassword);
+    app.Click("login_password");
+    app.UntilPage("StartLearning");
+    if (c.atTheStart) {
+      lumiko_->ReleaseHeld();
+      lumiko_->ClearFaults();
+      app.Advance(10s);
+      EXPECT_FALSE(Use<host::Game>().IsStarted()) << "led into his home from the start page";
+    }
+    app.Click("start_learning");
+    app.Until([] { return Use<host::Game>().IsStarted(); });
+    CloseServerNotice(app);
+    const std::string hall = Use<host::WorldCommon>().GetWorldDirectory();
+    if (!c.atTheStart) {
+      lumiko_->ReleaseHeld();
+      lumiko_->ClearFaults();
+    }
+    app.Advance(10s);
+    const auto& lumiko = Use<lumiko::SystemLumiko>();
+    EXPECT_EQ(Use<host::WorldCommon>().GetWorldDirectory(), hall) << "still in the hall";
+    EXPECT_FALSE(lumiko.IsUserHome()) << "the hall taken for his home";
+    EXPECT_FALSE(lumiko.IsMyHome());
+    EXPECT_TRUE(Use<lumiko::HomeSocial>().homesocial_info.IsNil()) << "his home's bars";
+    EXPECT_EQ(lumiko_->Sql("SELECT COUNT(*) AS n FROM houseVisits")[0]["n"], Value(0))
+        << "a visit counted for her";
+    Shots(app, std::string("lumiko-home-visit-after-a-change-of-account-") + c.shot);
+
+    EnterOwnHome(app);
+    EXPECT_EQ(Use<lumiko::HomeManage>().getCurrHouseId(),
+              Use<lumiko::HomeManage>().GetMineHouseId());
+    EXPECT_FALSE(lumiko.IsUserHome());
+    Use<lumiko::HomeManage>().ChangeGameMode();
+    EXPECT_TRUE(Use<host::GameMode>().IsEditor()) << "she builds in her own home";
+    Use<lumiko::HomeManage>().ChangeGameMode();
+    app.Key("Escape");
+    app.UntilPage("EscFramePage");
+    app.Click("exitWorld");
+    app.Until([&] { return !lumiko.isHome && Use<host::Game>().IsStarted(); });
+    DismissServerNotice(app);
+  }
+
+  // Nor does the question of a random visit, pressed in the own home, come to the next child.
+  EnterOwnHome(app);
+  app.Until([] { return !Use<lumiko::HomeSocial>().my_homesocial_info.IsNil(); });
+  app.Click("open_homesocial");
+  app.Until("随机拜访");
+  const local::RequestFilter random{"GET", "/house-visit/rand-visit"};
+  lumiko_->AddFault({.on = random, .kind = local::Fault::Kind::Hold});
+  app.Click("homesocial_random");
+  app.Until([&] { return !lumiko_->Requests(random).empty(); });
+  ChangeAccountTo(app, kMobileC, kPassword);
+  CloseServerNotice(app);
+  lumiko_->ReleaseHeld();
+  lumiko_->ClearFaults();
+  app.Advance(5s);
+  EXPECT_FALSE(host::FindPage("Homesocial_pay_visit")) << "his question asked of her";
 }
 
 }  // namespace

@@ -348,3 +348,103 @@ TEST_F(LumikoOneNotice, APressThatFindsNoServiceIsOneNotice) {
 
 }  // namespace
 }  // namespace tovimar::test
+
+namespace tovimar::test {
+namespace {
+
+/// A pupil whose account has a role, on a desk or a phone, with the service stopped under her
+/// at the start of the client or just before she presses 开始学习.
+class LumikoStartNotice : public Journey, public testing::WithParamInterface<Profile> {
+ protected:
+  /// Each notice as it comes into sight while the clock runs on for `span`, in turn: one that
+  /// takes the place of another within the same step is the only one seen. The screen is
+  /// photographed as `shot` when the first comes.
+  static std::vector<std::string> SeenFor(App& app, std::chrono::seconds span,
+                                          const std::string& shot) {
+    std::vector<std::string> seen;
+    std::vector<std::string> before;
+    for (auto ran = std::chrono::milliseconds(0); ran < span; ran += kStep) {
+      app.Advance(kStep);
+      std::vector<std::string> now;
+      for (const host::Notice& notice : Use<host::Notices>().Shown()) now.push_back(notice.text);
+      for (const std::string& text : now) {
+        if (std::ranges::find(before, text) != before.end()) continue;
+        if (seen.empty()) app.Shot(shot);
+        seen.push_back(text);
+      }
+      before = std::move(now);
+    }
+    return seen;
+  }
+
+  static constexpr std::chrono::milliseconds kStep{100};
+  LumikoLocal lumiko_;
+};
+
+TEST_P(LumikoStartNotice, TheServiceAwayAtTheStartOrAtStartLearningIsToldOnce) {
+  const Profile& profile = GetParam();
+  App& app = PassAgeQuestion(Start(ClientSettings(lumiko_, profile.touch)));
+  Use<gui::Screen>().Resize({profile.width, profile.height});
+  EXPECT_FALSE(lumiko_.SignUp(kMobile, kPassword).empty());
+  lumiko_->Sql("UPDATE users SET nickname = '小通' WHERE mobile = ?", {kMobile});
+  PublishHall(lumiko_);
+  app.UntilPage("MainLogin");
+  app.Click("password_page");
+  app.UntilPage("MainLogin");
+  app.Type("account", kMobile);
+  app.Type("password", kPassword);
+  app.Click("agree");
+  app.Click("login_password");
+  app.UntilPage("StartLearning");
+  app.Advance(std::chrono::seconds(4));
+
+  struct Road {
+    const char* shot;
+    /// Stops the service and does what the child does; `page` is then on the screen.
+    std::function<void(App&)> take;
+    const char* page;
+    /// The one notice she sees.
+    const char* told;
+  };
+  const Road roads[] = {
+      // The tasks, the mail, the shop's figures, the family and the friends go with the press and
+      // find no service either: no page of theirs is open.
+      {.shot = "start-learning",
+       .take =
+           [this](App& on) {
+             lumiko_.Stop();
+             on.Click("start_learning");
+           },
+       .page = "StartLearning",
+       .told = "获取入口世界失败"},
+      // The basic settings and the count of starts go unheard; the remembered sign-in is told.
+      {.shot = "start",
+       .take =
+           [this](App& on) {
+             on.Stop();
+             lumiko_.Stop();
+             on.Restart();
+             Use<gui::Screen>().Resize({GetParam().width, GetParam().height});
+           },
+       .page = "MainLogin",
+       .told = lumiko::api::kUnreachableNotice},
+  };
+  for (const Road& road : roads) {
+    SCOPED_TRACE(road.shot);
+    road.take(app);
+    const std::vector<std::string> seen =
+        SeenFor(app, std::chrono::seconds(40),
+                std::string("lumiko-start-notice-") + road.shot + "-" + profile.name);
+    EXPECT_EQ(seen, std::vector<std::string>{road.told});
+    EXPECT_TRUE(host::FindPage(road.page) != nullptr);
+    lumiko_.Restart();
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Profiles, LumikoStartNotice,
+                         testing::Values(Profile{"desktop_1920x1080", false, 1920, 1080},
+                                         Profile{"touch_1024x768", true, 1024, 768}),
+                         ProfileName);
+
+}  // namespace
+}  // namespace tovimar::test

@@ -21,7 +21,7 @@ struct ServiceWatch {
   Signal<> answered;
   /// A request to the service found none, or only its fault.
   Signal<> missed;
-  /// How deep WhenServiceBack's calls of `again` are nested just now.
+  /// How many Unasked live just now (one in each WhenServiceBack's call of `again`).
   int unasked = 0;
 };
 
@@ -118,14 +118,15 @@ bool ForTheSignedInUser(const Response& response) {
 
 bool AskedByNoOne() { return Use<ServiceWatch>().unasked > 0; }
 
+Unasked::Unasked() { ++Use<ServiceWatch>().unasked; }
+
+Unasked::~Unasked() { --Use<ServiceWatch>().unasked; }
+
 void WhenServiceBack::AskAgain() {
   // `again` may Stop or Start this very object, so it runs from a copy.
   const auto again = again_;
   foundAway_ = false;
-  ++Use<ServiceWatch>().unasked;
-  struct Done {
-    ~Done() { --Use<ServiceWatch>().unasked; }
-  } done;
+  const Unasked unasked;
   again();
 }
 

@@ -66,9 +66,20 @@ Subscription OnServiceAnswered(std::function<void()> listener);
 /// of a user who has signed out since (another may have signed in meanwhile).
 bool ForTheSignedInUser(const Response& response);
 
-/// Whether the request being started now is one that no one's press asked for: true only while
-/// WhenServiceBack runs its `again`. Both request styles make such requests `quiet`.
+/// Whether the request being started now is one that no one's press asked for: true while
+/// WhenServiceBack runs its `again` or an Unasked lives. Both request styles make such requests
+/// `quiet`.
 bool AskedByNoOne();
+
+/// While one lives, the requests started are ones that the client makes by itself, which no press
+/// and no open page waits for: they fail without a word (AskedByNoOne).
+class Unasked {
+ public:
+  Unasked();
+  ~Unasked();
+  Unasked(const Unasked&) = delete;
+  Unasked& operator=(const Unasked&) = delete;
+};
 
 /// For a request that found no service and must not be lost: calls `again` soon after the
 /// service answers any other request, and every `every` meanwhile, until Stop or the next Start.

@@ -1,6 +1,7 @@
 #include "Mod/Lumiko/cellar/UserConsole/Main.h"
 
 #include "Mod/Lumiko/Atlas/Atlas.h"
+#include "Mod/Lumiko/api/BaseRequest.h"
 #include "Mod/Lumiko/cellar/Common/CommonFunc/CommonFunc.h"
 #include "Mod/Lumiko/cellar/Common/TouchMiniButtons/Main.h"
 #include "Mod/Lumiko/cellar/GUI/Feedback/FeedbackPage.h"
@@ -132,8 +133,9 @@ void UserConsole::EnterWorld() {
     return;
   }
   Use<LumikoServiceSession>().CourseEntryWorld([](const common::Reply& reply) {
-    if (reply.status == 401) return Notice(L("请先登录"));
-    if (reply.status != 200) return Notice(L("获取入口世界失败"));
+    // In the place of the request's own notice: the press is told once.
+    if (reply.status == 401) return api::ToastFailure(L("请先登录"), host::kNoticeRed);
+    if (reply.status != 200) return api::ToastFailure(L("获取入口世界失败"), host::kNoticeRed);
     Connect(reply.data["data"]["wevora_project_id"]);
   });
   if (BeginnerGuideFlag) {
@@ -151,6 +153,10 @@ void UserConsole::CourseEntry() {
 }
 
 void UserConsole::StartServices() {
+  // What the press starts besides the world is for no page that she sees: a request of it that
+  // fails tells her nothing (each that must not be lost asks again once the service is back), and
+  // the world's own failure is told once.
+  const api::Unasked unasked;
   host::ApplyFilters("TaskSystemList", {Record{{"type", "login"}}});
   Ask("Mod.Lumiko.TaskSystem.GetTask");
   const Value areas = Use<host::LocalData>().LoadLocalData(Schoolyard::kAreasKey, false);

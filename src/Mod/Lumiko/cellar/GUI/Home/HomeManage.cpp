@@ -122,6 +122,7 @@ std::optional<std::int64_t> HomeManage::GetMineHouseId() {
 std::string HomeManage::HomeFolder() { return fmt::format("{}{}Home/", kHomesFolder, UserId()); }
 
 bool HomeManage::GetHomeWorld(std::optional<std::int64_t> houseId) {
+  DropFormerUsersEntry();
   SystemLumiko& lumiko = Use<SystemLumiko>();
   if (lumiko.isLoadingHome || lumiko.isLoadingUserHome) return false;
   const std::optional<std::int64_t> mine = GetMineHouseId();
@@ -141,6 +142,15 @@ bool HomeManage::GetHomeWorld(std::optional<std::int64_t> houseId) {
 void HomeManage::SignedOut() {
   ++entry_;
   Reset();
+}
+
+void HomeManage::DropFormerUsersEntry() {
+  SystemLumiko& lumiko = Use<SystemLumiko>();
+  if (!lumiko.isLoadingHome && !lumiko.isLoadingUserHome) return;
+  if (loadingFor_ == OwnerId()) return;
+  log::Info(kTag, "the home of a former user is not this world");
+  Reset();
+  lumiko.loadedHouse.reset();
 }
 
 void HomeManage::Reset() {
@@ -308,11 +318,14 @@ std::optional<std::string> HomeManage::UnZipWorldFile(const std::string& worldZi
 }
 
 void HomeManage::EnterOtherHome() {
+  // Who visits: an answer that comes after another account has signed in would lead her there.
+  const std::string asker = OwnerId();
   api::Send({.url = "/house-info/other",
              .query = Record{{"user_house_id", fmt::format("{}", currHouseId_.value_or(0))}}},
-            [this, entry = entry_](const api::Response& response) {
+            [this, asker, entry = entry_](const api::Response& response) {
+              if (OwnerId() != asker) return log::Info(kTag, "a former user's visit goes nowhere");
               if (entry != entry_)
-                return log::Info(kTag, "a home of a former session is not entered");
+                return log::Info(kTag, "a visit of a former session goes nowhere");
               if (!response.Succeeded()) {
                 LookupFailed(response);
                 return Reset();
@@ -327,8 +340,12 @@ void HomeManage::EnterOtherHome() {
               Use<host::DownloadWorld>().ShowPage(address);
               host::InternetLoadWorld::LoadWorld(
                   *world, host::RefreshMode::Auto,
-                  [this](bool succeeded, const std::string& localPath) {
+                  [this, asker](bool succeeded, const std::string& localPath) {
                     Use<host::DownloadWorld>().Close();
+                    if (OwnerId() != asker) {
+                      log::Info(kTag, "a former user's visit goes nowhere");
+                      return true;
+                    }
                     if (!succeeded) {
                       Reset();
                     } else {
@@ -340,14 +357,10 @@ void HomeManage::EnterOtherHome() {
 }
 
 void HomeManage::OnWorldLoaded() {
-  SystemLumiko& lumiko = Use<SystemLumiko>();
   // A home set off for before another account signed in: the world that loads now (her hall) is
   // no home, and the home's answer is dropped when it comes.
-  if ((lumiko.isLoadingHome || lumiko.isLoadingUserHome) && loadingFor_ != OwnerId()) {
-    log::Info(kTag, "the home of a former user is not this world");
-    Reset();
-    lumiko.loadedHouse.reset();
-  }
+  DropFormerUsersEntry();
+  SystemLumiko& lumiko = Use<SystemLumiko>();
   if (lumiko.isLoadingHome) {
     GetTasksStatus();
     lumiko.isHome = true;
@@ -368,6 +381,7 @@ void HomeManage::OnWorldLoaded() {
 }
 
 void HomeManage::OnWorldUnloaded() {
+  DropFormerUsersEntry();
   SystemLumiko& lumiko = Use<SystemLumiko>();
   // Whatever road leaves the own home, what was built stays. Entering it again has kept the
   // work already, and its folder is the new one now.

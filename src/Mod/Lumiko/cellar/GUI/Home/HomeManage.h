@@ -102,6 +102,9 @@ class HomeManage {
   void Reset();
   /// The former user's house is not the next one's.
   void ForgetFormerUser();
+  /// An entry on its way for a user who has signed out since is no one's: the next world is not
+  /// that home, and it bars no entry of the next user's.
+  void DropFormerUsersEntry();
   void EnterOwnHome();
   void EnterOtherHome();
   /// The archive's address in a lookup answer, or empty.

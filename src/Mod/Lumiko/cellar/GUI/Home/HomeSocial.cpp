@@ -566,11 +566,14 @@ void HomeSocial::RandomVisit() {
   Track(119);
   if (busy_.randomVisit) return;
   busy_.randomVisit = true;
-  api::Send({.url = "/house-visit/rand-visit"}, [this](const api::Response& response) {
-    busy_.randomVisit = false;
-    if (!response.Succeeded()) return Failed(response);
-    ShowPayVisitPage(response.data["data"], "是否离开家园，随机前往其他玩家的家园？");
-  });
+  // A home found after another account has signed in is not offered to her.
+  api::Send({.url = "/house-visit/rand-visit"},
+            [this, asker = SignedInUser()](const api::Response& response) {
+              busy_.randomVisit = false;
+              if (SignedInUser() != asker) return;
+              if (!response.Succeeded()) return Failed(response);
+              ShowPayVisitPage(response.data["data"], "是否离开家园，随机前往其他玩家的家园？");
+            });
 }
 
 void HomeSocial::ShowPayVisitPage(const Value& user_house_id, std::string content) {

@@ -51,8 +51,10 @@ constexpr Toasts kDeleteBlack{.failed = "请求解除黑名单异常，请重新
 /// Every toast of the friend service is green.
 void Toast(std::string_view text) { Utils::Toast(std::string(text), host::kNoticeGreen); }
 
-/// In place of the request's own notice: one failure, one notice.
+/// In place of the request's own notice: one failure, one notice. A request that no one asked for
+/// tells nothing.
 void ShowFailure(const Toasts& toasts, const api::Response& response, bool refused) {
+  if (response.config.quiet) return;
   const auto fixed = refused ? toasts.refused : toasts.failed;
   const bool withMessage = refused ? toasts.refusedMessage : toasts.failedMessage;
   const auto message = response.data["message"].ToText();

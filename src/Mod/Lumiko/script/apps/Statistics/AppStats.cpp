@@ -14,7 +14,8 @@ namespace {
 constexpr char kDeviceData[] = "DeviceData";
 
 void Post(std::string path, Record body) {
-  api::Send({.method = "POST", .url = path, .data = std::move(body)},
+  // A count that does not reach the service is no failure of anything the user does.
+  api::Send({.method = "POST", .url = path, .data = std::move(body), .quiet = true},
             [path](const api::Response& response) {
               if (response.Succeeded()) return;
               log::Error("AppStats", "{} failed: {}", path, response.status);

@@ -204,7 +204,8 @@ void TaskSystem::Load(bool quiet) {
           [this, alive, quiet](const api::Rejection& rejection) {
             if (alive.expired()) return;
             --loadsOnTheirWay_;
-            if (!quiet) api::ToastFailure(L("任务获取失败，请重试"), host::kNoticeRed);
+            if (!quiet)
+              api::ToastFailure(rejection.response, L("任务获取失败，请重试"), host::kNoticeRed);
             FillPage();
             const int status = rejection.response.status;
             if (status != 0 && status < 500) {
