@@ -1269,6 +1269,33 @@ TEST_F(LumikoHome, AHomeRecordAnsweredAfterAChangeOfAccountIsNotTheNextOwnersHom
   Shots(app, "lumiko-home-record-after-a-change-of-account");
 }
 
+// He sets off for his home and signs in again as himself before the service has answered its
+// record: the new session starts in the hall, which is no home, and his home is his to enter.
+TEST_F(LumikoHome, AnEntryAnsweredAfterSigningInAgainAsHimselfLeavesTheHallAsNoHome) {
+  App& app = PassAgeQuestion(Start(lumiko_.Settings()));
+  SignUpIntoTheHall(app, lumiko_, {1920, 1080}, {kMobileA, kPassword, "小林"});
+  const local::RequestFilter record{"GET", "/house-info/my"};
+  lumiko_->AddFault({.on = record, .kind = local::Fault::Kind::Hold});
+  lumiko_->ClearRequests();
+  app.Click("ClickSamllMap");
+  app.UntilPage("SmallMap");
+  app.Click("area_building");
+  app.UntilPage("ToWhere");
+  app.Click("to_where_go");
+  app.Until([&] { return !lumiko_->Requests(record).empty(); });
+  ChangeAccountTo(app, kMobileA, kPassword);
+  CloseServerNotice(app);
+  const std::string hall = Use<host::WorldCommon>().GetWorldDirectory();
+  EXPECT_FALSE(Use<lumiko::SystemLumiko>().isHome) << "the hall taken for his home";
+  lumiko_->ReleaseHeld();
+  lumiko_->ClearFaults();
+  app.Advance(10s);
+  const bool inHome = Use<host::WorldCommon>().GetWorldDirectory() != hall;
+  EXPECT_EQ(Use<lumiko::SystemLumiko>().isHome, inHome) << (inHome ? "in his home" : "in the hall");
+  EnterOwnHome(app);
+  EXPECT_TRUE(Use<lumiko::SystemLumiko>().isHome);
+}
+
 // A pupil sets off from another's card for his home and changes account before the service has
 // answered: the next child is not led into that home, nor counted as its visitor, nor does the hall
 // she enters become that home; she goes into her own home after it. The answer comes while she is

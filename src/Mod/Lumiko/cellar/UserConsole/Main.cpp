@@ -180,6 +180,7 @@ void UserConsole::StartServices() {
 void UserConsole::LeaveWorld() { Use<host::Game>().Exit(); }
 
 void UserConsole::Logout() {
+  Use<HomeManage>().SignedOut();
   LeaveWorld();
   Use<LumikoServiceSession>().Logout();
   // The next user must not chat, or see the HUD, mail and tasks, or the typed fields, of this one.

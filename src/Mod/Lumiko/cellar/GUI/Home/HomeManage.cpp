@@ -128,6 +128,7 @@ bool HomeManage::GetHomeWorld(std::optional<std::int64_t> houseId) {
   const std::optional<std::int64_t> mine = GetMineHouseId();
   currHouseId_ = houseId ? houseId : mine;
   loadingFor_ = OwnerId();
+  ++entry_;
   if (!houseId || currHouseId_ == mine) {
     lumiko.isLoadingHome = true;
     EnterOwnHome();
@@ -136,6 +137,11 @@ bool HomeManage::GetHomeWorld(std::optional<std::int64_t> houseId) {
     EnterOtherHome();
   }
   return true;
+}
+
+void HomeManage::SignedOut() {
+  ++entry_;
+  Reset();
 }
 
 void HomeManage::DropFormerUsersEntry() {
@@ -164,8 +170,11 @@ void HomeManage::EnterOwnHome() {
   // Whose home is asked for: an answer that comes after another account has signed in would put
   // that home into hers.
   const std::string asker = OwnerId();
-  api::Send({.url = "/house-info/my"}, [this, asker](const api::Response& response) {
-    if (OwnerId() != asker) return log::Info(kTag, "the home of a former user is not entered");
+  const std::uint64_t entry = entry_;
+  api::Send({.url = "/house-info/my"}, [this, asker, entry](const api::Response& response) {
+    if (OwnerId() != asker || entry != entry_) {
+      return log::Info(kTag, "the home of a former session is not entered");
+    }
     if (!response.Succeeded()) {
       LookupFailed(response);
       return Reset();
@@ -198,10 +207,10 @@ void HomeManage::EnterOwnHome() {
                            .localFile = kDownloadFolder,
                            .cachePolicy = "access plus 0 mins",
                            .bAutoDeleteCacheFile = true},
-                          [this, asker](const Result<std::string>& file) {
+                          [this, asker, entry](const Result<std::string>& file) {
                             Use<host::DownloadWorld>().Close();
-                            if (OwnerId() != asker) {
-                              return log::Info(kTag, "the home of a former user is not entered");
+                            if (OwnerId() != asker || entry != entry_) {
+                              return log::Info(kTag, "the home of a former session is not entered");
                             }
                             if (!file) return Reset();
                             OnOwnHomeDownloaded(*file);
@@ -313,8 +322,10 @@ void HomeManage::EnterOtherHome() {
   const std::string asker = OwnerId();
   api::Send({.url = "/house-info/other",
              .query = Record{{"user_house_id", fmt::format("{}", currHouseId_.value_or(0))}}},
-            [this, asker](const api::Response& response) {
+            [this, asker, entry = entry_](const api::Response& response) {
               if (OwnerId() != asker) return log::Info(kTag, "a former user's visit goes nowhere");
+              if (entry != entry_)
+                return log::Info(kTag, "a visit of a former session goes nowhere");
               if (!response.Succeeded()) {
                 LookupFailed(response);
                 return Reset();

@@ -36,6 +36,9 @@ class HomeManage {
   /// The own home without an id, or the house of that id. False, doing nothing, while an entry is
   /// under way.
   bool GetHomeWorld(std::optional<std::int64_t> houseId = std::nullopt);
+  /// A home set off for is not entered after a sign-out, even by the same account signing in
+  /// again: the world that loads next is the new session's hall.
+  void SignedOut();
   /// Toggles edit and game mode.
   void ChangeGameMode();
   /// Refreshes `hasFinished` from the festival tasks.
@@ -176,6 +179,8 @@ class HomeManage {
   std::string owner_;
   /// Who set off for the home on its way: the world that loads under another account is not it.
   std::string loadingFor_;
+  /// Counts the entries set off for; an answer of an earlier one is dropped.
+  std::uint64_t entry_ = 0;
   bool connected_ = false;
   /// Uploads of an archive on their way; a resend waits for them, which answer for the note.
   /// Shared with them: the network may drop an upload's answer after this object is gone.
