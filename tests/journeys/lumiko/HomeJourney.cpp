@@ -1,3 +1,5 @@
+#include <functional>
+
 #include "Mod/Lumiko/api/BaseRequest.h"
 #include "Mod/Lumiko/cellar/Common/TouchMiniButtons/Main.h"
 #include "Mod/Lumiko/cellar/GUI/Home/HomeManage.h"
@@ -19,6 +21,7 @@
 #include "host/core/LocalData.h"
 #include "host/core/Notices.h"
 #include "host/items/Inventory.h"
+#include "host/ui/Desktop.h"
 #include "host/ui/PageManager.h"
 #include "host/view/SelectionManager.h"
 #include "host/world/Game.h"
@@ -455,6 +458,45 @@ TEST_F(LumikoHome, QuittingWhileBuildingEndsWithTheHomeSentOrSentAtTheNextRun) {
     app.Until([&] { return !registered().empty() && registered()[0]["md5"] == md5; });
     EXPECT_TRUE(
         Use<host::LocalData>().LoadLocalData(fmt::format("HomeUnsentSave{}", owner)).IsNil());
+  }
+  App& other = PassAgeQuestion(Start(lumiko_.Settings()));
+  SignIn(other, kMobileA);
+  EnterOwnHome(other);
+  for (const host::BlockPos& block : placed)
+    EXPECT_NE(Use<host::BlockEngine>().GetBlockId(block), 0);
+}
+
+// Closing the window (which asks first), or the system's stop, while building in the own home: the
+// program ends with what was built sent to the service, and the child finds it there on another
+// machine.
+TEST_F(LumikoHome, ClosingTheWindowOrAStopWhileBuildingKeepsWhatWasBuilt) {
+  struct Road {
+    const char* name;
+    std::function<void(App&)> quit;
+  };
+  const Road roads[] = {
+      {"the window's close button",
+       [](App& app) {
+         Use<host::Desktop>().OnClickExit();
+         app.UntilPage("MessageBox");
+         app.Click("Yes");
+       }},
+      {"a stop signal", [](App&) { Use<host::Desktop>().SaveAndExit(); }},
+  };
+  App& app = PassAgeQuestion(Start(lumiko_.Settings()));
+  SignUpIntoTheHall(app, lumiko_, {1920, 1080}, {kMobileA, kPassword, "小林"});
+  std::vector<host::BlockPos> placed;
+  for (const Road& road : roads) {
+    SCOPED_TRACE(road.name);
+    EnterOwnHome(app);
+    app.Click("ClickHome");
+    app.Until([] { return Use<host::GameMode>().IsEditor(); });
+    placed.push_back(PlaceWithTheMouse(app, placed.empty() ? 0.6 : 0.7));
+    road.quit(app);
+    app.Until([] { return Runtime::Current().ExitStatus().has_value(); });
+    app.Stop();
+    RunAgainIntoTheHall(app, {1920, 1080});
+    app.Advance(1s);
   }
   App& other = PassAgeQuestion(Start(lumiko_.Settings()));
   SignIn(other, kMobileA);
