@@ -1549,6 +1549,66 @@ TEST_F(LumikoClassroom, APupilWhoseClientRestartedAndATeacherWhoLeftComeBackToTh
   Shots(*pupil.app, "lumiko-classroom-teacher-again");
 }
 
+// A pupil on a phone, locked out of editing and muted by the teacher in a room switched to
+// editing, whose program ends and starts again: he comes back into the room as it left him, in
+// play mode and muted, and his own microphone button says so.
+TEST_F(LumikoClassroom, APupilOnAPhoneWhoseProgramStartsAgainComesBackLockedAndMuted) {
+  StartServer();
+  const Environment::Table phone{{"platform", "android"}, {"touch", "true"}};
+  Member teacher = Join({.mobile = "13900000292", .nickname = "褚老师"}, true, {}, {1920, 1080});
+  Member pupil = Join({.mobile = "13900000293", .nickname = "小卫"}, false, phone, {1024, 768});
+  TogetherInRoom(teacher, pupil, "900061");
+  const auto has = [](std::string_view method) {
+    return std::ranges::count_if(Use<lumiko::NativeBridge>().Calls(), [&](const auto& call) {
+      return call.className == "plugin.agora.AgoraVideo" && call.method == method;
+    });
+  };
+  const auto stored = [&](std::string_view column) {
+    return !lumiko_
+                ->Sql(fmt::format("SELECT * FROM classRoomStatus WHERE userId = ? AND {} = ?",
+                                  column),
+                      {pupil.id, column == "voice" ? 0 : 1})
+                .empty();
+  };
+  teacher.app->Activate();
+  teacher.app->Click("change_mode");
+  PlayUntil(*teacher.app, [&] { return SavedMode("900061") == 0; });
+  teacher.app->Activate();
+  teacher.app->Click("change_mode");
+  PlayUntil(*pupil.app, [] { return Mode("editor"); });
+  teacher.app->Activate();
+  teacher.app->Click(fmt::format("lock_{}", pupil.id));
+  PlayUntil(*pupil.app, [] { return Mode("game"); });
+  teacher.app->Activate();
+  teacher.app->Click(fmt::format("mute_{}", pupil.id));
+  PlayUntil(*pupil.app, [&] { return std::ranges::count(pupil.app->notices, "你已被禁言") > 0; });
+  PlayUntil(*teacher.app, [&] { return stored("voice") && stored("modeSelf"); });
+
+  pupil.app->Restart();
+  ASSERT_TRUE(LogIn(*pupil.app, "13900000293", "secret-13900000293"));
+  pupil.app->Command("/connectLumiko 1");
+  PlayUntil(*pupil.app, [] { return IsIn() && host::FindPage("MainUIButtons") != nullptr; });
+  TypeCode(pupil, "900061");
+  PlayUntil(*pupil.app, [] { return InRoom() && Other("褚老师") != nullptr; });
+  PlayUntil(*pupil.app, [&] { return has("joinVideoChat") == 1; });
+  Use<lumiko::NativeBridge>().Deliver("plugin.agora.AgoraVideo", "onJoinChannelSuccess_");
+  AdvanceTogether(2s);
+  pupil.app->Activate();
+  EXPECT_TRUE(Mode("game")) << "still locked out of editing";
+  const auto opened = has("cancelMuteAudio");
+  pupil.app->notices.clear();
+  pupil.app->Click("my_mic");
+  PlayUntil(*pupil.app, [&] { return !pupil.app->notices.empty(); });
+  EXPECT_THAT(pupil.app->notices, Contains("你已被禁言"));
+  EXPECT_EQ(has("cancelMuteAudio"), opened);
+  Shots(*pupil.app, "lumiko-classroom-phone-pupil-again");
+  // The teacher's list has him as the room left him.
+  teacher.app->Activate();
+  PlayUntil(*teacher.app, [] { return ListedStudents() == 1; });
+  teacher.app->Until("已被老师禁言");
+  Shots(*teacher.app, "lumiko-classroom-phone-pupil-again-teacher");
+}
+
 // The room closes five minutes after the class is over while the service is away: everybody stays
 // in the room, still together, and goes to the hall once the service is back.
 TEST_F(LumikoClassroom, ARoomThatClosesWhileTheServiceIsAwaySendsEverybodyToTheHallOnceItIsBack) {

@@ -1,3 +1,5 @@
+#include <functional>
+
 #include "Mod/Lumiko/api/BaseRequest.h"
 #include "Mod/Lumiko/cellar/Common/TouchMiniButtons/Main.h"
 #include "Mod/Lumiko/cellar/GUI/Home/HomeManage.h"
@@ -19,6 +21,7 @@
 #include "host/core/LocalData.h"
 #include "host/core/Notices.h"
 #include "host/items/Inventory.h"
+#include "host/ui/Desktop.h"
 #include "host/ui/PageManager.h"
 #include "host/view/SelectionManager.h"
 #include "host/world/Game.h"
@@ -455,6 +458,45 @@ TEST_F(LumikoHome, QuittingWhileBuildingEndsWithTheHomeSentOrSentAtTheNextRun) {
     app.Until([&] { return !registered().empty() && registered()[0]["md5"] == md5; });
     EXPECT_TRUE(
         Use<host::LocalData>().LoadLocalData(fmt::format("HomeUnsentSave{}", owner)).IsNil());
+  }
+  App& other = PassAgeQuestion(Start(lumiko_.Settings()));
+  SignIn(other, kMobileA);
+  EnterOwnHome(other);
+  for (const host::BlockPos& block : placed)
+    EXPECT_NE(Use<host::BlockEngine>().GetBlockId(block), 0);
+}
+
+// Closing the window (which asks first), or the system's stop, while building in the own home: the
+// program ends with what was built sent to the service, and the child finds it there on another
+// machine.
+TEST_F(LumikoHome, ClosingTheWindowOrAStopWhileBuildingKeepsWhatWasBuilt) {
+  struct Road {
+    const char* name;
+    std::function<void(App&)> quit;
+  };
+  const Road roads[] = {
+      {"the window's close button",
+       [](App& app) {
+         Use<host::Desktop>().OnClickExit();
+         app.UntilPage("MessageBox");
+         app.Click("Yes");
+       }},
+      {"a stop signal", [](App&) { Use<host::Desktop>().SaveAndExit(); }},
+  };
+  App& app = PassAgeQuestion(Start(lumiko_.Settings()));
+  SignUpIntoTheHall(app, lumiko_, {1920, 1080}, {kMobileA, kPassword, "小林"});
+  std::vector<host::BlockPos> placed;
+  for (const Road& road : roads) {
+    SCOPED_TRACE(road.name);
+    EnterOwnHome(app);
+    app.Click("ClickHome");
+    app.Until([] { return Use<host::GameMode>().IsEditor(); });
+    placed.push_back(PlaceWithTheMouse(app, placed.empty() ? 0.6 : 0.7));
+    road.quit(app);
+    app.Until([] { return Runtime::Current().ExitStatus().has_value(); });
+    app.Stop();
+    RunAgainIntoTheHall(app, {1920, 1080});
+    app.Advance(1s);
   }
   App& other = PassAgeQuestion(Start(lumiko_.Settings()));
   SignIn(other, kMobileA);
@@ -1103,7 +1145,7 @@ TEST_F(LumikoHome, ASisterChangesAccountWhileHerBrothersSaveIsOnItsWay) {
 
 // The brother's registration is answered only after his sister has changed to her account and
 // entered her own home: his home has it, and her home's card keeps her description and cover, nor
-// is she told of his upload.
+// is she told of his upload, nor of its failure when the service goes away under his next one.
 TEST_F(LumikoHome, ASaveAnsweredAfterAChangeOfAccountLeavesTheNextOwnersHomeAsItIs) {
   App& app = PassAgeQuestion(Start(lumiko_.Settings()));
   SignUpIntoTheHall(app, lumiko_, {1920, 1080}, {kMobileA, kPassword, "小林"});
@@ -1138,6 +1180,32 @@ TEST_F(LumikoHome, ASaveAnsweredAfterAChangeOfAccountLeavesTheNextOwnersHomeAsIt
   EXPECT_EQ(lumiko_->Sql("SELECT description FROM houses WHERE description = '哥哥的家'").size(),
             1U)
       << "his save got in";
+
+  // Nor is she told when his next registration goes unanswered: that save waits for him.
+  ChangeAccountTo(app, kMobileA, kPassword);
+  CloseServerNotice(app);
+  const std::string brother = UserId();
+  EnterOwnHome(app);
+  Use<lumiko::HomeManage>().ChangeGameMode();
+  app.Command("/setblock 6 5 6 56");
+  lumiko_->AddFault({.on = registration, .kind = local::Fault::Kind::Hold});
+  lumiko_->ClearRequests();
+  Value options = Record{{"lastshotcut", true}};
+  Use<lumiko::HomeManage>().SaveHome(&options);
+  app.Until([&] { return !lumiko_->Requests(registration).empty(); });
+  if (host::FindPage("DownloadWorld")) app.Click("cancel");
+  ChangeAccountTo(app, kMobileB, kPassword);
+  CloseServerNotice(app);
+  app.notices.clear();
+  lumiko_.Stop();
+  app.Until([] { return net::PendingRequestCount() == 0; });
+  app.Advance(1s);
+  EXPECT_THAT(app.notices, Not(Contains("更新家园区版本失败"))) << "told of his home";
+  Shots(app, "lumiko-home-save-failed-after-a-change-of-account");
+  EXPECT_FALSE(
+      Use<host::LocalData>().LoadLocalData(fmt::format("HomeUnsentSave{}", brother)).IsNil())
+      << "his save forgotten";
+  lumiko_.Restart();
 }
 
 // The brother's cover is answered only after his sister has changed to her account and entered her
@@ -1399,6 +1467,58 @@ TEST_F(LumikoHome, AVisitAnsweredAfterAChangeOfAccountLeadsTheNextChildNowhere) 
   lumiko_->ClearFaults();
   app.Advance(5s);
   EXPECT_FALSE(host::FindPage("Homesocial_pay_visit")) << "his question asked of her";
+}
+
+// A pupil sets off for another's home and signs out while its world is still coming down: whoever
+// signs in next, he again or another child, starts in the hall, and the world that comes is not
+// entered under her, as a visit nor as a world of no one's.
+TEST_F(LumikoHome, AVisitedHomesWorldThatComesAfterASignOutIsNotEntered) {
+  App& app = StartInTheHall(kMobileA);
+  EnterOwnHome(app);
+  OpenTheHomeAndSignOut(app);
+  const Value owner = lumiko_->Sql("SELECT id FROM users WHERE mobile = ?", {kMobileA})[0]["id"];
+  constexpr char kMobileC[] = "13900000203";
+  for (const auto& [mobile, nickname] :
+       {std::pair{kMobileB, "小雨"}, std::pair{kMobileC, "小云"}}) {
+    lumiko_.SignUp(mobile, kPassword);
+    lumiko_->Sql("UPDATE users SET nickname = ? WHERE mobile = ?", {nickname, mobile});
+  }
+  app.Restart();
+  Use<gui::Screen>().Resize({1920, 1080});
+  EnterHallWithPassword(app, kMobileB, kPassword);
+  CloseServerNotice(app);
+
+  struct Case {
+    const char* who;
+    const char* next;
+  };
+  const Case cases[] = {{"he again", kMobileB}, {"another child", kMobileC}};
+  const local::RequestFilter world{"GET", "/house_world/"};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.who);
+    lumiko_->AddFault({.on = world, .kind = local::Fault::Kind::Hold});
+    lumiko_->ClearRequests();
+    ASSERT_TRUE(Use<lumiko::HomeManage>().GetHomeWorld(owner.ToInteger()));
+    app.Until([&] { return !lumiko_->Requests(world).empty(); });
+    ChangeAccountTo(app, c.next, kPassword);
+    CloseServerNotice(app);
+    const std::string hall = Use<host::WorldCommon>().GetWorldDirectory();
+    lumiko_->ReleaseHeld();
+    lumiko_->ClearFaults();
+    app.Advance(10s);
+    EXPECT_EQ(Use<host::WorldCommon>().GetWorldDirectory(), hall) << "led into the home visited";
+    EXPECT_FALSE(Use<lumiko::SystemLumiko>().IsUserHome());
+    Shots(app,
+          std::string("lumiko-home-visit-after-a-sign-out-") + (&c == cases ? "same" : "other"));
+    // The next visit of hers goes as any other.
+    ASSERT_TRUE(Use<lumiko::HomeManage>().GetHomeWorld(owner.ToInteger()));
+    app.Until([] {
+      const auto& lumiko = Use<lumiko::SystemLumiko>();
+      return lumiko.isUserHome && !lumiko.isLoadingUserHome;
+    });
+    EXPECT_NE(Use<host::WorldCommon>().GetWorldDirectory(), hall);
+    EXPECT_FALSE(Use<host::GameMode>().IsEditor()) << "a visitor builds in another's home";
+  }
 }
 
 }  // namespace

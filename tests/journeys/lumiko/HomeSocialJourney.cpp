@@ -1006,5 +1006,31 @@ TEST_F(LumikoHomeSocial, AtFourToThreeTheEditBarLeavesTheRewardTipAndTheSaveDial
   EXPECT_FALSE(Use<host::GameMode>().IsEditor());
 }
 
+// The program ends while a claim is on its way: the service made it, the answer came to no one.
+// At the next start the wallet is the service's and the panel counts toward the next level from
+// nought, as after a claim that was answered: the seconds that paid for one level (here as long as
+// the next) pay for no other.
+TEST_F(LumikoHomeSocial, AClaimOnItsWayAsTheProgramEndsIsCountedOnceAtTheNextStart) {
+  App& app = AtAClaimableLevel(2);
+  lumiko_->AddFault({.on = {"POST", "/receive-present"}, .kind = local::Fault::Kind::Hold});
+  app.Click("home_reward_claim");
+  app.Until([&] { return Requests("POST /api/game/house-hang/receive-present") == 1; });
+  app.Restart();
+  lumiko_->ReleaseHeld();
+  ASSERT_EQ(lumiko_->Sql("SELECT COUNT(*) AS n FROM houseRewardClaims")[0]["n"], Value(1));
+
+  SignIn(app, kMobileA);
+  EXPECT_EQ(Wallet(1), 10);
+  auto& rewards = Use<lumiko::HomeRewards>();
+  EnterOwnHome(app);
+  Use<lumiko::HomeManage>().ChangeGameMode();
+  app.UntilPage("HomeRewardsMain");
+  app.Until([&] { return rewards.CurrentRewardLevel() == 2; });
+  app.Advance(300ms);
+  EXPECT_EQ(rewards.CanGetCurrentReward(), 0) << "counted " << rewards.OnlineTime;
+  EXPECT_NE(host::FindPage("HomeRewardsMain")->GetValue("reward_time"), Value("00:00:00"));
+  Shots(app, "lumiko-home-reward-claimed-as-it-ended");
+}
+
 }  // namespace
 }  // namespace tovimar::test

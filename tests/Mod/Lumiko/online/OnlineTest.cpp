@@ -201,6 +201,11 @@ TEST_F(OnlineTest, ClassroomPositionsAndModesMustHaveTheirForm) {
       {"changemode -mode=edit;x", {}},
       {"redflower -type=2 -username=乙", {}},
   };
+  // Outside a lesson a relayed line is nobody's lesson, such as one answered after the room was
+  // left.
+  host::GameLogic::RunCommand("/liveLesson changemode -mode=edit");
+  EXPECT_THAT(ran_, IsEmpty());
+  Use<SystemLumiko>().isLiveLesson = true;
   for (const Case& c : cases) {
     ran_.clear();
     host::GameLogic::RunCommand("/liveLesson " + c.line);
@@ -212,6 +217,7 @@ TEST_F(OnlineTest, ClassroomPositionsAndModesMustHaveTheirForm) {
 }
 
 TEST_F(OnlineTest, AnEntranceCheckEndsAfterItsPassesAndWithTheWorld) {
+  Use<SystemLumiko>().isLiveLesson = true;
   host::GameLogic::RunCommand("/liveLesson entrance -type=1 -username= -isteacher=false -userid=9");
   EXPECT_THAT(notices_, IsEmpty());
   EXPECT_EQ(Online::RunningEntranceChecks(), 1u);

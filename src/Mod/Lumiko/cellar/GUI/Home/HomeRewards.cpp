@@ -68,6 +68,17 @@ void SaveOnlineTime(std::int64_t seconds) {
   Use<host::LocalData>().SaveLocalData(HomeRewards::OnlineTimeKey(), seconds);
 }
 
+/// The local data entry of the level whose claim the signed-in user sent and heard no answer to:
+/// an answer lost with the program, or with a sign-out, is known of at the next list.
+std::string ClaimSentKey() {
+  return fmt::format("HomeModeGameClaimSent_{}", Use<host::UserRecord>().id.value_or(0));
+}
+
+void SaveClaimSent(const Value& level) {
+  if (!Use<host::UserRecord>().id) return;
+  Use<host::LocalData>().SaveLocalData(ClaimSentKey(), level);
+}
+
 }  // namespace
 
 std::string HomeRewards::OnlineTimeKey() {
@@ -111,10 +122,25 @@ void HomeRewards::TakeLevels(const Value& data) {
 
 void HomeRewards::OnList(const Value& data) {
   TakeLevels(data);
+  SettleClaimSent();
   if (std::exchange(is_getting_close, false)) return;
   OnlineTime = StoredOnlineTime();
   ShowMainPage();
   StartOnlineTimer();
+}
+
+void HomeRewards::SettleClaimSent() {
+  // A claim on its way here is settled by its own answer.
+  if (is_claiming || !Use<host::UserRecord>().id) return;
+  auto& data = Use<host::LocalData>();
+  const auto level = data.LoadLocalData(ClaimSentKey()).ToInteger();
+  if (!level) return;
+  data.SaveLocalData(ClaimSentKey(), Value());
+  const auto claimed = RewardList.find(*level);
+  if (claimed == RewardList.end() || claimed->second.receive_status != 1) return;
+  // The service made it: the editing time starts again for the next level, as after an answer.
+  OnlineTime = 0;
+  SaveOnlineTime(OnlineTime);
 }
 
 void HomeRewards::CloseMainPage() {
@@ -234,12 +260,15 @@ void HomeRewards::GetReward() {
   if (is_claiming) return;
   is_claiming = true;
   const std::int64_t level = reward->level;
+  SaveClaimSent(level);
   api::Send({.method = "POST",
              .url = "/house-hang/receive-present",
              .data = Record{{"present_id", reward->id}}},
             [this, level](const api::Response& response) {
               is_claiming = false;
               if (!api::ForTheSignedInUser(response)) return;
+              // Answered, the claim is known; without an answer the levels asked for again tell.
+              if (response.status != 0) SaveClaimSent(Value());
               if (response.status != 200) {
                 // Without an answer the service may have made the claim all the same.
                 if (response.status == 0) {
@@ -297,6 +326,7 @@ void HomeRewards::AskLevels(std::int64_t level) {
       OnlineTime = 0;
       SaveOnlineTime(OnlineTime);
     }
+    SettleClaimSent();
     RefreshPanel();
   });
 }

@@ -85,6 +85,9 @@ class HomeRewards {
   /// meanwhile), for as long as the same user is signed in. Found claimed, the level counts as an
   /// answered claim does: the editing time starts again for the next one.
   void ReloadWhenBack(std::int64_t level);
+  /// With the levels as the service has them: a claim that the signed-in user sent and heard no
+  /// answer to, in this run or an earlier one, counts as answered if the service made it.
+  void SettleClaimSent();
   /// The levels asked for once, for the user of `reloadFor_`.
   void AskLevels(std::int64_t level);
   void Tick();
