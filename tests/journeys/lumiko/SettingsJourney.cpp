@@ -291,21 +291,31 @@ TEST_P(LumikoSettings, TheMenuOpensAboveAnOpenPage) {
 TEST_P(LumikoSettings, EscLeavesNoWindowThatADialogCovers) {
   App& app = EnterWorld();
   app.Command("/mode game");
+  // The item bar's shade holds the HUD, and Esc over the bar closes the bar: what opens over it
+  // comes by the operations that the HUD's buttons call.
   const struct {
-    const char* button;
+    std::function<void()> open;
     const char* page;
+    const char* title;
   } kDialogs[] = {
       // The menu, which Esc closes as it opened it.
-      {"ClickSetting", "EscFramePage"},
+      {[] { Use<lumiko::LumikoEscFramePage>().ShowPage(); }, "EscFramePage", "菜单"},
       // A page without a way out by Esc: Esc opens the menu over it.
-      {"ClickSamllMap", "SmallMap"},
+      {[] { host::ApplyFilters("Mod.Lumiko.HUD.ClickSamllMap"); }, "SmallMap", "澜苔乡地图"},
   };
-  for (const auto& [button, page] : kDialogs) {
+  for (const auto& [open, page, title] : kDialogs) {
     SCOPED_TRACE(page);
     if (!host::FindPage(host::InventoryPage::kPageName)) app.Key("e");
     app.UntilPage(host::InventoryPage::kPageName);
-    app.Click(button);
+    open();
     app.UntilPage(page);
+    // Touched on its title, as a child does who reads it.
+    for (const gui::Control& shown : Use<gui::Screen>().Root().ListControls()) {
+      if (shown.kind == gui::Control::Kind::Text && shown.label == title) {
+        Use<gui::Screen>().Click(shown.rect.Center());
+        break;
+      }
+    }
     Shot(app, fmt::format("esc-over-inventory-{}", page));
     app.Key("Escape");
     if (host::FindPage("EscFramePage")) {
