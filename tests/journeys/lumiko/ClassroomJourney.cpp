@@ -1551,7 +1551,8 @@ TEST_F(LumikoClassroom, APupilWhoseClientRestartedAndATeacherWhoLeftComeBackToTh
 
 // A pupil on a phone, locked out of editing and muted by the teacher in a room switched to
 // editing, whose program ends and starts again: he comes back into the room as it left him, in
-// play mode and muted, and his own microphone button says so.
+// play mode and muted, and his own microphone button says so; the teacher, whose program starts
+// again after it, finds him so in the list.
 TEST_F(LumikoClassroom, APupilOnAPhoneWhoseProgramStartsAgainComesBackLockedAndMuted) {
   StartServer();
   const Environment::Table phone{{"platform", "android"}, {"touch", "true"}};
@@ -1602,10 +1603,23 @@ TEST_F(LumikoClassroom, APupilOnAPhoneWhoseProgramStartsAgainComesBackLockedAndM
   EXPECT_THAT(pupil.app->notices, Contains("你已被禁言"));
   EXPECT_EQ(has("cancelMuteAudio"), opened);
   Shots(*pupil.app, "lumiko-classroom-phone-pupil-again");
-  // The teacher's list has him as the room left him.
+  // The teacher's list has him as the room left him, also once the teacher's program has started
+  // again.
   teacher.app->Activate();
   PlayUntil(*teacher.app, [] { return ListedStudents() == 1; });
   teacher.app->Until("已被老师禁言");
+  teacher.app->Restart();
+  ASSERT_TRUE(LogIn(*teacher.app, "13900000292", "secret-13900000292"));
+  teacher.app->Command("/connectLumiko 1");
+  PlayUntil(*teacher.app, [] { return IsIn() && host::FindPage("MainUIButtons") != nullptr; });
+  TypeCode(teacher, "900061");
+  PlayUntil(*teacher.app, [] { return InRoom() && ListedStudents() == 1; });
+  EXPECT_TRUE(basic::Window("bottom").IsVisible()) << "the teacher's tools";
+  teacher.app->Until("已被老师禁言");
+  EXPECT_TRUE(teacher.app->Shows("解禁"));
+  EXPECT_TRUE(teacher.app->Shows("解锁"));
+  pupil.app->Activate();
+  EXPECT_TRUE(Mode("game"));
   Shots(*teacher.app, "lumiko-classroom-phone-pupil-again-teacher");
 }
 
