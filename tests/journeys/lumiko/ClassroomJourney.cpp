@@ -1623,6 +1623,33 @@ TEST_F(LumikoClassroom, APupilOnAPhoneWhoseProgramStartsAgainComesBackLockedAndM
   Shots(*teacher.app, "lumiko-classroom-phone-pupil-again-teacher");
 }
 
+// A pupil on a phone who builds in a room switched to editing when the class is over: five minutes
+// later the room closes and he is in the hall, playing, without the room's buttons.
+TEST_F(LumikoClassroom, APupilOnAPhoneWhoBuildsWhenTheClassIsOverPlaysInTheHallAfterIt) {
+  StartServer();
+  const Environment::Table phone{{"platform", "android"}, {"touch", "true"}};
+  Member teacher = Join({.mobile = "13900000294", .nickname = "秦老师"}, true);
+  Member pupil = Join({.mobile = "13900000295", .nickname = "小尤"}, false, phone, {1024, 768});
+  TogetherInRoom(teacher, pupil, "900071");
+  teacher.app->Activate();
+  teacher.app->Click("change_mode");
+  PlayUntil(*teacher.app, [&] { return SavedMode("900071") == 0; });
+  teacher.app->Activate();
+  teacher.app->Click("change_mode");
+  PlayUntil(*pupil.app, [] { return Mode("editor"); });
+  PressClassOver(teacher);
+  PlayUntil(*pupil.app, [&] {
+    return std::ranges::count(pupil.app->notices, "下课了，教室将于5分钟后关闭") == 1;
+  });
+  for (Member* member : {&teacher, &pupil}) member->app->Advance(310s);
+  PlayUntil(*pupil.app, [] { return InTheHall(); });
+  AdvanceTogether(2s);
+  pupil.app->Activate();
+  EXPECT_TRUE(Mode("game"));
+  EXPECT_FALSE(basic::Window("right_btns").IsVisible());
+  Shots(*pupil.app, "lumiko-classroom-phone-class-over-hall");
+}
+
 // The room closes five minutes after the class is over while the service is away: everybody stays
 // in the room, still together, and goes to the hall once the service is back.
 TEST_F(LumikoClassroom, ARoomThatClosesWhileTheServiceIsAwaySendsEverybodyToTheHallOnceItIsBack) {
