@@ -1443,5 +1443,57 @@ TEST_F(LumikoHome, AVisitAnsweredAfterAChangeOfAccountLeadsTheNextChildNowhere) 
   EXPECT_FALSE(host::FindPage("Homesocial_pay_visit")) << "his question asked of her";
 }
 
+// A pupil sets off for another's home and signs out while its world is still coming down: whoever
+// signs in next, he again or another child, starts in the hall, and the world that comes is not
+// entered under her, as a visit nor as a world of no one's.
+TEST_F(LumikoHome, AVisitedHomesWorldThatComesAfterASignOutIsNotEntered) {
+  App& app = StartInTheHall(kMobileA);
+  EnterOwnHome(app);
+  OpenTheHomeAndSignOut(app);
+  const Value owner = lumiko_->Sql("SELECT id FROM users WHERE mobile = ?", {kMobileA})[0]["id"];
+  constexpr char kMobileC[] = "13900000203";
+  for (const auto& [mobile, nickname] :
+       {std::pair{kMobileB, "小雨"}, std::pair{kMobileC, "小云"}}) {
+    lumiko_.SignUp(mobile, kPassword);
+    lumiko_->Sql("UPDATE users SET nickname = ? WHERE mobile = ?", {nickname, mobile});
+  }
+  app.Restart();
+  Use<gui::Screen>().Resize({1920, 1080});
+  EnterHallWithPassword(app, kMobileB, kPassword);
+  CloseServerNotice(app);
+
+  struct Case {
+    const char* who;
+    const char* next;
+  };
+  const Case cases[] = {{"he again", kMobileB}, {"another child", kMobileC}};
+  const local::RequestFilter world{"GET", "/house_world/"};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.who);
+    lumiko_->AddFault({.on = world, .kind = local::Fault::Kind::Hold});
+    lumiko_->ClearRequests();
+    ASSERT_TRUE(Use<lumiko::HomeManage>().GetHomeWorld(owner.ToInteger()));
+    app.Until([&] { return !lumiko_->Requests(world).empty(); });
+    ChangeAccountTo(app, c.next, kPassword);
+    CloseServerNotice(app);
+    const std::string hall = Use<host::WorldCommon>().GetWorldDirectory();
+    lumiko_->ReleaseHeld();
+    lumiko_->ClearFaults();
+    app.Advance(10s);
+    EXPECT_EQ(Use<host::WorldCommon>().GetWorldDirectory(), hall) << "led into the home visited";
+    EXPECT_FALSE(Use<lumiko::SystemLumiko>().IsUserHome());
+    Shots(app,
+          std::string("lumiko-home-visit-after-a-sign-out-") + (&c == cases ? "same" : "other"));
+    // The next visit of hers goes as any other.
+    ASSERT_TRUE(Use<lumiko::HomeManage>().GetHomeWorld(owner.ToInteger()));
+    app.Until([] {
+      const auto& lumiko = Use<lumiko::SystemLumiko>();
+      return lumiko.isUserHome && !lumiko.isLoadingUserHome;
+    });
+    EXPECT_NE(Use<host::WorldCommon>().GetWorldDirectory(), hall);
+    EXPECT_FALSE(Use<host::GameMode>().IsEditor()) << "a visitor builds in another's home";
+  }
+}
+
 }  // namespace
 }  // namespace tovimar::test

@@ -323,9 +323,9 @@ void HomeManage::EnterOtherHome() {
   api::Send({.url = "/house-info/other",
              .query = Record{{"user_house_id", fmt::format("{}", currHouseId_.value_or(0))}}},
             [this, asker, entry = entry_](const api::Response& response) {
-              if (OwnerId() != asker) return log::Info(kTag, "a former user's visit goes nowhere");
-              if (entry != entry_)
+              if (OwnerId() != asker || entry != entry_) {
                 return log::Info(kTag, "a visit of a former session goes nowhere");
+              }
               if (!response.Succeeded()) {
                 LookupFailed(response);
                 return Reset();
@@ -340,10 +340,11 @@ void HomeManage::EnterOtherHome() {
               Use<host::DownloadWorld>().ShowPage(address);
               host::InternetLoadWorld::LoadWorld(
                   *world, host::RefreshMode::Auto,
-                  [this, asker](bool succeeded, const std::string& localPath) {
+                  [this, asker, entry](bool succeeded, const std::string& localPath) {
                     Use<host::DownloadWorld>().Close();
-                    if (OwnerId() != asker) {
-                      log::Info(kTag, "a former user's visit goes nowhere");
+                    // A sign-out since, even of this very account, ended the visit.
+                    if (OwnerId() != asker || entry != entry_) {
+                      log::Info(kTag, "a visit of a former session goes nowhere");
                       return true;
                     }
                     if (!succeeded) {
