@@ -1551,7 +1551,8 @@ TEST_F(LumikoClassroom, APupilWhoseClientRestartedAndATeacherWhoLeftComeBackToTh
 
 // A pupil on a phone, locked out of editing and muted by the teacher in a room switched to
 // editing, whose program ends and starts again: he comes back into the room as it left him, in
-// play mode and muted, and his own microphone button says so.
+// play mode and muted, and his own microphone button says so; the teacher, whose program starts
+// again after it, finds him so in the list.
 TEST_F(LumikoClassroom, APupilOnAPhoneWhoseProgramStartsAgainComesBackLockedAndMuted) {
   StartServer();
   const Environment::Table phone{{"platform", "android"}, {"touch", "true"}};
@@ -1602,11 +1603,51 @@ TEST_F(LumikoClassroom, APupilOnAPhoneWhoseProgramStartsAgainComesBackLockedAndM
   EXPECT_THAT(pupil.app->notices, Contains("你已被禁言"));
   EXPECT_EQ(has("cancelMuteAudio"), opened);
   Shots(*pupil.app, "lumiko-classroom-phone-pupil-again");
-  // The teacher's list has him as the room left him.
+  // The teacher's list has him as the room left him, also once the teacher's program has started
+  // again.
   teacher.app->Activate();
   PlayUntil(*teacher.app, [] { return ListedStudents() == 1; });
   teacher.app->Until("已被老师禁言");
+  teacher.app->Restart();
+  ASSERT_TRUE(LogIn(*teacher.app, "13900000292", "secret-13900000292"));
+  teacher.app->Command("/connectLumiko 1");
+  PlayUntil(*teacher.app, [] { return IsIn() && host::FindPage("MainUIButtons") != nullptr; });
+  TypeCode(teacher, "900061");
+  PlayUntil(*teacher.app, [] { return InRoom() && ListedStudents() == 1; });
+  EXPECT_TRUE(basic::Window("bottom").IsVisible()) << "the teacher's tools";
+  teacher.app->Until("已被老师禁言");
+  EXPECT_TRUE(teacher.app->Shows("解禁"));
+  EXPECT_TRUE(teacher.app->Shows("解锁"));
+  pupil.app->Activate();
+  EXPECT_TRUE(Mode("game"));
   Shots(*teacher.app, "lumiko-classroom-phone-pupil-again-teacher");
+}
+
+// A pupil on a phone who builds in a room switched to editing when the class is over: five minutes
+// later the room closes and he is in the hall, playing, without the room's buttons.
+TEST_F(LumikoClassroom, APupilOnAPhoneWhoBuildsWhenTheClassIsOverPlaysInTheHallAfterIt) {
+  StartServer();
+  const Environment::Table phone{{"platform", "android"}, {"touch", "true"}};
+  Member teacher = Join({.mobile = "13900000294", .nickname = "秦老师"}, true);
+  Member pupil = Join({.mobile = "13900000295", .nickname = "小尤"}, false, phone, {1024, 768});
+  TogetherInRoom(teacher, pupil, "900071");
+  teacher.app->Activate();
+  teacher.app->Click("change_mode");
+  PlayUntil(*teacher.app, [&] { return SavedMode("900071") == 0; });
+  teacher.app->Activate();
+  teacher.app->Click("change_mode");
+  PlayUntil(*pupil.app, [] { return Mode("editor"); });
+  PressClassOver(teacher);
+  PlayUntil(*pupil.app, [&] {
+    return std::ranges::count(pupil.app->notices, "下课了，教室将于5分钟后关闭") == 1;
+  });
+  for (Member* member : {&teacher, &pupil}) member->app->Advance(310s);
+  PlayUntil(*pupil.app, [] { return InTheHall(); });
+  AdvanceTogether(2s);
+  pupil.app->Activate();
+  EXPECT_TRUE(Mode("game"));
+  EXPECT_FALSE(basic::Window("right_btns").IsVisible());
+  Shots(*pupil.app, "lumiko-classroom-phone-class-over-hall");
 }
 
 // The room closes five minutes after the class is over while the service is away: everybody stays

@@ -671,6 +671,101 @@ TEST_P(LumikoWallet, AClaimRefusedAsMadeAlreadyShowsTheRewardClaimed) {
   Shot(app, "claim-refused-as-made");
 }
 
+// The program ends while a claim is on its way: the service made it, and its answer came to no
+// one. At the next start the money bar shows the service's wallet, and what was claimed shows
+// claimed, with nothing to claim twice; a small goal claimed so counts towards the goal rewards.
+TEST_P(LumikoWallet, AClaimOnItsWayAsTheProgramEndsIsTheServicesAtTheNextStart) {
+  struct Road {
+    const char* name;
+    local::RequestFilter held;
+    std::function<void(App&)> press;
+    std::function<void(App&)> claimed;
+  };
+  const Road roads[] = {
+      {"a mail's claim",
+       {"POST", "/mails/receive/"},
+       [](App& app) {
+         app.Click("ClickEmail");
+         app.UntilPage("Mail");
+         app.Click("mail_1");
+         app.Click("receive_one");
+       },
+       [](App& app) {
+         app.Click("ClickEmail");
+         app.UntilPage("Mail");
+         app.Until("当前有0封待处理的邮件");
+         app.Click("mail_1");
+         app.Until("奖励已领取");
+         EXPECT_EQ(host::FindPage("Mail")->GetValue("can_claim"), Value(false));
+         app.Click("mail_close");
+       }},
+      {"a task's claim",
+       {"POST", "/tasks-reward-receive/store"},
+       [this](App& app) {
+         Reported(app, "game");
+         app.Click("ClickTask");
+         app.UntilPage("TaskSystem");
+         app.Until("完成一局游戏");
+         app.Click("task_20");
+       },
+       [](App& app) {
+         app.Click("ClickTask");
+         app.UntilPage("TaskSystem");
+         app.Until("完成一局游戏");
+         app.Until([] {
+           for (const Value& row : Use<lumiko::TaskSystem>().Goal()) {
+             if (row["id"] == Value(20)) return row["reward_received"] == Value(1);
+           }
+           return false;
+         });
+         app.Until("已领取");
+         // And it counts towards the goal rewards, here and on the service.
+         app.Until([] {
+           const List& rewards = Use<lumiko::TaskSystem>().GoalReward();
+           return !rewards.empty() && rewards[0]["finish_count_now"] == Value(1);
+         });
+       }},
+  };
+  App& app = Started();
+  lumiko_->Sql(
+      "INSERT INTO mails(userId, title, content, sendTime, status, annexStatus, annexes) "
+      "SELECT id, '期末奖励', '这是给你的奖励。', '2026-12-28 09:00:00', 1, 0, ? FROM users "
+      "WHERE mobile = ?",
+      {R"([{"prop_id": 1, "prop_num": 100, "prop_icon_url": "coin.png"}])", kPupil.mobile});
+  EnterHallWithPassword(app, kPupil.mobile, kPupil.password);
+  IntoTheHall(app);
+  const auto served = [&] {
+    return lumiko_->Sql(
+        "SELECT amount FROM wallets JOIN users ON users.id = wallets.userId WHERE mobile = ? "
+        "AND currencyId = 1",
+        {kPupil.mobile})[0]["amount"];
+  };
+  for (const Road& road : roads) {
+    SCOPED_TRACE(road.name);
+    const Value before = served();
+    lumiko_->AddFault({.on = road.held, .kind = local::Fault::Kind::Hold});
+    road.press(app);
+    app.Until([&] { return !lumiko_->Requests(road.held).empty(); });
+    app.Restart();
+    lumiko_->ReleaseHeld();
+    ASSERT_NE(served(), before) << "the service made the claim";
+    Use<gui::Screen>().Resize({GetParam().width, GetParam().height});
+    app.UntilPage("StartLearning");
+    app.Click("start_learning");
+    app.Until([] { return Use<host::Game>().IsStarted(); });
+    IntoTheHall(app);
+    app.Until([&] {
+      return Bar() == fmt::format("{}/{}/{}", served().ToText().value_or(""), kPupil.vouchers,
+                                  kPupil.courseVouchers);
+    });
+    road.claimed(app);
+    Shot(app, fmt::format("claimed-as-it-ended-{}", &road - roads));
+  }
+  EXPECT_EQ(served(), Value(kPupil.coins + 100 + 20)) << "each claim counted once";
+  EXPECT_EQ(lumiko_->Sql("SELECT count FROM taskProgress WHERE taskId = 21"),
+            (List{Record{{"count", 1}}}));
+}
+
 INSTANTIATE_TEST_SUITE_P(Profiles, LumikoWallet, kEveryProfile, ProfileName);
 
 }  // namespace

@@ -15,8 +15,10 @@
 #include "engine/core/Text.h"
 #include "host/code/CodeAPI.h"
 #include "host/core/Filters.h"
+#include "host/core/LocalData.h"
 #include "host/core/Notices.h"
 #include "host/core/Translation.h"
+#include "host/online/UserRecord.h"
 
 namespace tovimar::lumiko {
 namespace {
@@ -111,6 +113,36 @@ Record PageRow(const Value& record, std::size_t position) {
           {"done", status == TaskSystem::kClaimed}};
 }
 
+/// The local data entry of the small goals whose claims the signed-in user sent and heard no answer
+/// to: an answer lost with the end of the program, or with a sign-out, is settled by her next
+/// lists.
+std::string UnansweredKey() {
+  return fmt::format("TaskClaimsUnanswered_{}", Use<host::UserRecord>().id.value_or(0));
+}
+
+std::vector<std::int64_t> StoredUnanswered() {
+  std::vector<std::int64_t> ids;
+  if (!Use<host::UserRecord>().id) return ids;
+  for (const Value& id : Use<host::LocalData>().LoadLocalData(UnansweredKey()).Items())
+    ids.push_back(id.ToInteger().value_or(0));
+  return ids;
+}
+
+void StoreUnanswered(const std::vector<std::int64_t>& ids) {
+  if (!Use<host::UserRecord>().id) return;
+  List list;
+  for (const std::int64_t id : ids) list.emplace_back(id);
+  Use<host::LocalData>().SaveLocalData(UnansweredKey(),
+                                       list.empty() ? Value() : Value(std::move(list)));
+}
+
+void NoteUnanswered(std::int64_t id, bool unanswered) {
+  std::vector<std::int64_t> ids = StoredUnanswered();
+  std::erase(ids, id);
+  if (unanswered) ids.push_back(id);
+  StoreUnanswered(ids);
+}
+
 }  // namespace
 
 std::optional<TaskSystem::Kind> ParseTaskKind(std::string_view name) {
@@ -144,7 +176,7 @@ void TaskSystem::Clear() {
   loadsOnTheirWay_ = 0;
   unheard_ = false;
   listsCame_ = false;
-  claimsUnanswered_.clear();
+  claimsOnTheirWay_.clear();
   reload_.Stop();
   pageAsks_.Stop();
   goal_.clear();
@@ -195,11 +227,18 @@ void TaskSystem::Load(bool quiet) {
             listsCame_ = true;
             FillPage();
             FollowShownReward();
-            for (const std::int64_t id : std::exchange(claimsUnanswered_, {})) {
+            // Claims on their way are settled by their own answers.
+            std::vector<std::int64_t> onTheirWay;
+            for (const std::int64_t id : StoredUnanswered()) {
+              if (std::ranges::count(claimsOnTheirWay_, id) != 0) {
+                onTheirWay.push_back(id);
+                continue;
+              }
               const std::size_t position = FindTaskByID(id, Kind::Goal);
               if (position != 0 && Int(goal_[position - 1]["reward_received"]) != 0)
                 host::ApplyFilters(kFilter, {Record{{"type", "goalReward"}}});
             }
+            StoreUnanswered(onTheirWay);
           },
           [this, alive, quiet](const api::Rejection& rejection) {
             if (alive.expired()) return;
@@ -211,7 +250,6 @@ void TaskSystem::Load(bool quiet) {
             if (status != 0 && status < 500) {
               // The service refuses the lists: asking again would hear the same.
               unheard_ = false;
-              claimsUnanswered_.clear();
               pageAsks_.Stop();
               return reload_.Stop();
             }
@@ -385,6 +423,7 @@ void TaskSystem::GetReward(std::int64_t taskId, const Value& /*rewardJson*/, Kin
   std::weak_ptr<int> alive = alive_;
   const auto failed = [this, alive, taskId, kind](int status) {
     if (alive.expired()) return;
+    Answered(taskId, kind, status);
     // In place of the request's own notice: one failure, one notice.
     api::ToastFailure(L("领取失败"), host::kNoticeRed);
     // The row action marks the record before it asks; the mark goes again with the refusal.
@@ -400,7 +439,6 @@ void TaskSystem::GetReward(std::int64_t taskId, const Value& /*rewardJson*/, Kin
     if (status != 0) return Reported(true);
     // Without an answer the service may have made the claim all the same: its lists and its
     // wallet are asked for once it answers again.
-    if (kind == Kind::Goal) claimsUnanswered_.push_back(taskId);
     CommonFunc::GetServerMoneyWhenBack();
     Reported(false);
   };
@@ -408,16 +446,32 @@ void TaskSystem::GetReward(std::int64_t taskId, const Value& /*rewardJson*/, Kin
   // claim, which may come after it, are not taken but asked for again once the claim has ended.
   ++reportsOnTheirWay_;
   ++reportsSent_;
+  if (kind == Kind::Goal) {
+    claimsOnTheirWay_.push_back(taskId);
+    NoteUnanswered(taskId, true);
+  }
   Use<api::BaseRequest>()
       .Post("/tasks-reward-receive/store", Record{{"task_id", taskId}})
       .Done(
           [this, alive, taskId, kind, failed](const api::Response& response) {
             if (alive.expired()) return;
             if (response.status != 200) return failed(response.status);
+            Answered(taskId, kind, response.status);
             OnClaimed(taskId, response.data["data"], kind);
             Reported(true);
           },
           [failed](const api::Rejection& rejection) { failed(rejection.response.status); });
+}
+
+void TaskSystem::Answered(std::int64_t taskId, Kind kind, int status) {
+  if (kind != Kind::Goal) return;
+  if (const auto found = std::ranges::find(claimsOnTheirWay_, taskId);
+      found != claimsOnTheirWay_.end())
+    claimsOnTheirWay_.erase(found);
+  // Answered, the claim is known: made, or refused. A claim of it that went unanswered before was
+  // not the service's, or a success would have been refused, and must not count again when the
+  // lists come.
+  if (status != 0) NoteUnanswered(taskId, false);
 }
 
 void TaskSystem::OnClaimed(std::int64_t taskId, const Value& answer, Kind kind) {
@@ -425,9 +479,6 @@ void TaskSystem::OnClaimed(std::int64_t taskId, const Value& answer, Kind kind) 
   ClosePopupPage();
   SetReceived(taskId, kind, 1);
   if (kind == Kind::Goal) {
-    // Counted here: a claim of it that went unanswered before was not the service's, or this one
-    // would have been refused, and must not count again when the lists come.
-    std::erase(claimsUnanswered_, taskId);
     host::ApplyFilters(kFilter, {Record{{"type", "goalReward"}}});
   }
   FillPage();

@@ -105,6 +105,8 @@ class TaskSystem {
   /// nothing when it fails and tries again when the service is back.
   void Load(bool quiet);
   void Reported(bool heard);
+  /// A small goal's claim has an answer (`status`, 0 for none).
+  void Answered(std::int64_t taskId, Kind kind, int status);
   /// Loads the service's counts once no report is on its way.
   void Reload();
 
@@ -131,9 +133,10 @@ class TaskSystem {
   /// The lists have come from the service since the sign-in: until then the page says that they
   /// did not come, not that there are none, and asks for them again when it opens.
   bool listsCame_ = false;
-  /// Small goals whose claim got no answer: one that the next load shows claimed counts towards
-  /// the goal rewards then, as an answered claim does at once.
-  std::vector<std::int64_t> claimsUnanswered_;
+  /// Small goals whose claims are on their way. Those that got no answer are kept in local data,
+  /// for the user who made them, also over the end of the program: one that her next load shows
+  /// claimed counts towards the goal rewards then, as an answered claim does at once.
+  std::vector<std::int64_t> claimsOnTheirWay_;
   api::WhenServiceBack reload_;
   /// While the page is open without the lists, which found no service.
   api::WhenServiceBack pageAsks_;
