@@ -732,7 +732,7 @@ TEST_F(LumikoHomeSocial, ALikePressedBeforeTheHomesRecordCameIsCountedOnce) {
 // A visitor follows, likes or reports a home and signs out before the service answers; the next
 // child on the machine goes into the same home. The answer tells her nothing, and her bar shows
 // the home as her own record gives it. Nor does the owner's welcome back, answered after she
-// signed out, stand over the next child's hall.
+// signed out, stand over the next child's hall, nor a search of the ranking that found nothing.
 TEST_F(LumikoHomeSocial, AnAnswerAfterAChangeOfAccountTellsTheNextChildNothing) {
   App& app = PassAgeQuestion(Start(lumiko_.Settings()));
   Use<gui::Screen>().Resize({1920, 1080});
@@ -823,6 +823,24 @@ TEST_F(LumikoHomeSocial, AnAnswerAfterAChangeOfAccountTellsTheNextChildNothing) 
   app.Advance(300ms);
   EXPECT_FALSE(host::FindPage("Homesocial_welcome_back")) << "his news over her screen";
   Shots(app, "lumiko-home-welcome-back-after-a-change-of-account");
+
+  // Nor does her search of the homes' ranking, answered once he has signed in, find nothing for
+  // him.
+  Use<lumiko::HomeRank>().ShowPage();
+  app.UntilPage("HomeRank");
+  app.Until([] { return !Use<lumiko::HomeRank>().HomeRankList.empty(); });
+  const local::RequestFilter search{"GET", "/house/excellents"};
+  lumiko_->AddFault({.on = search, .kind = local::Fault::Kind::Hold});
+  lumiko_->ClearRequests();
+  app.Type("search", "没有这个");
+  app.Click("rank_search");
+  app.Until([&] { return !lumiko_->Requests(search).empty(); });
+  ChangeAccountTo(app, kMobileB, kPassword);
+  CloseServerNotice(app);
+  lumiko_->ReleaseHeld();
+  app.Until([] { return net::PendingRequestCount() == 0; });
+  app.Advance(300ms);
+  EXPECT_FALSE(host::FindPage("Tips")) << "told of her search";
 }
 
 TEST_F(LumikoHomeSocial, ASignOutInTheOwnHomeRecordsNoLeaveForTheNextUser) {

@@ -100,11 +100,6 @@ void HomeRewards::GetRewardInfo() {
   is_getting_rewards_info = true;
   api::Send({.url = "/house-hang/list"}, [this](const api::Response& response) {
     is_getting_rewards_info = false;
-    // The levels of a builder who has signed out since are not the next child's.
-    if (!api::ForTheSignedInUser(response)) {
-      is_getting_close = false;
-      return;
-    }
     if (!response.Succeeded()) {
       is_getting_close = false;
       return host::GameLogic::AddBBS(
