@@ -1521,5 +1521,51 @@ TEST_F(LumikoHome, AVisitedHomesWorldThatComesAfterASignOutIsNotEntered) {
   }
 }
 
+// A pupil sets off for another's home and changes account while its world is still coming down;
+// the next child goes into her own home, whose world comes after his. His world, come first, does
+// not take away the page of her download, which stays until her home is there.
+TEST_F(LumikoHome, AVisitsWorldThatComesLateLeavesTheNextChildsDownloadOnShow) {
+  App& app = StartInTheHall(kMobileA);
+  EnterOwnHome(app);
+  OpenTheHomeAndSignOut(app);
+  const Value owner = lumiko_->Sql("SELECT id FROM users WHERE mobile = ?", {kMobileA})[0]["id"];
+  constexpr char kMobileC[] = "13900000203";
+  for (const auto& [mobile, nickname] :
+       {std::pair{kMobileB, "小雨"}, std::pair{kMobileC, "小云"}}) {
+    lumiko_.SignUp(mobile, kPassword);
+    lumiko_->Sql("UPDATE users SET nickname = ? WHERE mobile = ?", {nickname, mobile});
+  }
+  SignIn(app, kMobileC);
+  EnterOwnHome(app);
+  OpenTheHomeAndSignOut(app);
+  app.Restart();
+  Use<gui::Screen>().Resize({1920, 1080});
+  EnterHallWithPassword(app, kMobileB, kPassword);
+  CloseServerNotice(app);
+
+  const local::RequestFilter world{"GET", "/house_world/"};
+  lumiko_->AddFault({.on = world, .kind = local::Fault::Kind::Hold, .times = 2});
+  lumiko_->ClearRequests();
+  ASSERT_TRUE(Use<lumiko::HomeManage>().GetHomeWorld(owner.ToInteger()));
+  app.Until([&] { return lumiko_->Requests(world).size() == 1; });
+  ChangeAccountTo(app, kMobileC, kPassword);
+  CloseServerNotice(app);
+  ASSERT_TRUE(Use<lumiko::HomeManage>().GetHomeWorld());
+  app.Until([&] { return lumiko_->Requests(world).size() == 2; });
+  app.UntilPage("DownloadWorld");
+  lumiko_->ReleaseHeld(1);
+  app.Until([] { return net::PendingRequestCount() == 1; });
+  app.Advance(300ms);
+  EXPECT_TRUE(host::FindPage("DownloadWorld")) << "her download shown as done";
+  Shots(app, "lumiko-home-download-after-a-late-visit");
+  lumiko_->ReleaseHeld();
+  lumiko_->ClearFaults();
+  app.Until([] {
+    const auto& lumiko = Use<lumiko::SystemLumiko>();
+    return lumiko.isHome && !lumiko.isLoadingHome;
+  });
+  EXPECT_FALSE(host::FindPage("DownloadWorld"));
+}
+
 }  // namespace
 }  // namespace tovimar::test
