@@ -514,10 +514,14 @@ TEST_F(LumikoHome, ASaveWhoseAnswerWasLostIsNotRegisteredTwice) {
   EnterOwnHome(app);
   Use<lumiko::HomeManage>().ChangeGameMode();
   app.Command("/setblock 4 5 4 56");
-  lumiko_->AddFault({.on = {"POST", "/house/mime2"}, .kind = local::Fault::Kind::LoseAnswer});
+  const local::RequestFilter registration{"POST", "/house/mime2"};
+  lumiko_->AddFault({.on = registration, .kind = local::Fault::Kind::LoseAnswer});
   Value options = Record{{"lastshotcut", true}};
   Use<lumiko::HomeManage>().SaveHome(&options);
-  app.Advance(61s);
+  // The answer lost, the save waits to go again: the next try comes when its time has passed.
+  app.Until(
+      [&] { return !lumiko_->Requests(registration).empty() && net::PendingRequestCount() == 0; });
+  app.Advance(31s);
   app.Until([&] {
     return Use<host::LocalData>().LoadLocalData(fmt::format("HomeUnsentSave{}", owner)).IsNil();
   });
