@@ -46,6 +46,16 @@ using testing::Not;
 
 constexpr char kMobileA[] = "13900000201";
 constexpr char kMobileB[] = "13900000202";
+constexpr char kMobileC[] = "13900000203";
+
+/// The children who come after the first on the machine: 小雨 (kMobileB) and 小云 (kMobileC).
+void SignUpTheNextChildren(LumikoLocal& lumiko) {
+  for (const auto& [mobile, nickname] :
+       {std::pair{kMobileB, "小雨"}, std::pair{kMobileC, "小云"}}) {
+    lumiko.SignUp(mobile, kPassword);
+    lumiko->Sql("UPDATE users SET nickname = ? WHERE mobile = ?", {nickname, mobile});
+  }
+}
 
 /// The service holds as the home the very archive that this machine made of it.
 void ExpectTheHomeMadeHereIsTheServices(LumikoLocal& lumiko) {
@@ -1378,12 +1388,7 @@ TEST_F(LumikoHome, AVisitAnsweredAfterAChangeOfAccountLeadsTheNextChildNowhere) 
   EnterOwnHome(app);
   OpenTheHomeAndSignOut(app);
   const Value owner = lumiko_->Sql("SELECT id FROM users WHERE mobile = ?", {kMobileA})[0]["id"];
-  constexpr char kMobileC[] = "13900000203";
-  for (const auto& [mobile, nickname] :
-       {std::pair{kMobileB, "小雨"}, std::pair{kMobileC, "小云"}}) {
-    lumiko_.SignUp(mobile, kPassword);
-    lumiko_->Sql("UPDATE users SET nickname = ? WHERE mobile = ?", {nickname, mobile});
-  }
+  SignUpTheNextChildren(lumiko_);
   app.Restart();
   Use<gui::Screen>().Resize({1920, 1080});
   EnterHallWithPassword(app, kMobileB, kPassword);
@@ -1481,12 +1486,7 @@ TEST_F(LumikoHome, AVisitedHomesWorldThatComesAfterASignOutIsNotEntered) {
   EnterOwnHome(app);
   OpenTheHomeAndSignOut(app);
   const Value owner = lumiko_->Sql("SELECT id FROM users WHERE mobile = ?", {kMobileA})[0]["id"];
-  constexpr char kMobileC[] = "13900000203";
-  for (const auto& [mobile, nickname] :
-       {std::pair{kMobileB, "小雨"}, std::pair{kMobileC, "小云"}}) {
-    lumiko_.SignUp(mobile, kPassword);
-    lumiko_->Sql("UPDATE users SET nickname = ? WHERE mobile = ?", {nickname, mobile});
-  }
+  SignUpTheNextChildren(lumiko_);
   app.Restart();
   Use<gui::Screen>().Resize({1920, 1080});
   EnterHallWithPassword(app, kMobileB, kPassword);
@@ -1533,12 +1533,7 @@ TEST_F(LumikoHome, AVisitsWorldThatComesLateLeavesTheNextChildsDownloadOnShow) {
   EnterOwnHome(app);
   OpenTheHomeAndSignOut(app);
   const Value owner = lumiko_->Sql("SELECT id FROM users WHERE mobile = ?", {kMobileA})[0]["id"];
-  constexpr char kMobileC[] = "13900000203";
-  for (const auto& [mobile, nickname] :
-       {std::pair{kMobileB, "小雨"}, std::pair{kMobileC, "小云"}}) {
-    lumiko_.SignUp(mobile, kPassword);
-    lumiko_->Sql("UPDATE users SET nickname = ? WHERE mobile = ?", {nickname, mobile});
-  }
+  SignUpTheNextChildren(lumiko_);
   SignIn(app, kMobileC);
   EnterOwnHome(app);
   OpenTheHomeAndSignOut(app);
