@@ -31,11 +31,20 @@ TEST_F(HostPagesTest, TheInventoryPutsASlotInTheHandAndTheChestSwapsWithIt) {
   inventory->Invoke("chest");
   const auto chest = FindPage(ChestPage::kPageName);
   ASSERT_TRUE(chest);
+  // The item bar under the chest shows the hand as the swap left it.
+  const auto handShown = [&] {
+    Settle();
+    return inventory->GetValue("slots").Items().at(2)["text"];
+  };
+  const Value heldShown = handShown();
+  EXPECT_NE(heldShown, Value(""));
   chest->Invoke("take", {1});
   EXPECT_EQ(Use<Inventory>().chest[0], held);
   EXPECT_EQ(Use<Inventory>().RightHand().id, 0);
+  EXPECT_EQ(handShown(), Value(""));
   chest->Invoke("take", {1});
   EXPECT_EQ(Use<Inventory>().RightHand(), held);
+  EXPECT_EQ(handShown(), heldShown);
 
   InventoryPage::ShowPage();
   EXPECT_FALSE(FindPage(InventoryPage::kPageName)) << "a second opening closes it";

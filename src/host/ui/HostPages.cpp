@@ -228,6 +228,8 @@ void ChestPage::ShowPage() {
       [](std::size_t row) {
         Inventory& inventory = Use<Inventory>();
         std::swap(inventory.chest[row], inventory.RightHand());
+        // The item bar that opened the chest shows the hand as the swap left it.
+        if (const auto bar = FindPage(InventoryPage::kPageName)) bar->Refresh(0ms);
       });
 }
 

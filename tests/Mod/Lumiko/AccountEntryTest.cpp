@@ -233,6 +233,7 @@ TEST_F(AccountEntryTest, ReportsCarryTheWorldTheUserIsIn) {
   EXPECT_EQ(lumiko_->Sql("SELECT trackId FROM tracks ORDER BY id")[0]["trackId"], Value(31));
 }
 
+// The push and the reports go beside what the user opened: their failures are not told.
 TEST_F(AccountEntryTest, TheCodeBlockPushGoesOncePerUserAfterItWasTaken) {
   Lifetime owner;
   auto& statistics = Use<ClickStatistics>();
@@ -242,10 +243,17 @@ TEST_F(AccountEntryTest, TheCodeBlockPushGoesOncePerUserAfterItWasTaken) {
   const auto pushes = [&] {
     return lumiko_->Requests({.method = "GET", .target = "/wechat_push/code_block"}).size();
   };
+  std::vector<std::string> told;
+  owner.Keep(Use<host::Notices>().added.Connect(
+      [&](const host::Notice& notice) { told.push_back(notice.text); }));
   lumiko_->AddFault({.on = {"GET", "/wechat_push/code_block"}, .status = 500});
+  lumiko_->AddFault({.on = {"POST", "/users/track"}, .status = 500});
   host::ApplyFilters("Mod.Lumiko.GUI.ClickStatistics.UpdateOpenCodeBlockEvent");
+  ClickStatistics::TrackRow(11);
   ASSERT_TRUE(RunUntil([&] { return pushes() == 1; }));
+  ASSERT_TRUE(RunUntil([&] { return !Tracks().empty(); }));
   Settle();
+  EXPECT_THAT(told, testing::IsEmpty());
   lumiko_->ClearFaults();
   statistics.UpdateOpenCodeBlockEvent();
   ASSERT_TRUE(RunUntil([&] { return pushes() == 2; })) << "a failed push is tried again";

@@ -30,19 +30,19 @@ TEST_F(HostPageRecordsTest, EachPageHasItsOwnWindow) {
     std::vector<double> rect;
   };
   const std::vector<Row> rows = {
+      // Their cards are the templates'; each window is the shade over the whole screen.
       {LumikoInventoryPage::PageParams(),
        "Mod/Lumiko/cellar/Areas/InventoryPage.html",
        false,
-       true,
-       "_ct",
-       {-433, -192, 866, 384}},
+       false,
+       "_fi",
+       {0, 0, 0, 0}},
       {LumikoSkinPage::PageParams(),
        "Mod/Lumiko/cellar/Areas/SkinPage.html",
        true,
        false,
-       "_ct",
-       {-250, -200, 500, 400}},
-      // Its card is the template's; the window is the shade over the whole screen.
+       "_fi",
+       {0, 0, 0, 0}},
       {LumikoSystemSettingsPage::PageParams(),
        "Mod/Lumiko/cellar/Areas/SystemSettingsPage.html",
        true,
@@ -53,8 +53,8 @@ TEST_F(HostPageRecordsTest, EachPageHasItsOwnWindow) {
        "Mod/Lumiko/cellar/GUI/ChestPage.html",
        true,
        false,
-       "_ct",
-       {-256, -256, 512, 512}},
+       "_fi",
+       {0, 0, 0, 0}},
       {LumikoEnterTextDialog::PageParams(),
        "Mod/Lumiko/cellar/GUI/EnterTextDialog.html",
        true,

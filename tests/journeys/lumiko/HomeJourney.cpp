@@ -1145,7 +1145,7 @@ TEST_F(LumikoHome, ASisterChangesAccountWhileHerBrothersSaveIsOnItsWay) {
 
 // The brother's registration is answered only after his sister has changed to her account and
 // entered her own home: his home has it, and her home's card keeps her description and cover, nor
-// is she told of his upload.
+// is she told of his upload, nor of its failure when the service goes away under his next one.
 TEST_F(LumikoHome, ASaveAnsweredAfterAChangeOfAccountLeavesTheNextOwnersHomeAsItIs) {
   App& app = PassAgeQuestion(Start(lumiko_.Settings()));
   SignUpIntoTheHall(app, lumiko_, {1920, 1080}, {kMobileA, kPassword, "小林"});
@@ -1180,6 +1180,32 @@ TEST_F(LumikoHome, ASaveAnsweredAfterAChangeOfAccountLeavesTheNextOwnersHomeAsIt
   EXPECT_EQ(lumiko_->Sql("SELECT description FROM houses WHERE description = '哥哥的家'").size(),
             1U)
       << "his save got in";
+
+  // Nor is she told when his next registration goes unanswered: that save waits for him.
+  ChangeAccountTo(app, kMobileA, kPassword);
+  CloseServerNotice(app);
+  const std::string brother = UserId();
+  EnterOwnHome(app);
+  Use<lumiko::HomeManage>().ChangeGameMode();
+  app.Command("/setblock 6 5 6 56");
+  lumiko_->AddFault({.on = registration, .kind = local::Fault::Kind::Hold});
+  lumiko_->ClearRequests();
+  Value options = Record{{"lastshotcut", true}};
+  Use<lumiko::HomeManage>().SaveHome(&options);
+  app.Until([&] { return !lumiko_->Requests(registration).empty(); });
+  if (host::FindPage("DownloadWorld")) app.Click("cancel");
+  ChangeAccountTo(app, kMobileB, kPassword);
+  CloseServerNotice(app);
+  app.notices.clear();
+  lumiko_.Stop();
+  app.Until([] { return net::PendingRequestCount() == 0; });
+  app.Advance(1s);
+  EXPECT_THAT(app.notices, Not(Contains("更新家园区版本失败"))) << "told of his home";
+  Shots(app, "lumiko-home-save-failed-after-a-change-of-account");
+  EXPECT_FALSE(
+      Use<host::LocalData>().LoadLocalData(fmt::format("HomeUnsentSave{}", brother)).IsNil())
+      << "his save forgotten";
+  lumiko_.Restart();
 }
 
 // The brother's cover is answered only after his sister has changed to her account and entered her

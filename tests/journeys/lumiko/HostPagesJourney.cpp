@@ -11,7 +11,9 @@
 #include "tests/support/app/Journey.h"
 #include "tests/support/lumiko/LumikoLocal.h"
 
-// The host's own small windows, drawn by the education client in its look, inside a course.
+// The host's own small windows, drawn by the education client in its look, inside a course. Each
+// stands on its own shade, over the HUD and the chat, which would otherwise lie over the item bar's
+// card and its close button on a small screen, or beside it and still take presses.
 
 namespace tovimar::test {
 namespace {
@@ -53,16 +55,19 @@ TEST_P(LumikoHostPages, TheHostsWindowsKeepTheirWorkInTheEducationLook) {
             "Mod/Lumiko/cellar/Areas/InventoryPage.html");
   app.Click("slot_4");
   EXPECT_EQ(Use<host::Inventory>().handIndex, 3u);
+  EXPECT_THAT(app.LayoutFaults(), testing::IsEmpty());
   Shot(app, "host-inventory");
   app.Click("chest");
   app.UntilPage(host::ChestPage::kPageName);
   app.Click("chest_1");
   EXPECT_EQ(Use<host::Inventory>().RightHand().id, 0) << "the stack went into the chest";
+  EXPECT_THAT(app.LayoutFaults(), testing::IsEmpty());
   Shot(app, "host-chest");
   app.Click("chest_close");
   app.Click("skins");
   app.UntilPage(host::SkinPage::kPageName);
   app.Click("skin_2");
+  EXPECT_THAT(app.LayoutFaults(), testing::IsEmpty());
   Shot(app, "host-skin");
   app.Click("skin_close");
   app.Click("inventory_close");

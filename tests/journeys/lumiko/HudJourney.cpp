@@ -294,6 +294,32 @@ TEST_P(LumikoHud, RequestsThatFindNoServiceTellThePupil) {
   Shot(app, "signin-no-service");
 }
 
+// The map and the anti-jam pop-up need no service: pressed while it is away, they open and say
+// nothing of it. The count of the press that the click statistics report goes unsaid.
+TEST_P(LumikoHud, ButtonsThatNeedNoServiceOpenWithoutAWordOfIt) {
+  App& app = EnterCourse();
+  lumiko_.Stop();
+  // What was on its way when the service went has been told by now.
+  for (int step = 0; step < 10; ++step) app.Advance(1s);
+  for (const auto& [button, page] :
+       {std::pair{"ClickSamllMap", "SmallMap"}, std::pair{"ClickAntiJamming", "AntiJam"}}) {
+    SCOPED_TRACE(button);
+    app.notices.clear();
+    app.Click(button);
+    app.UntilPage(page);
+    for (int step = 0; step < 10; ++step) app.Advance(1s);
+    EXPECT_THAT(app.notices, testing::IsEmpty());
+    Shot(app, fmt::format("hud-{}-no-service", page));
+    host::ClosePage(page);
+    app.UntilClosed(page);
+  }
+  lumiko_.Restart();
+  lumiko_->ClearRequests();
+  app.Click("ClickSamllMap");
+  app.Until(
+      [&] { return !lumiko_->Requests({.method = "POST", .target = "/users/track"}).empty(); });
+}
+
 // Tasks that did not come at the sign-in are not shown as none: the page says that they did not
 // come, and asks for them again each time it opens, and while it is open once the service is back,
 // until they come.

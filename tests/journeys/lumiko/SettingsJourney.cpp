@@ -12,6 +12,7 @@
 #include "Mod/Lumiko/store/Keys.h"
 #include "Mod/Lumiko/store/Store.h"
 #include "engine/gui/Screen.h"
+#include "engine/net/HttpClient.h"
 #include "host/core/Filters.h"
 #include "host/core/LocalData.h"
 #include "host/ui/Desktop.h"
@@ -290,21 +291,31 @@ TEST_P(LumikoSettings, TheMenuOpensAboveAnOpenPage) {
 TEST_P(LumikoSettings, EscLeavesNoWindowThatADialogCovers) {
   App& app = EnterWorld();
   app.Command("/mode game");
+  // The item bar's shade holds the HUD, and Esc over the bar closes the bar: what opens over it
+  // comes by the operations that the HUD's buttons call.
   const struct {
-    const char* button;
+    std::function<void()> open;
     const char* page;
+    const char* title;
   } kDialogs[] = {
       // The menu, which Esc closes as it opened it.
-      {"ClickSetting", "EscFramePage"},
+      {[] { Use<lumiko::LumikoEscFramePage>().ShowPage(); }, "EscFramePage", "菜单"},
       // A page without a way out by Esc: Esc opens the menu over it.
-      {"ClickSamllMap", "SmallMap"},
+      {[] { host::ApplyFilters("Mod.Lumiko.HUD.ClickSamllMap"); }, "SmallMap", "澜苔乡地图"},
   };
-  for (const auto& [button, page] : kDialogs) {
+  for (const auto& [open, page, title] : kDialogs) {
     SCOPED_TRACE(page);
     if (!host::FindPage(host::InventoryPage::kPageName)) app.Key("e");
     app.UntilPage(host::InventoryPage::kPageName);
-    app.Click(button);
+    open();
     app.UntilPage(page);
+    // Touched on its title, as a child does who reads it.
+    for (const gui::Control& shown : Use<gui::Screen>().Root().ListControls()) {
+      if (shown.kind == gui::Control::Kind::Text && shown.label == title) {
+        Use<gui::Screen>().Click(shown.rect.Center());
+        break;
+      }
+    }
     Shot(app, fmt::format("esc-over-inventory-{}", page));
     app.Key("Escape");
     if (host::FindPage("EscFramePage")) {
@@ -504,6 +515,63 @@ TEST_P(LumikoSettings, APasswordWhoseProofFoundNoServiceIsNotToldAsWrong) {
   app.UntilClosed("PasswordSettingPage");
   EXPECT_THAT(app.notices, testing::Not(testing::Contains("原密码错误")));
   EXPECT_TRUE(LogIn(app, kMobile, chosen));
+}
+
+// A pupil's password change is answered only once another child has signed in on the same machine:
+// whether it was set or refused, she is not told of it, as it is none of hers.
+TEST_P(LumikoSettings, APasswordAnsweredAfterAChangeOfAccountIsNotToldToTheNextChild) {
+  App& app = EnterWorld();
+  constexpr char kOther[] = "13900002612";
+  lumiko_.SignUp(kOther, kPassword);
+  lumiko_->Sql("UPDATE users SET nickname = '小雨' WHERE mobile = ?", {kOther});
+  const local::RequestFilter set{"PUT", "/users/set-password"};
+  const struct {
+    const char* road;
+    const char* old;
+    const char* told;
+  } kCases[] = {{"refused", "not-the-old-one", "原密码错误"}, {"set", kPassword, "设置成功"}};
+  for (const auto& [road, old, told] : kCases) {
+    SCOPED_TRACE(road);
+    if (!Use<host::Game>().IsStarted()) {
+      SignIn(app);
+      StartWorld(app, std::string("settings-") + road);
+    }
+    Menu(app, "accountSetting");
+    app.UntilPage("AccountSettingPage");
+    app.Click("setpassword");
+    app.UntilPage("PasswordMode");
+    app.Click("by_old");
+    app.UntilPage("PasswordSettingPage");
+    app.Type("password_old", old);
+    app.Type("password", "changed-2611");
+    app.Type("password_confirm", "changed-2611");
+    lumiko_->AddFault({.on = set, .kind = local::Fault::Kind::Hold});
+    lumiko_->ClearRequests();
+    app.Click("update_password");
+    app.Until([&] { return !lumiko_->Requests(set).empty(); });
+    for (const char* page : {"PasswordSettingPage", "PasswordMode", "AccountSettingPage"}) {
+      if (const auto shown = host::FindPage(page)) shown->CloseWindow();
+    }
+    Menu(app, "changeAccount");
+    app.UntilPage("MainLogin");
+    app.Click("password_page");
+    app.UntilPage("MainLogin");
+    app.Type("account", kOther);
+    app.Type("password", kPassword);
+    if (!host::FindPage("MainLogin")->IsChecked("agree")) app.Click("agree");
+    app.Click("login_password");
+    app.UntilPage("StartLearning");
+    app.notices.clear();
+    lumiko_->ReleaseHeld();
+    lumiko_->ClearFaults();
+    app.Until([&] { return net::PendingRequestCount() == 0; });
+    app.Advance(1s);
+    EXPECT_THAT(app.notices, testing::Not(testing::Contains(told))) << "told of his password";
+    Shot(app, std::string("password-after-a-change-of-account-") + road);
+    app.Click("logout");
+    app.UntilPage("MainLogin");
+  }
+  EXPECT_TRUE(LogIn(app, kMobile, "changed-2611")) << "his password not set";
 }
 
 // A first password is a password from then on: the account page, still open under the page that

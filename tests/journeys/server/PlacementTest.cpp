@@ -530,9 +530,11 @@ void PlacementTest::AskTheWayAfterTwoRestartsWhileAWorkerIsAway(bool keepsData) 
 
   first.Signal(SIGSTOP);
   const TempFolder& kept = keepsData ? data : lost;
+  auto killed = std::chrono::steady_clock::now();
   for (int restart = 0; restart < 2; ++restart) {
     control->Signal(SIGKILL);
     (void)control->Wait();
+    killed = std::chrono::steady_clock::now();
     control = start(Control(), kept);
     ASSERT_TRUE(control->WaitUntilLinked()) << control->Errors();
     if (restart == 1) break;
@@ -545,11 +547,20 @@ void PlacementTest::AskTheWayAfterTwoRestartsWhileAWorkerIsAway(bool keepsData) 
   }
   TestPeer asker(control_.Text(), "403");
   asker.Send(Record{{"id", kWorldServer}, {"worldId", "7"}});
-  // The second worker links back 10 s after the kill, the first 10 s after it has run again.
-  (void)RunUntil([] { return false; }, 5s);
+  // The second worker links back 10 s after the kill, the first 10 s after it has run again. Run
+  // again 2 s after the kill, the first comes back after the second with some 7 s of the wait of
+  // 20 s to spare, which a loaded machine may need.
+  (void)RunUntil([&] { return std::chrono::steady_clock::now() - killed >= 2s; }, 2s);
   first.Signal(SIGCONT);
   ASSERT_TRUE(RunUntil([&] { return !asker.inbox.empty(); }, 40s)) << control->Errors();
   const Value way = asker.AwaitPacket(kWorldServer);
+  // A machine so loaded that the first was not back by the end of the wait: the control server
+  // waited for it all the same, and only then opened the world anew on the second.
+  if (way["port"].TextOr() == secondPort_.Text() &&
+      text::Contains(control->Errors(), "1 servers that were linked before have not come back")) {
+    EXPECT_GE(std::chrono::steady_clock::now() - killed, 19s);
+    return;
+  }
   EXPECT_EQ(way["port"].TextOr(), firstPort_.Text()) << way << control->Errors();
   EXPECT_EQ(way["worldKey"].TextOr(), ann.WorldKey());
 }

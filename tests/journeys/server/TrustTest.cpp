@@ -161,6 +161,16 @@ class TrustTest : public RuntimeTest {
     });
   }
 
+  /// The answer to the login that the player has sent. A control server new to the cluster holds
+  /// its claim for the 20 s in which the servers that were linked before may come back.
+  Value AwaitLoginAnswer(TestPlayer& player) {
+    if (!RunUntil([&] { return LoginAnswers(player) > 0; }, 60s)) {
+      ADD_FAILURE() << "the login is not answered";
+      return {};
+    }
+    return player.AwaitPacket(kLogin);
+  }
+
   std::string Token(std::string_view userId, std::string_view name, bool employee = false) const {
     return lumiko_.Sign(userId, name, employee, std::chrono::system_clock::now());
   }
@@ -1158,7 +1168,8 @@ TEST_F(TrustTest, ATokenStaysUsedWhenAServerOfTheClusterStartsAnew) {
   EXPECT_EQ(info.st_mode & 0777, 0600);
   const auto replayed = [&](const ReservedPort& at) {
     TestPlayer thief(at.Text(), "WorkerThread2");
-    return thief.Login("Ann", {{"worldId", "7"}, {"password", token}})["result"].TextOr();
+    thief.SendPacket(kLogin, {{"username", "Ann"}, {"worldId", "7"}, {"password", token}});
+    return AwaitLoginAnswer(thief)["result"].TextOr();
   };
 
   // Twice: the record that a start anew writes back is read by the next.
@@ -1290,9 +1301,11 @@ TEST_F(TrustTest, TheTokensKeptByAWorkerOfTheEarlierBuildAreStillItsOwnWhenItSta
   ServerProcess thieves(Worker(otherPort));
   ASSERT_TRUE(owners.WaitUntilLinked() && thieves.WaitUntilLinked());
   ASSERT_TRUE(AwaitServers(3));
+  // A worker that tells of tokens was linked before, so the control server waits for the others.
   TestPlayer thief(otherPort.Text(), "WorkerThread1");
-  const Value answer = thief.Login("Ann", {{"worldId", "7"}, {"password", token}});
-  EXPECT_EQ(answer["errmsg"], ruz::NetServerHandler::kUsedElsewhere) << answer;
+  thief.SendPacket(kLogin, {{"username", "Ann"}, {"worldId", "7"}, {"password", token}});
+  const Value answer = AwaitLoginAnswer(thief);
+  EXPECT_EQ(answer["errmsg"], ruz::NetServerHandler::kUsedElsewhere) << answer << control.Errors();
 }
 
 // A worker that linked anew told a control server that had started anew of the tokens that it was

@@ -172,7 +172,12 @@ bool PasswordSettingPage::UpdatePassword() {
   }
   const std::string token = Use<LumikoServiceSession>().GetCurrentUserToken();
   const std::weak_ptr<host::Page> weak = page;
-  const auto set = [weak, token](const common::Reply& reply) {
+  // An answer that comes once another account has signed in is none of hers: it tells her nothing.
+  const auto forTheAsker = [asker = Use<host::UserRecord>().id] {
+    return Use<host::UserRecord>().id == asker;
+  };
+  const auto set = [weak, token, forTheAsker](const common::Reply& reply) {
+    if (!forTheAsker()) return;
     host::GameLogic::AddBBS(L("设置成功"), 3s, host::kNoticeGreen);
     if (const auto open = weak.lock()) open->CloseWindow();
     // An answer that comes once another account is signed in is not that account's record.
@@ -189,25 +194,26 @@ bool PasswordSettingPage::UpdatePassword() {
     Use<AccountSettingPage>().RefreshShown();
   };
   return LumikoUsersApi::UpdatePassword(
-      token, std::move(body), [token, password, set](const common::Reply& reply) {
+      token, std::move(body), [token, password, set, forTheAsker](const common::Reply& reply) {
         if (reply.status == 200) return set(reply);
+        if (!forTheAsker()) return;
         if (reply.status < 400 || reply.status >= 500) return RefuseReply(reply, "设置失败");
         // A try whose answer was lost may have set the password already, so that the request
         // tried again no longer matches what the service holds: the new password proves itself
         // as the old one then, which changes nothing.
         const Record proof{
             {"password", password}, {"password_confirm", password}, {"password_old", password}};
-        LumikoUsersApi::UpdatePassword(token, proof,
-                                       [refused = reply, set](const common::Reply& again) {
-                                         if (again.status == 200) return set(again);
-                                         // A proof that found no service says nothing of the
-                                         // refusal, which may be stale: the press is to be
-                                         // tried again.
-                                         if (again.status == 0 || again.status >= 500) {
-                                           return RefuseReply(again, "设置失败");
-                                         }
-                                         RefuseReply(refused, "设置失败");
-                                       });
+        LumikoUsersApi::UpdatePassword(
+            token, proof, [refused = reply, set, forTheAsker](const common::Reply& again) {
+              if (again.status == 200) return set(again);
+              if (!forTheAsker()) return;
+              // A proof that found no service says nothing of the refusal, which may be stale:
+              // the press is to be tried again.
+              if (again.status == 0 || again.status >= 500) {
+                return RefuseReply(again, "设置失败");
+              }
+              RefuseReply(refused, "设置失败");
+            });
       });
 }
 

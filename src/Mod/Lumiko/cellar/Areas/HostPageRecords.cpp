@@ -33,31 +33,25 @@ Record HostPageRecord::ToRecord() const {
 }
 
 Record LumikoInventoryPage::PageParams() {
+  // The whole screen, which its shade covers, over the HUD and the chat; the card, 866 x 384 in
+  // the middle, is the template's.
   return HostPageRecord{.url = "Mod/Lumiko/cellar/Areas/InventoryPage.html",
                         .name = "InventoryPage.ShowPage",
                         .DestroyOnClose = false,
                         .bToggleShowHide = true,
-                        .allowDrag = true,
                         .enable_esc_key = true,
-                        .click_through = true,
-                        .zorder = -3,
-                        .x = -433,
-                        .y = -192,
-                        .width = 866,
-                        .height = 384}
+                        .zorder = -1,
+                        .align = "_fi"}
       .ToRecord();
 }
 
 Record LumikoSkinPage::PageParams() {
+  // Over the item bar that opens it, on a shade of its own; the card is 500 x 400.
   return HostPageRecord{.url = "Mod/Lumiko/cellar/Areas/SkinPage.html",
                         .name = "SkinPage.ShowPage",
-                        .allowDrag = true,
                         .enable_esc_key = true,
                         .zorder = -1,
-                        .x = -250,
-                        .y = -200,
-                        .width = 500,
-                        .height = 400}
+                        .align = "_fi"}
       .ToRecord();
 }
 
@@ -78,16 +72,14 @@ Record LumikoSystemSettingsPage::PageParams() {
 }
 
 Record LumikoChestPage::PageParams() {
+  // Over the item bar that opens it, on a shade of its own; the card is 512 x 512.
   return HostPageRecord{.url = "Mod/Lumiko/cellar/GUI/ChestPage.html",
                         .name = "ChestPage.ShowPage",
                         .bToggleShowHide = false,
                         .bShow = true,
                         .enable_esc_key = true,
                         .zorder = -1,
-                        .x = -256,
-                        .y = -256,
-                        .width = 512,
-                        .height = 512}
+                        .align = "_fi"}
       .ToRecord();
 }
 

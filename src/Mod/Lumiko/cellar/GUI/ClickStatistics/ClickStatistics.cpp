@@ -114,8 +114,10 @@ void ClickStatistics::Report(const Value& payload) {
 }
 
 void ClickStatistics::UpdateClickStatistics(const Record& data) {
+  // The count goes beside what the press opens: it fails without a word, and the press is not
+  // told that the service is away when what it asked for needed none.
   Use<api::BaseRequest>()
-      .Post("/users/track", Value(data))
+      .Post("/users/track", Value(data), {.quiet = true})
       .Done([](const api::Response&) {}, [](const api::Rejection&) {});
 }
 
@@ -126,8 +128,9 @@ void ClickStatistics::UpdateOpenCodeBlockEvent() {
   if (id.empty()) return;
   const std::string name = kCodeBlockRecord + id;
   if (Use<host::LocalData>().LoadLocalData(name, false) == Value(true)) return;
+  // Quiet as the counts are: a push that fails is asked for again at the next opening.
   Use<api::BaseRequest>()
-      .Get("/wechat_push/code_block")
+      .Get("/wechat_push/code_block", std::nullopt, {.quiet = true})
       .Done(lifetime_.Bind(
                 [name](const api::Response&) { Use<host::LocalData>().SaveLocalData(name, true); }),
             [](const api::Rejection&) {});

@@ -302,7 +302,8 @@ void HomeManage::Upload(const std::string& zipfile, const Value& data, SavedCall
                 } else {
                   ResendWhenBack();
                 }
-                if (quiet) return;
+                // Another account has signed in meanwhile: the save is his, and waits for him.
+                if (quiet || OwnerId() != owner) return;
                 return api::ToastFailure("更新家园区版本失败", host::kNoticeGreen);
               }
               if (IsNotedSave(owner, saveId)) {
