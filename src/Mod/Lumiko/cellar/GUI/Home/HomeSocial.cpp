@@ -240,6 +240,7 @@ void HomeSocial::GetOthersHomesocialInfo(std::int64_t user_house_id) {
   api::Send(
       {.url = "/house-info/other", .query = Record{{"user_house_id", user_house_id}, {"type", 1}}},
       [this, user_house_id](const api::Response& response) {
+        if (!api::ForTheSignedInUser(response)) return;
         if (!response.Succeeded()) return Failed(response);
         // The record of a home left meanwhile is not the bars' of the home entered since.
         if (in_whos_house != user_house_id || !Use<HomeManage>().IsUserHome()) return;
@@ -376,6 +377,7 @@ void HomeSocial::AddAccessRecord(std::int64_t user_house_id) {
              .url = "/house-visit/visit",
              .data = Record{{"user_house_id", user_house_id}}},
             [this, user_house_id](const api::Response& response) {
+              if (!api::ForTheSignedInUser(response)) return;
               if (!response.Succeeded()) return Failed(response);
               // The home's record was asked for before the visit was counted: the counter
               // follows the service's figure with it, while the visitor is still there.
@@ -411,6 +413,9 @@ void HomeSocial::RunToggle(const Toggle& toggle, const PagePtr& page) {
   api::Send({.method = "POST", .url = toggle.path, .data = Record{{"user_house_id", house}}},
             [this, toggle, house, weak = std::weak_ptr(page)](const api::Response& response) {
               busy_.*toggle.flag = false;
+              // Pressed by a child who has signed out since: the next one is told nothing, and
+              // her bar, perhaps of this very home, stays as her own record gives it.
+              if (!api::ForTheSignedInUser(response)) return;
               if (!response.Succeeded()) return Failed(response);
               // Answered after the visitor went on: the next home's bar is its own record's.
               if (in_whos_house != house || !Use<HomeManage>().IsUserHome()) return;
@@ -486,6 +491,8 @@ void HomeSocial::FetchList(const char* path, bool Busy::*flag, const PagePtr& pa
   api::Send({.url = path},
             [this, flag, path, weak = std::weak_ptr(page)](const api::Response& response) {
               busy_.*flag = false;
+              // The list of a child who has signed out since is not the next one's.
+              if (!api::ForTheSignedInUser(response)) return;
               const bool last = asked_ == path;
               if (!response.Succeeded()) {
                 Failed(response);
@@ -525,6 +532,7 @@ void HomeSocial::FillList(host::Page& page) const {
 void HomeSocial::SendInform(const Value& params) {
   api::Send({.method = "POST", .url = "/house-report/report", .data = params},
             [this](const api::Response& response) {
+              if (!api::ForTheSignedInUser(response)) return;
               if (!response.Succeeded()) return Failed(response);
               ShowHomesocialTips(Record{{"content", response.data["data"]}});
             });
@@ -533,7 +541,7 @@ void HomeSocial::SendInform(const Value& params) {
 void HomeSocial::LeaveMyHome() {
   api::Send({.method = "POST", .url = "/house-leave/leave", .data = Record{}},
             [](const api::Response& response) {
-              if (!response.Succeeded()) Failed(response);
+              if (api::ForTheSignedInUser(response) && !response.Succeeded()) Failed(response);
             });
 }
 
@@ -541,6 +549,8 @@ void HomeSocial::ShowWelcomeBackPage() {
   CloseKept(welcomeBack_);
   had_increased = false;
   api::Send({.url = "/house-leave/entry"}, [this](const api::Response& response) {
+    // The news of a home whose owner has signed out since is none of the next child's.
+    if (!api::ForTheSignedInUser(response)) return;
     if (!response.Succeeded()) return Failed(response);
     const Value& answer = response.data["data"];
     welcomeback_table = WelcomeBackEntries(answer, &had_increased);
