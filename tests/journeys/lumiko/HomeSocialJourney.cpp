@@ -808,6 +808,50 @@ TEST_F(LumikoHomeSocial, AnAnswerAfterAChangeOfAccountTellsTheNextChildNothing) 
   EXPECT_EQ(lumiko_->Sql("SELECT COUNT(*) AS n FROM houseLikes")[0]["n"], Value(1));
   EXPECT_EQ(lumiko_->Sql("SELECT COUNT(*) AS n FROM houseReports")[0]["n"], Value(1));
 
+  // Nor do his record of the home, which says that he follows and likes it, or his list of the
+  // homes he follows, answered once she is in, come onto her bar or her home panel.
+  const local::RequestFilter record{"GET", "/house-info/other"};
+  const local::RequestFilter follows{"GET", "/house-concern/my-concern"};
+  const auto openFollows = [&] {
+    Use<lumiko::MainUIButtons>().show_homesocial_open_window(1);
+    app.Until([&] { return !lumiko_->Requests(follows).empty(); });
+  };
+  struct Late {
+    const char* what;
+    local::RequestFilter held;
+    /// The home's record comes after the lookup of its world, by the same route.
+    int skip;
+  };
+  for (const Late& late :
+       {Late{"his record of the home", record, 1}, Late{"his follows", follows, 0}}) {
+    SCOPED_TRACE(late.what);
+    const bool list = late.held.target == follows.target;
+    if (list) signInAndVisit(kMobileB);
+    lumiko_->AddFault({.on = late.held, .kind = local::Fault::Kind::Hold, .skip = late.skip});
+    lumiko_->ClearRequests();
+    if (list) {
+      openFollows();
+    } else {
+      Use<lumiko::LumikoServiceSession>().Logout();
+      SignIn(app, kMobileB);
+      app.Command(fmt::format("/loadBrindleHouse {}", house));
+      app.Until([&] { return lumiko_->Requests(record).size() == 2; });
+    }
+    signInAndVisit(kMobileC);
+    lumiko_->ClearRequests();
+    if (list) openFollows();
+    app.Until([&] { return net::PendingRequestCount() <= 1; });
+    lumiko_->ReleaseHeld();
+    app.Until([] { return net::PendingRequestCount() == 0; });
+    app.Advance(300ms);
+    EXPECT_FALSE(social.homesocial_zoon[1].is_attention) << "his follow on her bar";
+    EXPECT_FALSE(social.homesocial_zoon[2].is_like) << "his like on her bar";
+    EXPECT_TRUE(social.ResultList.empty()) << "his follows on her panel";
+    if (list) Shots(app, "lumiko-home-follows-answered-after-a-change-of-account");
+    Use<host::Game>().Exit();
+    app.Until([] { return net::PendingRequestCount() == 0; });
+  }
+
   // The owner comes home to the news and signs out before it is answered.
   Use<lumiko::LumikoServiceSession>().Logout();
   SignIn(app, kMobileA);
