@@ -887,6 +887,41 @@ TEST_F(LumikoHomeSocial, AnAnswerAfterAChangeOfAccountTellsTheNextChildNothing) 
   EXPECT_FALSE(host::FindPage("Tips")) << "told of her search";
 }
 
+// A builder turns to playing in his home and signs out before his levels come; his sister plays
+// in her own home, and his levels come after her turn began. The panel counts towards her first
+// level, not towards his next one, and it is her own levels that it shows.
+TEST_F(LumikoHomeSocial, TheLevelsOfABuilderWhoSignedOutAreNotTheNextChilds) {
+  App& app = PassAgeQuestion(Start(lumiko_.Settings()));
+  Use<gui::Screen>().Resize({1920, 1080});
+  lumiko_.SignUp(kMobileA, kPassword);
+  lumiko_.SignUp(kMobileB, kPassword);
+  lumiko_->Sql(
+      "INSERT INTO houseRewardClaims(userId, rewardId, createdAt) SELECT id, 1, '2026-12-30' "
+      "FROM users WHERE mobile = ?",
+      {std::string(kMobileA)});
+  SignIn(app, kMobileA);
+  EnterOwnHome(app);
+  const local::RequestFilter levels{"GET", "/house-hang/list"};
+  lumiko_->AddFault({.on = levels, .kind = local::Fault::Kind::Hold});
+  lumiko_->ClearRequests();
+  Use<lumiko::HomeManage>().ChangeGameMode();
+  app.Until([&] { return !lumiko_->Requests(levels).empty(); });
+  Use<host::Game>().Exit();
+  Use<lumiko::LumikoServiceSession>().Logout();
+
+  SignIn(app, kMobileB);
+  EnterOwnHome(app);
+  Use<lumiko::HomeManage>().ChangeGameMode();
+  app.Advance(300ms);
+  lumiko_->ReleaseHeld();
+  app.UntilPage("HomeRewardsMain");
+  app.Until([] { return net::PendingRequestCount() == 0; });
+  app.Advance(300ms);
+  EXPECT_EQ(Use<lumiko::HomeRewards>().CurrentRewardLevel(), 1);
+  EXPECT_EQ(host::FindPage("HomeRewardsMain")->GetValue("reward_level"), Value(1));
+  Shots(app, "lumiko-home-rewards-after-a-change-of-account");
+}
+
 TEST_F(LumikoHomeSocial, ASignOutInTheOwnHomeRecordsNoLeaveForTheNextUser) {
   App& app = PassAgeQuestion(Start(lumiko_.Settings()));
   lumiko_.SignUp(kMobileA, kPassword);

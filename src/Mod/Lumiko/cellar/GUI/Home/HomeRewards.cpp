@@ -92,14 +92,26 @@ void HomeRewards::StaticInit() {
 }
 
 void HomeRewards::GetRewardInfo() {
-  if (is_getting_rewards_info) {
+  const auto user = Use<host::UserRecord>().id;
+  if (is_getting_rewards_info && infoFor_ == user) {
     // Back in edit mode before the answer: it may open the panel after all.
     is_getting_close = false;
     return;
   }
+  // A fetch of a child who has signed out since is not this one's: she asks for her own.
   is_getting_rewards_info = true;
-  api::Send({.url = "/house-hang/list"}, [this](const api::Response& response) {
+  is_getting_close = false;
+  infoFor_ = user;
+  const std::uint64_t asked = ++infoAsked_;
+  api::Send({.url = "/house-hang/list"}, [this, asked](const api::Response& response) {
+    // A later fetch owns the panel.
+    if (asked != infoAsked_) return;
     is_getting_rewards_info = false;
+    // The levels of a builder who has signed out since are not the next child's.
+    if (Use<host::UserRecord>().id != infoFor_) {
+      is_getting_close = false;
+      return;
+    }
     if (!response.Succeeded()) {
       is_getting_close = false;
       return host::GameLogic::AddBBS(
