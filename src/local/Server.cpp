@@ -83,8 +83,8 @@ void Server::ClearFaults() {
   thread_.Run([] { Use<Gateway>().ClearFaults(); });
 }
 
-void Server::ReleaseHeld() {
-  thread_.Run([] { Use<Gateway>().ReleaseHeld(); });
+void Server::ReleaseHeld(std::size_t count) {
+  thread_.Run([count] { Use<Gateway>().ReleaseHeld(count); });
 }
 
 std::vector<RecordedRequest> Server::Requests(const RequestFilter& filter) {

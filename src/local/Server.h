@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -48,7 +49,8 @@ class Server {
 
   void AddFault(Fault fault);
   void ClearFaults();
-  void ReleaseHeld();
+  /// The oldest `count` of the answers held, all of them by default.
+  void ReleaseHeld(std::size_t count = static_cast<std::size_t>(-1));
   /// In the order of their arrival, without those of the long connection.
   std::vector<RecordedRequest> Requests(const RequestFilter& filter = {});
   std::vector<SocketEvent> SocketEvents();

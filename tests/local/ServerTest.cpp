@@ -53,6 +53,24 @@ TEST_F(LocalServer, AHeldAnswerComesWhenReleased) {
   EXPECT_EQ(Column(platform_.Reports(), "title"), List{"t"});
 }
 
+// Held answers can be let go one at a time, the oldest first.
+TEST_F(LocalServer, HeldAnswersComeOldestFirstAsManyAsReleased) {
+  platform_->AddFault({.on = {"GET", "/p/blank"}, .kind = Fault::Kind::Hold, .times = 2});
+  std::vector<int> answered;
+  for (int i = 0; i < 2; ++i) {
+    net::Fetch({.url = platform_.Url(fmt::format("/p/blank?n={}", i))},
+               [&answered, i](const net::HttpResponse&) { answered.push_back(i); });
+    ASSERT_TRUE(RunUntil([&] { return platform_.Count("GET", "/p/blank") == i + 1; }));
+  }
+  platform_->ReleaseHeld(1);
+  ASSERT_TRUE(RunUntil([&] { return !answered.empty(); }));
+  Do("GET", "regions");
+  EXPECT_EQ(answered, std::vector{0});
+  platform_->ReleaseHeld();
+  ASSERT_TRUE(RunUntil([&] { return answered.size() == 2; }));
+  EXPECT_EQ(answered, (std::vector{0, 1}));
+}
+
 TEST_F(LocalServer, AFestivalGiftIsEarnedAndClaimedOnce) {
   EXPECT_EQ(Ask("GET", "dragonBoat/gifts?step=1", {}, ann_.token).status, 400);
   for (int i = 0; i < 2; ++i) Do("POST", "dragonBoat/rice", Record{{"rice", 60}}, ann_.token);

@@ -6,7 +6,7 @@
 
 namespace tovimar::host {
 
-void DownloadWorld::ShowPage(std::string_view text) {
+std::uint64_t DownloadWorld::ShowPage(std::string_view text) {
   // Among the dialogs, above the world lists and the pop-ups under the root object whose work
   // it waits for, such as a share's.
   PageParams params = PageParams::Centered("host/DownloadWorld.html", kPageName, 480, 220);
@@ -16,6 +16,7 @@ void DownloadWorld::ShowPage(std::string_view text) {
   cancel_ = nullptr;
   page->SetValues({{"title", Value()}, {"text", text}, {"progress", L("正在连接…")}});
   page->On("cancel", [this] { Cancel(); });
+  return ++shown_;
 }
 
 void DownloadWorld::Cancel() {
@@ -24,6 +25,10 @@ void DownloadWorld::Cancel() {
 }
 
 void DownloadWorld::Close() { ClosePage(kPageName); }
+
+void DownloadWorld::CloseShown(std::uint64_t shown) {
+  if (shown == shown_) Close();
+}
 
 void DownloadWorld::SetTitle(std::string_view title) {
   if (const auto page = FindPage(kPageName)) page->SetValue("title", title);

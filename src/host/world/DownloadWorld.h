@@ -13,8 +13,12 @@ class DownloadWorld {
  public:
   static constexpr char kPageName[] = "DownloadWorld";
 
-  void ShowPage(std::string_view text);
+  /// Returns what names this showing to CloseShown.
+  std::uint64_t ShowPage(std::string_view text);
   void Close();
+  /// Closes the page unless it has been shown again since `shown`, for another wait, which keeps
+  /// it: a download that ends late does not take away the page of the one that came after it.
+  void CloseShown(std::uint64_t shown);
   /// What the page's `cancel` does; a mod's page of the same name calls it too.
   void Cancel();
   /// The frame's title, "正在下载世界" until set: the page also waits for uploads. Each ShowPage
@@ -32,6 +36,7 @@ class DownloadWorld {
 
  private:
   std::function<void()> cancel_;
+  std::uint64_t shown_ = 0;
 };
 
 }  // namespace tovimar::host

@@ -1,5 +1,8 @@
 #include "local/http/Faults.h"
 
+#include <algorithm>
+#include <iterator>
+
 #include "engine/runtime/Timer.h"
 
 namespace tovimar::local {
@@ -44,8 +47,11 @@ void Faults::Respond(const net::HttpExchange& exchange, const std::optional<Faul
   respond();
 }
 
-void Faults::ReleaseHeld() {
-  for (const Task& respond : std::exchange(held_, {})) respond();
+void Faults::ReleaseHeld(std::size_t count) {
+  const auto end = held_.begin() + static_cast<std::ptrdiff_t>(std::min(count, held_.size()));
+  std::vector<Task> released(std::make_move_iterator(held_.begin()), std::make_move_iterator(end));
+  held_.erase(held_.begin(), end);
+  for (const Task& respond : released) respond();
 }
 
 }  // namespace tovimar::local

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -14,9 +15,12 @@ namespace tovimar::local {
 /// The faults that tests set on a server, and the answers that they hold back.
 class Faults {
  public:
+  static constexpr std::size_t kAllHeld = static_cast<std::size_t>(-1);
+
   void Add(Fault fault) { faults_.push_back(std::move(fault)); }
   void Clear() { faults_.clear(); }
-  void ReleaseHeld();
+  /// Answers the oldest `count` of the requests held, all of them by default.
+  void ReleaseHeld(std::size_t count = kAllHeld);
 
   /// The oldest fault that fits the request and has turns left, which it uses up.
   std::optional<Fault> Take(const net::IncomingRequest& request);

@@ -22,7 +22,7 @@ class Gateway {
 
   void AddFault(Fault fault) { port_.GetFaults().Add(std::move(fault)); }
   void ClearFaults() { port_.GetFaults().Clear(); }
-  void ReleaseHeld() { port_.GetFaults().ReleaseHeld(); }
+  void ReleaseHeld(std::size_t count = Faults::kAllHeld) { port_.GetFaults().ReleaseHeld(count); }
   std::vector<RecordedRequest> Requests(const RequestFilter& filter) const {
     return port_.Requests(filter);
   }

@@ -77,8 +77,8 @@ void Service::ClearFaults() {
   thread_.Run([] { Use<Gateway>().GetFaults().Clear(); });
 }
 
-void Service::ReleaseHeld() {
-  thread_.Run([] { Use<Gateway>().GetFaults().ReleaseHeld(); });
+void Service::ReleaseHeld(std::size_t count) {
+  thread_.Run([count] { Use<Gateway>().GetFaults().ReleaseHeld(count); });
 }
 
 std::vector<RecordedRequest> Service::Requests(const RequestFilter& filter) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <chrono>
+#include <cstddef>
 #include <cstdint>
 #include <filesystem>
 #include <functional>
@@ -74,7 +75,8 @@ class Service {
 
   void AddFault(Fault fault);
   void ClearFaults();
-  void ReleaseHeld();
+  /// The oldest `count` of the answers held, all of them by default.
+  void ReleaseHeld(std::size_t count = static_cast<std::size_t>(-1));
   /// In the order of their arrival.
   std::vector<RecordedRequest> Requests(const RequestFilter& filter = {});
   void ClearRequests();

@@ -117,6 +117,8 @@ inline void ChangeAccountTo(App& app, std::string_view mobile, std::string_view 
   app.UntilPage("MainLogin");
   app.Type("account", mobile);
   app.Type("password", password);
+  // Unticked where the first child was signed in without the sign-in page.
+  if (!host::FindPage("MainLogin")->IsChecked("agree")) app.Click("agree");
   app.Click("login_password");
   app.UntilPage("StartLearning");
   app.Click("start_learning");

@@ -46,6 +46,16 @@ using testing::Not;
 
 constexpr char kMobileA[] = "13900000201";
 constexpr char kMobileB[] = "13900000202";
+constexpr char kMobileC[] = "13900000203";
+
+/// The children who come after the first on the machine: 小雨 (kMobileB) and 小云 (kMobileC).
+void SignUpTheNextChildren(LumikoLocal& lumiko) {
+  for (const auto& [mobile, nickname] :
+       {std::pair{kMobileB, "小雨"}, std::pair{kMobileC, "小云"}}) {
+    lumiko.SignUp(mobile, kPassword);
+    lumiko->Sql("UPDATE users SET nickname = ? WHERE mobile = ?", {nickname, mobile});
+  }
+}
 
 /// The service holds as the home the very archive that this machine made of it.
 void ExpectTheHomeMadeHereIsTheServices(LumikoLocal& lumiko) {
@@ -514,10 +524,14 @@ TEST_F(LumikoHome, ASaveWhoseAnswerWasLostIsNotRegisteredTwice) {
   EnterOwnHome(app);
   Use<lumiko::HomeManage>().ChangeGameMode();
   app.Command("/setblock 4 5 4 56");
-  lumiko_->AddFault({.on = {"POST", "/house/mime2"}, .kind = local::Fault::Kind::LoseAnswer});
+  const local::RequestFilter registration{"POST", "/house/mime2"};
+  lumiko_->AddFault({.on = registration, .kind = local::Fault::Kind::LoseAnswer});
   Value options = Record{{"lastshotcut", true}};
   Use<lumiko::HomeManage>().SaveHome(&options);
-  app.Advance(61s);
+  // The answer lost, the save waits to go again: the next try comes when its time has passed.
+  app.Until(
+      [&] { return !lumiko_->Requests(registration).empty() && net::PendingRequestCount() == 0; });
+  app.Advance(31s);
   app.Until([&] {
     return Use<host::LocalData>().LoadLocalData(fmt::format("HomeUnsentSave{}", owner)).IsNil();
   });
@@ -1374,12 +1388,7 @@ TEST_F(LumikoHome, AVisitAnsweredAfterAChangeOfAccountLeadsTheNextChildNowhere) 
   EnterOwnHome(app);
   OpenTheHomeAndSignOut(app);
   const Value owner = lumiko_->Sql("SELECT id FROM users WHERE mobile = ?", {kMobileA})[0]["id"];
-  constexpr char kMobileC[] = "13900000203";
-  for (const auto& [mobile, nickname] :
-       {std::pair{kMobileB, "小雨"}, std::pair{kMobileC, "小云"}}) {
-    lumiko_.SignUp(mobile, kPassword);
-    lumiko_->Sql("UPDATE users SET nickname = ? WHERE mobile = ?", {nickname, mobile});
-  }
+  SignUpTheNextChildren(lumiko_);
   app.Restart();
   Use<gui::Screen>().Resize({1920, 1080});
   EnterHallWithPassword(app, kMobileB, kPassword);
@@ -1477,12 +1486,7 @@ TEST_F(LumikoHome, AVisitedHomesWorldThatComesAfterASignOutIsNotEntered) {
   EnterOwnHome(app);
   OpenTheHomeAndSignOut(app);
   const Value owner = lumiko_->Sql("SELECT id FROM users WHERE mobile = ?", {kMobileA})[0]["id"];
-  constexpr char kMobileC[] = "13900000203";
-  for (const auto& [mobile, nickname] :
-       {std::pair{kMobileB, "小雨"}, std::pair{kMobileC, "小云"}}) {
-    lumiko_.SignUp(mobile, kPassword);
-    lumiko_->Sql("UPDATE users SET nickname = ? WHERE mobile = ?", {nickname, mobile});
-  }
+  SignUpTheNextChildren(lumiko_);
   app.Restart();
   Use<gui::Screen>().Resize({1920, 1080});
   EnterHallWithPassword(app, kMobileB, kPassword);
@@ -1519,6 +1523,47 @@ TEST_F(LumikoHome, AVisitedHomesWorldThatComesAfterASignOutIsNotEntered) {
     EXPECT_NE(Use<host::WorldCommon>().GetWorldDirectory(), hall);
     EXPECT_FALSE(Use<host::GameMode>().IsEditor()) << "a visitor builds in another's home";
   }
+}
+
+// A pupil sets off for another's home and changes account while its world is still coming down;
+// the next child goes into her own home, whose world comes after his. His world, come first, does
+// not take away the page of her download, which stays until her home is there.
+TEST_F(LumikoHome, AVisitsWorldThatComesLateLeavesTheNextChildsDownloadOnShow) {
+  App& app = StartInTheHall(kMobileA);
+  EnterOwnHome(app);
+  OpenTheHomeAndSignOut(app);
+  const Value owner = lumiko_->Sql("SELECT id FROM users WHERE mobile = ?", {kMobileA})[0]["id"];
+  SignUpTheNextChildren(lumiko_);
+  SignIn(app, kMobileC);
+  EnterOwnHome(app);
+  OpenTheHomeAndSignOut(app);
+  app.Restart();
+  Use<gui::Screen>().Resize({1920, 1080});
+  EnterHallWithPassword(app, kMobileB, kPassword);
+  CloseServerNotice(app);
+
+  const local::RequestFilter world{"GET", "/house_world/"};
+  lumiko_->AddFault({.on = world, .kind = local::Fault::Kind::Hold, .times = 2});
+  lumiko_->ClearRequests();
+  ASSERT_TRUE(Use<lumiko::HomeManage>().GetHomeWorld(owner.ToInteger()));
+  app.Until([&] { return lumiko_->Requests(world).size() == 1; });
+  ChangeAccountTo(app, kMobileC, kPassword);
+  CloseServerNotice(app);
+  ASSERT_TRUE(Use<lumiko::HomeManage>().GetHomeWorld());
+  app.Until([&] { return lumiko_->Requests(world).size() == 2; });
+  app.UntilPage("DownloadWorld");
+  lumiko_->ReleaseHeld(1);
+  app.Until([] { return net::PendingRequestCount() == 1; });
+  app.Advance(300ms);
+  EXPECT_TRUE(host::FindPage("DownloadWorld")) << "her download shown as done";
+  Shots(app, "lumiko-home-download-after-a-late-visit");
+  lumiko_->ReleaseHeld();
+  lumiko_->ClearFaults();
+  app.Until([] {
+    const auto& lumiko = Use<lumiko::SystemLumiko>();
+    return lumiko.isHome && !lumiko.isLoadingHome;
+  });
+  EXPECT_FALSE(host::FindPage("DownloadWorld"));
 }
 
 }  // namespace

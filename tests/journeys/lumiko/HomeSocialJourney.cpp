@@ -1,4 +1,5 @@
 #include <algorithm>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -726,6 +727,164 @@ TEST_F(LumikoHomeSocial, ALikePressedBeforeTheHomesRecordCameIsCountedOnce) {
     Use<host::Game>().Exit();
     app.Until([] { return net::PendingRequestCount() == 0; });
   }
+}
+
+// A visitor follows, likes or reports a home and signs out before the service answers; the next
+// child on the machine goes into the same home. The answer tells her nothing, and her bar shows
+// the home as her own record gives it. Nor does the owner's welcome back, answered after she
+// signed out, stand over the next child's hall, nor a search of the ranking that found nothing.
+TEST_F(LumikoHomeSocial, AnAnswerAfterAChangeOfAccountTellsTheNextChildNothing) {
+  App& app = PassAgeQuestion(Start(lumiko_.Settings()));
+  Use<gui::Screen>().Resize({1920, 1080});
+  PublishHall(lumiko_);
+  for (const auto& [mobile, name] :
+       {std::pair{kMobileA, "阿满"}, std::pair{kMobileB, "阿乙"}, std::pair{kMobileC, "阿丙"}}) {
+    lumiko_.SignUp(mobile, kPassword);
+    lumiko_->Sql("UPDATE users SET nickname = ? WHERE mobile = ?", {name, mobile});
+  }
+  SignIn(app, kMobileA);
+  EnterOwnHome(app);
+  const std::int64_t house = OpenTheHomeAndSignOut(app);
+  auto& social = Use<lumiko::HomeSocial>();
+  const auto signInAndVisit = [&](const char* mobile) {
+    Use<lumiko::LumikoServiceSession>().Logout();
+    SignIn(app, mobile);
+    app.Command(fmt::format("/loadBrindleHouse {}", house));
+    // In, and the home's record and the visit answered: only the request held is on its way.
+    app.Until([&] {
+      return social.in_whos_house == house && !Use<lumiko::SystemLumiko>().isLoadingUserHome &&
+             net::PendingRequestCount() <= 1;
+    });
+    app.Advance(300ms);
+  };
+
+  struct Case {
+    const char* what;
+    const char* shot;
+    local::RequestFilter held;
+    std::function<void()> press;
+    const char* told;
+  };
+  const Case cases[] = {
+      {"a follow",
+       "follow",
+       {"POST", "/house-concern/concern"},
+       [&] { app.Click("attention"); },
+       "关注成功"},
+      {"a like", "like", {"POST", "/house-like/like"}, [&] { app.Click("like"); }, "点赞成功"},
+      {"a report",
+       "report",
+       {"POST", "/house-report/report"},
+       [&] {
+         social.ShowInformPage();
+         app.UntilPage("Homesocial_inform");
+         app.Type("inform_text", "墙上写了坏话");
+         app.Click("inform_send");
+       },
+       "举报成功，我们会尽快处理"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    signInAndVisit(kMobileB);
+    lumiko_->AddFault({.on = c.held, .kind = local::Fault::Kind::Hold});
+    lumiko_->ClearRequests();
+    c.press();
+    app.Until([&] { return !lumiko_->Requests(c.held).empty(); });
+    social.CloseInformPage();
+    signInAndVisit(kMobileC);
+    lumiko_->ReleaseHeld();
+    app.Until([] { return net::PendingRequestCount() == 0; });
+    app.Advance(300ms);
+    EXPECT_FALSE(host::FindPage("Homesocial_tool_tip")) << "told of " << c.what;
+    EXPECT_FALSE(app.Shows(c.told));
+    EXPECT_FALSE(social.homesocial_zoon[1].is_attention) << "his follow on her bar";
+    EXPECT_FALSE(social.homesocial_zoon[2].is_like) << "his like on her bar";
+    Shots(app, fmt::format("lumiko-home-visit-answered-after-a-change-of-account-{}", c.shot));
+    Use<host::Game>().Exit();
+    app.Until([] { return net::PendingRequestCount() == 0; });
+  }
+  // What he pressed went, for him: a follow, a like and a report of that home.
+  EXPECT_EQ(lumiko_->Sql("SELECT COUNT(*) AS n FROM houseFollows")[0]["n"], Value(1));
+  EXPECT_EQ(lumiko_->Sql("SELECT COUNT(*) AS n FROM houseLikes")[0]["n"], Value(1));
+  EXPECT_EQ(lumiko_->Sql("SELECT COUNT(*) AS n FROM houseReports")[0]["n"], Value(1));
+
+  // Nor do his record of the home, which says that he follows and likes it, or his list of the
+  // homes he follows, answered once she is in, come onto her bar or her home panel.
+  const local::RequestFilter record{"GET", "/house-info/other"};
+  const local::RequestFilter follows{"GET", "/house-concern/my-concern"};
+  const auto openFollows = [&] {
+    Use<lumiko::MainUIButtons>().show_homesocial_open_window(1);
+    app.Until([&] { return !lumiko_->Requests(follows).empty(); });
+  };
+  struct Late {
+    const char* what;
+    local::RequestFilter held;
+    /// The home's record comes after the lookup of its world, by the same route.
+    int skip;
+  };
+  for (const Late& late :
+       {Late{"his record of the home", record, 1}, Late{"his follows", follows, 0}}) {
+    SCOPED_TRACE(late.what);
+    const bool list = late.held.target == follows.target;
+    if (list) signInAndVisit(kMobileB);
+    lumiko_->AddFault({.on = late.held, .kind = local::Fault::Kind::Hold, .skip = late.skip});
+    lumiko_->ClearRequests();
+    if (list) {
+      openFollows();
+    } else {
+      Use<lumiko::LumikoServiceSession>().Logout();
+      SignIn(app, kMobileB);
+      app.Command(fmt::format("/loadBrindleHouse {}", house));
+      app.Until([&] { return lumiko_->Requests(record).size() == 2; });
+    }
+    signInAndVisit(kMobileC);
+    lumiko_->ClearRequests();
+    if (list) openFollows();
+    app.Until([&] { return net::PendingRequestCount() <= 1; });
+    lumiko_->ReleaseHeld();
+    app.Until([] { return net::PendingRequestCount() == 0; });
+    app.Advance(300ms);
+    EXPECT_FALSE(social.homesocial_zoon[1].is_attention) << "his follow on her bar";
+    EXPECT_FALSE(social.homesocial_zoon[2].is_like) << "his like on her bar";
+    EXPECT_TRUE(social.ResultList.empty()) << "his follows on her panel";
+    if (list) Shots(app, "lumiko-home-follows-answered-after-a-change-of-account");
+    Use<host::Game>().Exit();
+    app.Until([] { return net::PendingRequestCount() == 0; });
+  }
+
+  // The owner comes home to the news and signs out before it is answered.
+  Use<lumiko::LumikoServiceSession>().Logout();
+  SignIn(app, kMobileA);
+  const local::RequestFilter news{"GET", "/house-leave/entry"};
+  lumiko_->AddFault({.on = news, .kind = local::Fault::Kind::Hold});
+  lumiko_->ClearRequests();
+  ASSERT_TRUE(Use<lumiko::HomeManage>().GetHomeWorld());
+  app.Until([&] { return !lumiko_->Requests(news).empty(); });
+  ChangeAccountTo(app, kMobileC, kPassword);
+  CloseServerNotice(app);
+  lumiko_->ReleaseHeld();
+  app.Until([] { return net::PendingRequestCount() == 0; });
+  app.Advance(300ms);
+  EXPECT_FALSE(host::FindPage("Homesocial_welcome_back")) << "his news over her screen";
+  Shots(app, "lumiko-home-welcome-back-after-a-change-of-account");
+
+  // Nor does her search of the homes' ranking, answered once he has signed in, find nothing for
+  // him.
+  Use<lumiko::HomeRank>().ShowPage();
+  app.UntilPage("HomeRank");
+  app.Until([] { return !Use<lumiko::HomeRank>().HomeRankList.empty(); });
+  const local::RequestFilter search{"GET", "/house/excellents"};
+  lumiko_->AddFault({.on = search, .kind = local::Fault::Kind::Hold});
+  lumiko_->ClearRequests();
+  app.Type("search", "没有这个");
+  app.Click("rank_search");
+  app.Until([&] { return !lumiko_->Requests(search).empty(); });
+  ChangeAccountTo(app, kMobileB, kPassword);
+  CloseServerNotice(app);
+  lumiko_->ReleaseHeld();
+  app.Until([] { return net::PendingRequestCount() == 0; });
+  app.Advance(300ms);
+  EXPECT_FALSE(host::FindPage("Tips")) << "told of her search";
 }
 
 TEST_F(LumikoHomeSocial, ASignOutInTheOwnHomeRecordsNoLeaveForTheNextUser) {

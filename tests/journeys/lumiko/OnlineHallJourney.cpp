@@ -6,6 +6,7 @@
 #include "Mod/Lumiko/service/LumikoService/Session.h"
 #include "engine/gui/Screen.h"
 #include "host/ui/PageManager.h"
+#include "host/world/WorldCommon.h"
 #include "tests/journeys/lumiko/AgeQuestion.h"
 #include "tests/journeys/lumiko/Hall.h"
 #include "tests/journeys/lumiko/OnlineJourney.h"
@@ -304,6 +305,47 @@ TEST_P(LumikoOnlineHallPages, AListOnItsWayShowsNoCount) {
   Shot(app, "counting");
   lumiko_->ReleaseHeld();
   app.Until("共 1 个世界");
+}
+
+// A join on its way when the child closes the hall, or when another account signs in, enters no
+// room: the child who gave up, or the next one, stays where she is.
+TEST_P(LumikoOnlineHallPages, AJoinAnsweredAfterTheHallClosedOrAnotherSignedInEntersNothing) {
+  struct Case {
+    const char* what;
+    bool changeAccount;
+  };
+  App& app = PassAgeQuestion(Start(ClientSettings(lumiko_, GetParam().touch)));
+  Use<gui::Screen>().Resize({GetParam().width, GetParam().height});
+  PublishAHallOf(1, "13900002297", "hall-2297", "走走");
+  ASSERT_FALSE(lumiko_.SignUp("13900002298", "hall-2298").empty());
+  lumiko_->Sql("UPDATE users SET nickname = '留留' WHERE mobile = '13900002298'");
+  lumiko_->Sql("UPDATE ugcWorlds SET fileUrl = ?", {lumiko_.PublishWorld("join town")});
+  EnterHallWithPassword(app, "13900002297", "hall-2297");
+  CloseServerNotice(app);
+  const local::RequestFilter detail{"GET", "/new-ugc/show"};
+  for (const Case& c : {Case{"the hall closed", false}, Case{"another signed in", true}}) {
+    SCOPED_TRACE(c.what);
+    lumiko::CommonFunc::ShowOnlineHall();
+    app.UntilPage("OnlineHallView");
+    app.Until("小世界1");
+    lumiko_->AddFault({.on = detail, .kind = local::Fault::Kind::Hold});
+    lumiko_->ClearRequests();
+    app.Click("join_1");
+    app.Until([&] { return lumiko_->Requests(detail).size() == 1; });
+    app.Click("hall_close");
+    app.UntilClosed("OnlineHallView");
+    if (c.changeAccount) {
+      ChangeAccountTo(app, "13900002298", "hall-2298");
+      CloseServerNotice(app);
+    }
+    const std::string hall = Use<host::WorldCommon>().GetWorldDirectory();
+    lumiko_->ReleaseHeld();
+    lumiko_->ClearFaults();
+    for (int second = 0; second < 5; ++second) app.Advance(1s);
+    EXPECT_EQ(Use<host::WorldCommon>().GetWorldDirectory(), hall) << "a room entered";
+    EXPECT_NE(ruz::GeneralGameClient::GetOptions()["worldType"], Value("AutoRoom"));
+    Shot(app, c.changeAccount ? "join-after-account" : "join-after-close");
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(Profiles, LumikoOnlineHallPages, kEveryProfile, ProfileName);

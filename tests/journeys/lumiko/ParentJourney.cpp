@@ -163,6 +163,48 @@ TEST_P(LumikoParent, AParentScansTheCodeAndTheChildUnbindsLater) {
   EXPECT_TRUE(lumiko_->Sql("SELECT * FROM parentBindings").empty());
 }
 
+// The child is signed in on two devices when her parent scans the code that the first shows: the
+// second, whose pages came before, names the parent once its parent page asks the service, and
+// its settings and the HUD's dot follow; the service stops and starts between.
+TEST_P(LumikoParent, TheOtherDeviceOfTheChildNamesTheParentOnceItsPageAsks) {
+  App& other = PassAgeQuestion(Start(lumiko_.Settings()));
+  Use<gui::Screen>().Resize({GetParam().width, GetParam().height});
+  ASSERT_NO_FATAL_FAILURE(IntoTheHallAsTheChildToBind(other));
+  App& app = PassAgeQuestion(Start(lumiko_.Settings()));
+  Use<gui::Screen>().Resize({GetParam().width, GetParam().height});
+  EnterHallWithPassword(app, kMobile, kPassword);
+  app.Until([&] { return app.GetDriver().Find("ClickEldership").has_value(); });
+  CloseServerNotice(app);
+  app.Click("ClickEldership");
+  app.Until("我的家长：未绑定微信");
+  app.Click("bind");
+  app.UntilPage("EldershipBind");
+  std::string scanned;
+  app.Until([&] { return !(scanned = ReadQrCode(app)).empty(); });
+  const net::HttpResponse phone = net::FetchAndWait(
+      {.url = std::string(text::Trim(scanned)) + "&nickname=" + "%E5%A6%88%E5%A6%88"});
+  ASSERT_EQ(phone.status, 200);
+  app.Click("scanned");
+  app.Until(Bound);
+
+  lumiko_.Stop();
+  other.Activate();
+  other.Advance(5s);
+  lumiko_.Restart();
+  other.Activate();
+  EXPECT_TRUE(Dot()) << "it has not heard yet";
+  other.Click("ClickEldership");
+  other.UntilPage("Eldership");
+  other.Until("我的家长：妈妈");
+  other.Until([] { return !Dot(); });
+  Shot(other, "eldership-other-device");
+  other.Click("eldership_close");
+  host::ApplyFilters("Mod.Lumiko.UserInfoPage.ShowSettingPopup");
+  other.UntilPage("UserSetting");
+  other.Until("家长微信：妈妈");
+  Shot(other, "eldership-other-device-settings");
+}
+
 // A child who closes the code once the parent has scanned, without 我已扫码: the parent page
 // under it, the settings and the HUD tell of the parent all the same.
 TEST_P(LumikoParent, TheCodeClosedAfterTheScanLeavesTheParentNamed) {

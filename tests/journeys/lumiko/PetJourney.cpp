@@ -71,6 +71,21 @@ class LumikoPets : public Journey, public testing::WithParamInterface<Profile> {
     app.UntilClosed("NewUserInfo");
   }
 
+  /// Ann and her sister Bea are signed up; Ann, in the hall, has the pets tab open.
+  App& AnnOnThePetsTabWithHerSisterSignedUp() {
+    App& desk = StartClient();
+    for (const char* mobile : {kAnn, kBea}) {
+      lumiko_.SignUp(mobile, kPassword);
+      lumiko_->Sql("UPDATE users SET nickname = ? WHERE mobile = ?",
+                   {mobile == std::string_view(kAnn) ? "安安" : "贝贝", mobile});
+    }
+    PublishHall(lumiko_);
+    EnterHallWithPassword(desk, kAnn, kPassword);
+    CloseServerNotice(desk);
+    OpenPets(desk);
+    return desk;
+  }
+
   /// Through the menu's 切换账号, and in again as that pupil.
   static void SignInAs(App& app, std::string_view mobile) {
     ChangeAccountTo(app, mobile, kPassword);
@@ -81,16 +96,7 @@ class LumikoPets : public Journey, public testing::WithParamInterface<Profile> {
 };
 
 TEST_P(LumikoPets, APetFollowsItsOwnerOnEachDeviceAndNoOtherChild) {
-  App& desk = StartClient();
-  for (const char* mobile : {kAnn, kBea}) {
-    lumiko_.SignUp(mobile, kPassword);
-    lumiko_->Sql("UPDATE users SET nickname = ? WHERE mobile = ?",
-                 {mobile == std::string_view(kAnn) ? "安安" : "贝贝", mobile});
-  }
-  PublishHall(lumiko_);
-  EnterHallWithPassword(desk, kAnn, kPassword);
-  CloseServerNotice(desk);
-  OpenPets(desk);
+  App& desk = AnnOnThePetsTabWithHerSisterSignedUp();
   desk.Click("select_303006");
   desk.Click("pet_unlock");
   desk.Until("解锁成功");
@@ -220,6 +226,41 @@ TEST_P(LumikoPets, AnUnlockRefusedSaysSoAndLeavesThePetLocked) {
   EXPECT_TRUE(app.GetDriver().Find("pet_unlock").has_value());
   EXPECT_TRUE(lumiko_->Sql("SELECT * FROM userPets").empty());
   app.Shot(fmt::format("lumiko-pets-refused-{}", GetParam().name));
+}
+
+// A follow or a stop whose answer comes after another child has signed in on the device is the
+// first child's: the next one gets no pet of hers beside him, and is told nothing of it.
+TEST_P(LumikoPets, AFollowOrAStopAnsweredAfterAnotherSignedInIsNotTheNextChilds) {
+  App& desk = AnnOnThePetsTabWithHerSisterSignedUp();
+  desk.Click("pet_unlock");
+  desk.Until("解锁成功");
+  const local::RequestFilter follow{"POST", "/pet/follow"};
+  for (const char* press : {"pet_follow", "pet_cancel_follow"}) {
+    SCOPED_TRACE(press);
+    desk.Until([&] { return desk.GetDriver().Find(press).has_value(); });
+    lumiko_->AddFault({.on = follow, .kind = local::Fault::Kind::Hold});
+    lumiko_->ClearRequests();
+    desk.Click(press);
+    desk.Until([&] { return lumiko_->Requests(follow).size() == 1; });
+    SignInAs(desk, kBea);
+    desk.Until([&] { return Followed(desk) == Value(0); });
+    const std::size_t heard = desk.notices.size();
+    lumiko_->ReleaseHeld();
+    lumiko_->ClearFaults();
+    for (int second = 0; second < 3; ++second) desk.Advance(1s);
+    EXPECT_EQ(Followed(desk), Value(0)) << "her pet beside him";
+    const std::vector<std::string> told(desk.notices.begin() + static_cast<std::ptrdiff_t>(heard),
+                                        desk.notices.end());
+    EXPECT_THAT(told, testing::Not(testing::Contains(testing::HasSubstr("跟随"))));
+    desk.Shot(fmt::format("lumiko-pets-{}-after-a-change-of-account-{}", press, GetParam().name));
+    // Back in as her, her pet is as the service has it.
+    SignInAs(desk, kAnn);
+    const Value hers =
+        press == std::string_view("pet_follow") ? Value(lumiko::Pet::kFirstPet) : Value(0);
+    desk.Until([&] { return Followed(desk) == hers; });
+    desk.Click("ClickPet");
+    desk.UntilPage("NewUserInfo");
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(Profiles, LumikoPets, kEveryProfile, ProfileName);

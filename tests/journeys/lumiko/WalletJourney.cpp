@@ -12,6 +12,7 @@
 #include "Mod/Lumiko/cellar/Common/TouchMiniButtons/TaskSystem/TaskSystem.h"
 #include "Mod/Lumiko/cellar/GUI/Title/Title.h"
 #include "Mod/Lumiko/cellar/GUI/UserInfo.h"
+#include "Mod/Lumiko/cellar/Mail/Mail.h"
 #include "engine/gui/Screen.h"
 #include "engine/net/HttpClient.h"
 #include "host/core/Filters.h"
@@ -671,67 +672,104 @@ TEST_P(LumikoWallet, AClaimRefusedAsMadeAlreadyShowsTheRewardClaimed) {
   Shot(app, "claim-refused-as-made");
 }
 
-// The program ends while a claim is on its way: the service made it, and its answer came to no
-// one. At the next start the money bar shows the service's wallet, and what was claimed shows
-// claimed, with nothing to claim twice; a small goal claimed so counts towards the goal rewards.
-TEST_P(LumikoWallet, AClaimOnItsWayAsTheProgramEndsIsTheServicesAtTheNextStart) {
+// A claim on its way as the program ends, or as the child signs out and her sister signs in: the
+// service made it, and its answer came to no one. When she is back the money bar shows the
+// service's wallet, and what was claimed shows claimed, with nothing to claim twice; a small goal
+// claimed so counts towards the goal rewards.
+TEST_P(LumikoWallet, AClaimOnItsWayAsTheProgramEndsOrSheSignsOutIsTheServicesWhenSheIsBack) {
+  struct Ending {
+    const char* name;
+    const char* mail;
+    std::int64_t task;
+    const char* event;
+    const char* row;
+    std::function<void(App&)> away;
+  };
+  const Ending endings[] = {
+      {"the program ends", "期末奖励", 20, "game", "完成一局游戏",
+       [](App& app) {
+         app.Restart();
+         Use<gui::Screen>().Resize({GetParam().width, GetParam().height});
+         app.UntilPage("StartLearning");
+         app.Click("start_learning");
+         app.Until([] { return Use<host::Game>().IsStarted(); });
+       }},
+      {"she signs out", "周末奖励", 6, "home", "访问家园",
+       [](App& app) {
+         ChangeAccountTo(app, kSister.mobile, kSister.password);
+         IntoTheHall(app);
+       }},
+  };
   struct Road {
     const char* name;
     local::RequestFilter held;
-    std::function<void(App&)> press;
-    std::function<void(App&)> claimed;
+    std::function<void(App&, const Ending&)> press;
+    std::function<void(App&, const Ending&)> claimed;
+  };
+  // A mail's row is named by its id.
+  const auto mailRow = [](const char* title) {
+    const auto& mails = Use<lumiko::Mail>().mailList;
+    const auto found =
+        std::ranges::find(mails, std::string_view(title), &lumiko::MailRecord::title);
+    return found == mails.end() ? std::string("none")
+                                : fmt::format("mail_{}", found->user_mail_id.ToText().value_or(""));
   };
   const Road roads[] = {
       {"a mail's claim",
        {"POST", "/mails/receive/"},
-       [](App& app) {
+       [&](App& app, const Ending& ending) {
          app.Click("ClickEmail");
          app.UntilPage("Mail");
-         app.Click("mail_1");
+         app.Until(ending.mail);
+         app.Click(mailRow(ending.mail));
          app.Click("receive_one");
        },
-       [](App& app) {
+       [&](App& app, const Ending& ending) {
          app.Click("ClickEmail");
          app.UntilPage("Mail");
-         app.Until("当前有0封待处理的邮件");
-         app.Click("mail_1");
+         app.Until(ending.mail);
+         app.Click(mailRow(ending.mail));
          app.Until("奖励已领取");
          EXPECT_EQ(host::FindPage("Mail")->GetValue("can_claim"), Value(false));
          app.Click("mail_close");
        }},
       {"a task's claim",
        {"POST", "/tasks-reward-receive/store"},
-       [this](App& app) {
-         Reported(app, "game");
+       [this](App& app, const Ending& ending) {
+         Reported(app, ending.event);
          app.Click("ClickTask");
          app.UntilPage("TaskSystem");
-         app.Until("完成一局游戏");
-         app.Click("task_20");
+         app.Until(ending.row);
+         app.Click(fmt::format("task_{}", ending.task));
        },
-       [](App& app) {
+       [&](App& app, const Ending& ending) {
          app.Click("ClickTask");
          app.UntilPage("TaskSystem");
-         app.Until("完成一局游戏");
-         app.Until([] {
+         app.Until(ending.row);
+         app.Until([&] {
            for (const Value& row : Use<lumiko::TaskSystem>().Goal()) {
-             if (row["id"] == Value(20)) return row["reward_received"] == Value(1);
+             if (row["id"] == Value(ending.task)) return row["reward_received"] == Value(1);
            }
            return false;
          });
-         app.Until("已领取");
-         // And it counts towards the goal rewards, here and on the service.
-         app.Until([] {
+         // And it counts towards the goal rewards.
+         const std::int64_t counted = &ending - endings + 1;
+         app.Until([&] {
            const List& rewards = Use<lumiko::TaskSystem>().GoalReward();
-           return !rewards.empty() && rewards[0]["finish_count_now"] == Value(1);
+           return !rewards.empty() && rewards[0]["finish_count_now"] == Value(counted);
          });
+         app.Click("task_close");
        }},
   };
   App& app = Started();
-  lumiko_->Sql(
-      "INSERT INTO mails(userId, title, content, sendTime, status, annexStatus, annexes) "
-      "SELECT id, '期末奖励', '这是给你的奖励。', '2026-12-28 09:00:00', 1, 0, ? FROM users "
-      "WHERE mobile = ?",
-      {R"([{"prop_id": 1, "prop_num": 100, "prop_icon_url": "coin.png"}])", kPupil.mobile});
+  for (const Ending& ending : endings) {
+    lumiko_->Sql(
+        "INSERT INTO mails(userId, title, content, sendTime, status, annexStatus, annexes) "
+        "SELECT id, ?, '这是给你的奖励。', '2026-12-28 09:00:00', 1, 0, ? FROM users "
+        "WHERE mobile = ?",
+        {ending.mail, R"([{"prop_id": 1, "prop_num": 100, "prop_icon_url": "coin.png"}])",
+         kPupil.mobile});
+  }
   EnterHallWithPassword(app, kPupil.mobile, kPupil.password);
   IntoTheHall(app);
   const auto served = [&] {
@@ -740,30 +778,29 @@ TEST_P(LumikoWallet, AClaimOnItsWayAsTheProgramEndsIsTheServicesAtTheNextStart) 
         "AND currencyId = 1",
         {kPupil.mobile})[0]["amount"];
   };
-  for (const Road& road : roads) {
-    SCOPED_TRACE(road.name);
-    const Value before = served();
-    lumiko_->AddFault({.on = road.held, .kind = local::Fault::Kind::Hold});
-    road.press(app);
-    app.Until([&] { return !lumiko_->Requests(road.held).empty(); });
-    app.Restart();
-    lumiko_->ReleaseHeld();
-    ASSERT_NE(served(), before) << "the service made the claim";
-    Use<gui::Screen>().Resize({GetParam().width, GetParam().height});
-    app.UntilPage("StartLearning");
-    app.Click("start_learning");
-    app.Until([] { return Use<host::Game>().IsStarted(); });
-    IntoTheHall(app);
-    app.Until([&] {
-      return Bar() == fmt::format("{}/{}/{}", served().ToText().value_or(""), kPupil.vouchers,
-                                  kPupil.courseVouchers);
-    });
-    road.claimed(app);
-    Shot(app, fmt::format("claimed-as-it-ended-{}", &road - roads));
+  for (const Ending& ending : endings) {
+    for (const Road& road : roads) {
+      SCOPED_TRACE(fmt::format("{}, {}", road.name, ending.name));
+      const Value before = served();
+      lumiko_->AddFault({.on = road.held, .kind = local::Fault::Kind::Hold});
+      road.press(app, ending);
+      app.Until([&] { return !lumiko_->Requests(road.held).empty(); });
+      ending.away(app);
+      lumiko_->ReleaseHeld();
+      ASSERT_NE(served(), before) << "the service made the claim";
+      if (&ending != endings) ChangeAccountTo(app, kPupil.mobile, kPupil.password);
+      IntoTheHall(app);
+      app.Until([&] {
+        return Bar() == fmt::format("{}/{}/{}", served().ToText().value_or(""), kPupil.vouchers,
+                                    kPupil.courseVouchers);
+      });
+      road.claimed(app, ending);
+      Shot(app, fmt::format("claimed-as-{}-{}", &ending - endings, &road - roads));
+    }
   }
-  EXPECT_EQ(served(), Value(kPupil.coins + 100 + 20)) << "each claim counted once";
+  EXPECT_EQ(served(), Value(kPupil.coins + 100 + 20 + 100 + 10)) << "each claim counted once";
   EXPECT_EQ(lumiko_->Sql("SELECT count FROM taskProgress WHERE taskId = 21"),
-            (List{Record{{"count", 1}}}));
+            (List{Record{{"count", 2}}}));
 }
 
 INSTANTIATE_TEST_SUITE_P(Profiles, LumikoWallet, kEveryProfile, ProfileName);

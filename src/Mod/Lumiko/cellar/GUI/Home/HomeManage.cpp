@@ -201,14 +201,15 @@ void HomeManage::EnterOwnHome() {
     }
     baseFile_ = data["file"]["id"].ToInteger().value_or(0);
     if (EnterUnsentSave(Use<host::LocalData>().LoadLocalData(UnsentSaveKey()))) return;
-    Use<host::DownloadWorld>().ShowPage(address);
+    const std::uint64_t progress = Use<host::DownloadWorld>().ShowPage(address);
     FileDownloader().Init({.text = "家园世界",
                            .url = address,
                            .localFile = kDownloadFolder,
                            .cachePolicy = "access plus 0 mins",
                            .bAutoDeleteCacheFile = true},
-                          [this, asker, entry](const Result<std::string>& file) {
-                            Use<host::DownloadWorld>().Close();
+                          [this, asker, entry, progress](const Result<std::string>& file) {
+                            // A page shown since for a later download is that one's, and stays.
+                            Use<host::DownloadWorld>().CloseShown(progress);
                             if (OwnerId() != asker || entry != entry_) {
                               return log::Info(kTag, "the home of a former session is not entered");
                             }
@@ -337,11 +338,12 @@ void HomeManage::EnterOtherHome() {
                 return Reset();
               }
               Use<SystemLumiko>().loadedHouse = LoadedHouse{.id = currHouseId_.value_or(0)};
-              Use<host::DownloadWorld>().ShowPage(address);
+              const std::uint64_t progress = Use<host::DownloadWorld>().ShowPage(address);
               host::InternetLoadWorld::LoadWorld(
                   *world, host::RefreshMode::Auto,
-                  [this, asker, entry](bool succeeded, const std::string& localPath) {
-                    Use<host::DownloadWorld>().Close();
+                  [this, asker, entry, progress](bool succeeded, const std::string& localPath) {
+                    // A page shown since for a later download is that one's, and stays.
+                    Use<host::DownloadWorld>().CloseShown(progress);
                     // A sign-out since, even of this very account, ended the visit.
                     if (OwnerId() != asker || entry != entry_) {
                       log::Info(kTag, "a visit of a former session goes nowhere");

@@ -244,14 +244,16 @@ void HomeManage::Upload(const std::string& zipfile, const Value& data, SavedCall
   const Value cover = data["cover_file_id"].IsNil() ? lastShotId_ : data["cover_file_id"];
   cosv5::COS* client = Client();
   if (!client) return ResendWhenBack();
+  std::optional<std::uint64_t> progress;
   if (!quiet) {
-    auto& progress = Use<host::DownloadWorld>();
-    progress.ShowPage("");
-    progress.SetTitle("正在上传");
-    progress.UpdateProgressText("正在上传家园区世界, 请稍后...");
+    auto& page = Use<host::DownloadWorld>();
+    progress = page.ShowPage("");
+    page.SetTitle("正在上传");
+    page.UpdateProgressText("正在上传家园区世界, 请稍后...");
   }
-  const auto close = [quiet] {
-    if (!quiet) Use<host::DownloadWorld>().Close();
+  // A page shown since for a later wait is that one's, and stays.
+  const auto close = [progress] {
+    if (progress) Use<host::DownloadWorld>().CloseShown(*progress);
   };
   // Counted until its last answer, whichever it is.
   struct InFlight {
@@ -410,38 +412,41 @@ void HomeManage::UpLoadHomeShot(std::function<void(const std::string& told)> the
   std::string path = lastHomeShotPath_;
   if (path.empty()) path = HomeShotPath(GetMineHouseId().value_or(0));
   if (!fs::IsFile(path)) return failed("没有找到该玩家的家园截图");
-  auto& progress = Use<host::DownloadWorld>();
-  progress.ShowPage("");
-  progress.SetTitle("正在上传");
-  progress.UpdateProgressText("正在上传家园截图, 请稍后...");
+  auto& page = Use<host::DownloadWorld>();
+  const std::uint64_t progress = page.ShowPage("");
+  page.SetTitle("正在上传");
+  page.UpdateProgressText("正在上传家园截图, 请稍后...");
   // The picture is the home of who is signed in now: after a change of account it is neither
   // registered under the next one nor her cover, and its save waits, noted, for its owner.
   const std::string owner = OwnerId();
   client->PutObject(
       {.FilePath = path, .Prefix = MonthFolder(kShotPrefix)},
-      [this, path, then, failed, onlyAfterSuccess, owner](const cosv5::PutResult& put,
-                                                          const cosv5::CosResponse& response) {
-        if (OwnerId() != owner) return Use<host::DownloadWorld>().Close();
+      [this, path, then, failed, onlyAfterSuccess, owner, progress](
+          const cosv5::PutResult& put, const cosv5::CosResponse& response) {
+        // A page shown since for a later wait is that one's, and stays.
+        const auto close = [progress] { Use<host::DownloadWorld>().CloseShown(progress); };
+        if (OwnerId() != owner) return close();
         if (response.status != 200) {
-          Use<host::DownloadWorld>().Close();
+          close();
           log::Warn(kTag, "the home screenshot was not stored: {}", response.status);
           return failed(kUploadFailed);
         }
-        api::Send({.method = "POST", .url = "/house/mime-img", .data = FileBody(put, path)},
-                  [this, then, failed, onlyAfterSuccess, owner](const api::Response& answer) {
-                    Use<host::DownloadWorld>().Close();
-                    if (OwnerId() != owner) return;
-                    if (answer.status != 200) return failed("家园截图上传失败", true);
-                    const Value& data = answer.data["data"];
-                    if (data.IsNil()) {
-                      if (then && !onlyAfterSuccess) then({});
-                      return;
-                    }
-                    lastShotUrl_ = data["cover_file"]["file_url"].TextOr();
-                    lastShotId_ = data["cover_file"]["id"];
-                    Toast("家园截图上传成功", host::kNoticeGreen);
-                    if (then) then({});
-                  });
+        api::Send(
+            {.method = "POST", .url = "/house/mime-img", .data = FileBody(put, path)},
+            [this, then, failed, onlyAfterSuccess, owner, close](const api::Response& answer) {
+              close();
+              if (OwnerId() != owner) return;
+              if (answer.status != 200) return failed("家园截图上传失败", true);
+              const Value& data = answer.data["data"];
+              if (data.IsNil()) {
+                if (then && !onlyAfterSuccess) then({});
+                return;
+              }
+              lastShotUrl_ = data["cover_file"]["file_url"].TextOr();
+              lastShotId_ = data["cover_file"]["id"];
+              Toast("家园截图上传成功", host::kNoticeGreen);
+              if (then) then({});
+            });
       });
 }
 

@@ -240,6 +240,7 @@ void HomeSocial::GetOthersHomesocialInfo(std::int64_t user_house_id) {
   api::Send(
       {.url = "/house-info/other", .query = Record{{"user_house_id", user_house_id}, {"type", 1}}},
       [this, user_house_id](const api::Response& response) {
+        if (!api::ForTheSignedInUser(response)) return;
         if (!response.Succeeded()) return Failed(response);
         // The record of a home left meanwhile is not the bars' of the home entered since.
         if (in_whos_house != user_house_id || !Use<HomeManage>().IsUserHome()) return;
@@ -376,6 +377,7 @@ void HomeSocial::AddAccessRecord(std::int64_t user_house_id) {
              .url = "/house-visit/visit",
              .data = Record{{"user_house_id", user_house_id}}},
             [this, user_house_id](const api::Response& response) {
+              if (!api::ForTheSignedInUser(response)) return;
               if (!response.Succeeded()) return Failed(response);
               // The home's record was asked for before the visit was counted: the counter
               // follows the service's figure with it, while the visitor is still there.
@@ -402,14 +404,25 @@ struct HomeSocial::Toggle {
   const char* tip;
 };
 
+HomeSocial::Busy& HomeSocial::Presses() {
+  if (std::string token = Store::LumikoToken(); token != busyFor_) {
+    busy_ = {};
+    busyFor_ = std::move(token);
+  }
+  return busy_;
+}
+
 void HomeSocial::RunToggle(const Toggle& toggle, const PagePtr& page) {
   Track(toggle.track);
-  if (busy_.*toggle.flag) return;
+  if (Presses().*toggle.flag) return;
   if (!in_whos_house) return;
   busy_.*toggle.flag = true;
   const std::int64_t house = *in_whos_house;
   api::Send({.method = "POST", .url = toggle.path, .data = Record{{"user_house_id", house}}},
             [this, toggle, house, weak = std::weak_ptr(page)](const api::Response& response) {
+              // Pressed by a child who has signed out since: the next one is told nothing, and
+              // her bar, perhaps of this very home, stays as her own record gives it.
+              if (!api::ForTheSignedInUser(response)) return;
               busy_.*toggle.flag = false;
               if (!response.Succeeded()) return Failed(response);
               // Answered after the visitor went on: the next home's bar is its own record's.
@@ -480,11 +493,13 @@ void HomeSocial::GetMyVisitList(const PagePtr& page) {
 }
 
 void HomeSocial::FetchList(const char* path, bool Busy::*flag, const PagePtr& page) {
-  if (busy_.*flag) return;
+  if (Presses().*flag) return;
   busy_.*flag = true;
   asked_ = path;
   api::Send({.url = path},
             [this, flag, path, weak = std::weak_ptr(page)](const api::Response& response) {
+              // The list of a child who has signed out since is not the next one's.
+              if (!api::ForTheSignedInUser(response)) return;
               busy_.*flag = false;
               const bool last = asked_ == path;
               if (!response.Succeeded()) {
@@ -525,6 +540,7 @@ void HomeSocial::FillList(host::Page& page) const {
 void HomeSocial::SendInform(const Value& params) {
   api::Send({.method = "POST", .url = "/house-report/report", .data = params},
             [this](const api::Response& response) {
+              if (!api::ForTheSignedInUser(response)) return;
               if (!response.Succeeded()) return Failed(response);
               ShowHomesocialTips(Record{{"content", response.data["data"]}});
             });
@@ -533,7 +549,7 @@ void HomeSocial::SendInform(const Value& params) {
 void HomeSocial::LeaveMyHome() {
   api::Send({.method = "POST", .url = "/house-leave/leave", .data = Record{}},
             [](const api::Response& response) {
-              if (!response.Succeeded()) Failed(response);
+              if (api::ForTheSignedInUser(response) && !response.Succeeded()) Failed(response);
             });
 }
 
@@ -541,6 +557,8 @@ void HomeSocial::ShowWelcomeBackPage() {
   CloseKept(welcomeBack_);
   had_increased = false;
   api::Send({.url = "/house-leave/entry"}, [this](const api::Response& response) {
+    // The news of a home whose owner has signed out since is none of the next child's.
+    if (!api::ForTheSignedInUser(response)) return;
     if (!response.Succeeded()) return Failed(response);
     const Value& answer = response.data["data"];
     welcomeback_table = WelcomeBackEntries(answer, &had_increased);
@@ -564,13 +582,13 @@ void HomeSocial::ShowWelcomeBackPage() {
 
 void HomeSocial::RandomVisit() {
   Track(119);
-  if (busy_.randomVisit) return;
+  if (Presses().randomVisit) return;
   busy_.randomVisit = true;
   // A home found after another account has signed in is not offered to her.
   api::Send({.url = "/house-visit/rand-visit"},
             [this, asker = SignedInUser()](const api::Response& response) {
+              if (!api::ForTheSignedInUser(response) || SignedInUser() != asker) return;
               busy_.randomVisit = false;
-              if (SignedInUser() != asker) return;
               if (!response.Succeeded()) return Failed(response);
               ShowPayVisitPage(response.data["data"], "是否离开家园，随机前往其他玩家的家园？");
             });

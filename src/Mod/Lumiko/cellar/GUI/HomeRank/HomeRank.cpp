@@ -101,6 +101,8 @@ void HomeRank::Search() {
   // The query is percent-encoded, so "&" and blanks reach the service inside the keyword.
   api::Send({.url = "/house/excellents", .query = Record{{"keyword", keyword}}},
             [this](const api::Response& response) {
+              // A search of a child who has signed out since finds nothing for the next one.
+              if (!api::ForTheSignedInUser(response)) return;
               if (!response.Succeeded()) return Use<Tips>().ShowPage(kNoResult);
               HomeSearchList = Answer(response);
               HomeRankList = HomeSearchList;

@@ -72,6 +72,9 @@ void OnlineHallView::Fill(host::Page& page) const {
 }
 
 void OnlineHallView::OnInit() {
+  // A join pressed in an earlier opening is left behind with it.
+  ++joinSerial_;
+  joining_ = false;
   curr_tab = "0";
   room_list.clear();
   search_params = {};
@@ -197,6 +200,12 @@ void OnlineHallView::JoinRoom(std::size_t index) {
   });
 }
 
+bool OnlineHallView::JoinWanted(std::uint64_t serial, const std::string& token) const {
+  if (serial != joinSerial_ || Store::LumikoToken() != token) return false;
+  const auto page = page_.lock();
+  return page && page->IsOpen();
+}
+
 void OnlineHallView::ReadVisits(const Record& params) {
   std::weak_ptr<int> alive = alive_;
   // No press asks for the counts: the child was told of the join, and hears nothing of each try.
@@ -240,18 +249,24 @@ void OnlineHallView::RoomDetail(const Value& ugc_id, std::function<void()> cb) {
   // In place of the request's own notice: one failure, one notice.
   const auto refuse = [] { api::ToastFailure(host::L("进入房间失败"), host::kNoticeRed); };
   std::weak_ptr<int> alive = alive_;
+  // An answer that comes once the child has closed the hall, or once another account has signed
+  // in, leads nobody into the room.
+  const std::uint64_t serial = ++joinSerial_;
+  const std::string token = Store::LumikoToken();
   Use<api::BaseRequest>()
       .Get("/new-ugc/show", Record{{"ugc_id", ugc_id}})
       .Done(
-          [this, alive, cb, refuse](const api::Response& response) {
-            if (alive.expired()) return;
+          [this, alive, cb, refuse, serial, token](const api::Response& response) {
+            if (alive.expired() || serial != joinSerial_) return;
             joining_ = false;
+            if (!JoinWanted(serial, token)) return;
             if (response.data["code"].ToInteger() != 200) return refuse();
             if (cb) cb();
           },
-          [this, alive, refuse](const api::Rejection& rejection) {
-            if (alive.expired()) return;
+          [this, alive, refuse, serial, token](const api::Rejection& rejection) {
+            if (alive.expired() || serial != joinSerial_) return;
             joining_ = false;
+            if (!JoinWanted(serial, token)) return;
             log::Warn(kTag, "error: /new-ugc/show");
             refuse();
             // The service may have counted the visit whose answer did not come: the room's page

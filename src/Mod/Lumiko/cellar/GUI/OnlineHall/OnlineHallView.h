@@ -56,6 +56,11 @@ class OnlineHallView {
   /// A room's details are asked for before joining it: until they answer, a second press (of that
   /// room or another) would join twice and count a second visit.
   bool joining_ = false;
+  /// Counts the hall's openings and its joins: a join's answer is followed only within the
+  /// opening it was pressed in, while the hall is open for the account that pressed it.
+  std::uint64_t joinSerial_ = 0;
+  /// Whether the join numbered `serial`, pressed under `token`, is still wanted.
+  bool JoinWanted(std::uint64_t serial, const std::string& token) const;
   /// The list's page that holds the room being joined.
   Record joiningPage_;
   api::WhenServiceBack visitsBack_;

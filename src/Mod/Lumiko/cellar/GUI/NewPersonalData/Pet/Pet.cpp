@@ -192,6 +192,8 @@ void Pet::Follow(std::int64_t id) {
       .Done(
           [this, id](const api::Response& response) {
             requestLock = false;
+            // Asked by a child who has signed out since: the child now signed in has no part in it.
+            if (!api::ForTheSignedInUser(response)) return;
             if (!Answered(response) || !Accepted(response)) return RefuseFollow(response);
             Use<host::LocalData>().SaveLocalData(kLocalKey, id);
             Toast("跟随成功", kGreen);
@@ -201,6 +203,7 @@ void Pet::Follow(std::int64_t id) {
           [this](const api::Rejection& rejection) {
             requestLock = false;
             log::Error(kTag, "Follow: {}", rejection.response.status);
+            if (!api::ForTheSignedInUser(rejection.response)) return;
             if (!ReachedNoService(rejection.response)) return RefuseFollow(rejection.response);
             FollowAgainWhenBack();
           });
@@ -214,6 +217,7 @@ void Pet::CancelFollow(std::int64_t id) {
       .Done(
           [this, id](const api::Response& response) {
             requestLock = false;
+            if (!api::ForTheSignedInUser(response)) return;
             if (!Accepted(response)) return Toast("取消跟随失败", kGreen);
             Use<host::LocalData>().SaveLocalData(kLocalKey, 0);
             Toast("取消跟随成功", kGreen);
@@ -223,6 +227,7 @@ void Pet::CancelFollow(std::int64_t id) {
           [this](const api::Rejection& rejection) {
             requestLock = false;
             log::Error(kTag, "CancelFollow: {}", rejection.response.status);
+            if (!api::ForTheSignedInUser(rejection.response)) return;
             if (!ReachedNoService(rejection.response)) return Toast("取消跟随失败", kGreen);
             FollowAgainWhenBack();
           });
