@@ -73,6 +73,15 @@ bool AnAlertWaits() {
   return alert && alert->IsShowing();
 }
 
+/// A page on the dialogs' layer or above it that takes the presses, such as an agreement over the
+/// sign-in: the menu, which stays below that layer, would open under it, out of reach.
+bool ADialogStandsInFront() {
+  return std::ranges::any_of(Use<host::PageManager>().Pages(), [](const auto& page) {
+    const host::PageParams& params = page->Params();
+    return page->IsOpen() && !params.clickThrough && params.zOrder >= host::kDialogLayer;
+  });
+}
+
 }  // namespace
 
 std::string LumikoEscFramePage::GetIcon(int type, std::string_view index) {
@@ -87,7 +96,7 @@ void LumikoEscFramePage::ShowPage(bool /*bShow*/) {
     window = {};
     return;
   }
-  if (AnAlertWaits()) return;
+  if (AnAlertWaits() || ADialogStandsInFront()) return;
   window = AdaptWindow::QuickWindow(ShowRecord::FullCanvas(kPage, MenuZOrder(), "EscFramePage"));
   const auto page = window.GetPage();
   if (!page) return;
