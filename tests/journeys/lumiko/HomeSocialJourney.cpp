@@ -1076,6 +1076,43 @@ TEST_F(LumikoHomeSocial, EachChildOnADeviceCountsHerOwnBuildingTime) {
   Shots(app, "lumiko-home-reward-own-time");
 }
 
+// A builder's levels come only once his sister has changed to her account and started building in
+// her own home: her panel shows her levels, none of them claimed, rather than his, and not the
+// next level after his claim.
+TEST_F(LumikoHomeSocial, TheBuildingLevelsOfTheChildBeforeAreNotTheNextOnesPanel) {
+  App& app = PassAgeQuestion(Start(lumiko_.Settings()));
+  Use<gui::Screen>().Resize({1920, 1080});
+  PublishHall(lumiko_);
+  lumiko_.SignUp(kMobileA, kPassword);
+  lumiko_.SignUp(kMobileB, kPassword);
+  lumiko_->Sql("UPDATE users SET nickname = '阿满' WHERE mobile = ?", {kMobileA});
+  lumiko_->Sql("UPDATE users SET nickname = '阿圆' WHERE mobile = ?", {kMobileB});
+  lumiko_->Sql(
+      "INSERT INTO houseRewardClaims(userId, rewardId, createdAt) SELECT users.id, "
+      "houseRewards.id, "
+      "'2026-12-31' FROM users, houseRewards WHERE mobile = ? AND houseRewards.level = 1",
+      {kMobileA});
+  auto& rewards = Use<lumiko::HomeRewards>();
+  EnterHallWithPassword(app, kMobileA, kPassword);
+  EnterOwnHome(app);
+  const local::RequestFilter levels{"GET", "/house-hang/list"};
+  lumiko_->AddFault({.on = levels, .kind = local::Fault::Kind::Hold});
+  lumiko_->ClearRequests();
+  Use<lumiko::HomeManage>().ChangeGameMode();
+  app.Until([&] { return !lumiko_->Requests(levels).empty(); });
+  ChangeAccountTo(app, kMobileB, kPassword);
+  EnterOwnHome(app);
+  Use<lumiko::HomeManage>().ChangeGameMode();
+  app.UntilPage("HomeRewardsMain");
+  lumiko_->ReleaseHeld();
+  app.Until([] { return net::PendingRequestCount() == 0; });
+  app.Advance(300ms);
+  ASSERT_TRUE(rewards.RewardList.contains(1));
+  EXPECT_EQ(rewards.RewardList[1].receive_status, 0) << "his claim on her panel";
+  EXPECT_TRUE(host::FindPage("HomeRewardsMain"));
+  Shots(app, "lumiko-home-reward-levels-after-a-change-of-account");
+}
+
 // A home found by the ranking's search shows its own place among the outstanding homes, not its
 // place among the homes found, which is another home's rank; a home without a place shows none.
 // The results show also where the top list did not come.
