@@ -808,6 +808,50 @@ TEST_F(LumikoHomeSocial, AnAnswerAfterAChangeOfAccountTellsTheNextChildNothing) 
   EXPECT_EQ(lumiko_->Sql("SELECT COUNT(*) AS n FROM houseLikes")[0]["n"], Value(1));
   EXPECT_EQ(lumiko_->Sql("SELECT COUNT(*) AS n FROM houseReports")[0]["n"], Value(1));
 
+  // Nor do his record of the home, which says that he follows and likes it, or his list of the
+  // homes he follows, answered once she is in, come onto her bar or her home panel.
+  const local::RequestFilter record{"GET", "/house-info/other"};
+  const local::RequestFilter follows{"GET", "/house-concern/my-concern"};
+  const auto openFollows = [&] {
+    Use<lumiko::MainUIButtons>().show_homesocial_open_window(1);
+    app.Until([&] { return !lumiko_->Requests(follows).empty(); });
+  };
+  struct Late {
+    const char* what;
+    local::RequestFilter held;
+    /// The home's record comes after the lookup of its world, by the same route.
+    int skip;
+  };
+  for (const Late& late :
+       {Late{"his record of the home", record, 1}, Late{"his follows", follows, 0}}) {
+    SCOPED_TRACE(late.what);
+    const bool list = late.held.target == follows.target;
+    if (list) signInAndVisit(kMobileB);
+    lumiko_->AddFault({.on = late.held, .kind = local::Fault::Kind::Hold, .skip = late.skip});
+    lumiko_->ClearRequests();
+    if (list) {
+      openFollows();
+    } else {
+      Use<lumiko::LumikoServiceSession>().Logout();
+      SignIn(app, kMobileB);
+      app.Command(fmt::format("/loadBrindleHouse {}", house));
+      app.Until([&] { return lumiko_->Requests(record).size() == 2; });
+    }
+    signInAndVisit(kMobileC);
+    lumiko_->ClearRequests();
+    if (list) openFollows();
+    app.Until([&] { return net::PendingRequestCount() <= 1; });
+    lumiko_->ReleaseHeld();
+    app.Until([] { return net::PendingRequestCount() == 0; });
+    app.Advance(300ms);
+    EXPECT_FALSE(social.homesocial_zoon[1].is_attention) << "his follow on her bar";
+    EXPECT_FALSE(social.homesocial_zoon[2].is_like) << "his like on her bar";
+    EXPECT_TRUE(social.ResultList.empty()) << "his follows on her panel";
+    if (list) Shots(app, "lumiko-home-follows-answered-after-a-change-of-account");
+    Use<host::Game>().Exit();
+    app.Until([] { return net::PendingRequestCount() == 0; });
+  }
+
   // The owner comes home to the news and signs out before it is answered.
   Use<lumiko::LumikoServiceSession>().Logout();
   SignIn(app, kMobileA);
@@ -1030,6 +1074,43 @@ TEST_F(LumikoHomeSocial, EachChildOnADeviceCountsHerOwnBuildingTime) {
   app.UntilPage("HomeRewardsMain");
   EXPECT_GE(rewards.OnlineTime, his);
   Shots(app, "lumiko-home-reward-own-time");
+}
+
+// A builder's levels come only once his sister has changed to her account and started building in
+// her own home: her panel shows her levels, none of them claimed, rather than his, and not the
+// next level after his claim.
+TEST_F(LumikoHomeSocial, TheBuildingLevelsOfTheChildBeforeAreNotTheNextOnesPanel) {
+  App& app = PassAgeQuestion(Start(lumiko_.Settings()));
+  Use<gui::Screen>().Resize({1920, 1080});
+  PublishHall(lumiko_);
+  lumiko_.SignUp(kMobileA, kPassword);
+  lumiko_.SignUp(kMobileB, kPassword);
+  lumiko_->Sql("UPDATE users SET nickname = '阿满' WHERE mobile = ?", {kMobileA});
+  lumiko_->Sql("UPDATE users SET nickname = '阿圆' WHERE mobile = ?", {kMobileB});
+  lumiko_->Sql(
+      "INSERT INTO houseRewardClaims(userId, rewardId, createdAt) SELECT users.id, "
+      "houseRewards.id, "
+      "'2026-12-31' FROM users, houseRewards WHERE mobile = ? AND houseRewards.level = 1",
+      {kMobileA});
+  auto& rewards = Use<lumiko::HomeRewards>();
+  EnterHallWithPassword(app, kMobileA, kPassword);
+  EnterOwnHome(app);
+  const local::RequestFilter levels{"GET", "/house-hang/list"};
+  lumiko_->AddFault({.on = levels, .kind = local::Fault::Kind::Hold});
+  lumiko_->ClearRequests();
+  Use<lumiko::HomeManage>().ChangeGameMode();
+  app.Until([&] { return !lumiko_->Requests(levels).empty(); });
+  ChangeAccountTo(app, kMobileB, kPassword);
+  EnterOwnHome(app);
+  Use<lumiko::HomeManage>().ChangeGameMode();
+  app.UntilPage("HomeRewardsMain");
+  lumiko_->ReleaseHeld();
+  app.Until([] { return net::PendingRequestCount() == 0; });
+  app.Advance(300ms);
+  ASSERT_TRUE(rewards.RewardList.contains(1));
+  EXPECT_EQ(rewards.RewardList[1].receive_status, 0) << "his claim on her panel";
+  EXPECT_TRUE(host::FindPage("HomeRewardsMain"));
+  Shots(app, "lumiko-home-reward-levels-after-a-change-of-account");
 }
 
 // A home found by the ranking's search shows its own place among the outstanding homes, not its
