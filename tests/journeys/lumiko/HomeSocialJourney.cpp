@@ -1,6 +1,7 @@
 #include <algorithm>
 #include <functional>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "Mod/DivivurOravEroruvAra/UI/Window/Elements/TextArea.h"
@@ -507,6 +508,42 @@ TEST_F(LumikoHomeSocial, TheSaveDialogOffersTheContestOnlyOnceTheFestivalTasksAr
         lumiko_->Sql("SELECT activityId FROM houses WHERE userId = ?", {owner})[0]["activityId"];
     EXPECT_EQ(entered.ToInteger(), each.offered ? std::optional<std::int64_t>(1) : std::nullopt);
   }
+}
+
+// The festival tasks of a brother who has done them all come only once his sister, who has not, is
+// in her own home: her save dialog does not offer her the contest on his count.
+TEST_F(LumikoHomeSocial, TheFestivalTasksOfTheChildBeforeDoNotOfferTheNextOneTheContest) {
+  App& app = PassAgeQuestion(Start(lumiko_.Settings()));
+  Use<gui::Screen>().Resize({1920, 1080});
+  PublishHall(lumiko_);
+  for (const auto& [mobile, name, done] :
+       {std::tuple{kMobileA, "阿满", 11}, std::tuple{kMobileB, "阿圆", 3}}) {
+    lumiko_.SignUp(mobile, kPassword);
+    lumiko_->Sql("UPDATE users SET nickname = ? WHERE mobile = ?", {name, mobile});
+    lumiko_->Sql(
+        "INSERT INTO newYearTasks(userId, taskIndex) SELECT id, ? FROM users WHERE mobile = ?",
+        {done, mobile});
+  }
+  EnterHallWithPassword(app, kMobileA, kPassword);
+  const local::RequestFilter tasks{"GET", "/new-year-tasks"};
+  lumiko_->AddFault({.on = tasks, .kind = local::Fault::Kind::Hold});
+  lumiko_->ClearRequests();
+  EnterOwnHome(app);
+  app.Until([&] { return !lumiko_->Requests(tasks).empty(); });
+  ChangeAccountTo(app, kMobileB, kPassword);
+  EnterOwnHome(app);
+  auto& homes = Use<lumiko::HomeManage>();
+  app.Until([&] { return homes.hasFinished == "3"; });
+  lumiko_->ReleaseHeld();
+  app.Until([] { return net::PendingRequestCount() == 0; });
+  app.Advance(300ms);
+  EXPECT_EQ(homes.hasFinished, "3") << "his tasks taken for hers";
+  homes.ChangeGameMode();
+  Use<lumiko::HomeSocial>().ShowSaveHomePage();
+  app.UntilPage("Homesocial_save");
+  app.Advance(100ms);
+  EXPECT_FALSE(app.GetDriver().Find("save_join").has_value()) << "offered the contest";
+  Shots(app, "lumiko-home-save-after-a-change-of-account");
 }
 
 // A home entered in the festival contest stays entered: a later save that does not tick the entry
