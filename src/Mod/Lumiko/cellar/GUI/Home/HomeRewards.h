@@ -77,9 +77,9 @@ class HomeRewards {
   bool had_static_init = false;
 
  private:
-  /// The user whose levels the fetch on its way asks for, and the count of fetches sent.
-  std::optional<std::int64_t> infoFor_;
-  std::uint64_t infoAsked_ = 0;
+  /// The token of the session whose fetch of the levels is on its way.
+  std::string fetchFor_;
+
   void OnList(const Value& data);
   /// The levels of a list answer, in place of those held.
   void TakeLevels(const Value& data);
