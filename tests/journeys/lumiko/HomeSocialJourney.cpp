@@ -1,6 +1,7 @@
 #include <algorithm>
 #include <functional>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "Mod/DivivurOravEroruvAra/UI/Window/Elements/TextArea.h"
@@ -349,6 +350,48 @@ TEST_F(LumikoHomeSocial, TheHomesDialogsGoWithTheHomeThatIsLeft) {
   }
 }
 
+// The owner comes home to news and goes back to the hall before it is told: the welcome back does
+// not stand over the hall, greeting her in a home that she has left.
+TEST_F(LumikoHomeSocial, TheWelcomeBackOfAHomeLeftBeforeItCameStaysAway) {
+  App& app = PassAgeQuestion(Start(lumiko_.Settings()));
+  Use<gui::Screen>().Resize({1920, 1080});
+  PublishHall(lumiko_);
+  for (const auto& [mobile, name] : {std::pair{kMobileA, "阿满"}, std::pair{kMobileB, "阿圆"}}) {
+    lumiko_.SignUp(mobile, kPassword);
+    lumiko_->Sql("UPDATE users SET nickname = ? WHERE mobile = ?", {name, mobile});
+  }
+  SignIn(app, kMobileA);
+  EnterOwnHome(app);
+  const std::int64_t house = OpenTheHomeAndSignOut(app);
+  SignIn(app, kMobileB);
+  app.Command(fmt::format("/loadBrindleHouse {}", house));
+  app.Until([] { return Use<lumiko::SystemLumiko>().isUserHome; });
+  Use<host::Game>().Exit();
+  app.Until([] { return net::PendingRequestCount() == 0; });
+  app.Restart();
+  Use<gui::Screen>().Resize({1920, 1080});
+  EnterHallWithPassword(app, kMobileA, kPassword);
+  CloseServerNotice(app);
+
+  const local::RequestFilter news{"GET", "/house-leave/entry"};
+  lumiko_->AddFault({.on = news, .kind = local::Fault::Kind::Hold});
+  lumiko_->ClearRequests();
+  EnterOwnHome(app);
+  app.Until([&] { return !lumiko_->Requests(news).empty(); });
+  app.Key("escape");
+  app.UntilPage("EscFramePage");
+  app.Click("exitWorld");
+  app.Until([] { return !Use<lumiko::SystemLumiko>().isHome && Use<host::Game>().IsStarted(); });
+  lumiko_->ReleaseHeld();
+  app.Until([] { return net::PendingRequestCount() == 0; });
+  app.Advance(300ms);
+  EXPECT_FALSE(host::FindPage("Homesocial_welcome_back")) << "over the hall";
+  Shots(app, "lumiko-home-welcome-back-after-leaving");
+  // Back home, she hears the news.
+  EnterOwnHome(app);
+  app.UntilPage("Homesocial_welcome_back");
+}
+
 // The save dialog offers the home as the child last chose it, also while that save waits for the
 // service: saved again meanwhile, it does not turn the home private or take its words away.
 TEST_F(LumikoHomeSocial, TheSaveDialogShowsTheLastSaveAlsoWhileItWaits) {
@@ -507,6 +550,42 @@ TEST_F(LumikoHomeSocial, TheSaveDialogOffersTheContestOnlyOnceTheFestivalTasksAr
         lumiko_->Sql("SELECT activityId FROM houses WHERE userId = ?", {owner})[0]["activityId"];
     EXPECT_EQ(entered.ToInteger(), each.offered ? std::optional<std::int64_t>(1) : std::nullopt);
   }
+}
+
+// The festival tasks of a brother who has done them all come only once his sister, who has not, is
+// in her own home: her save dialog does not offer her the contest on his count.
+TEST_F(LumikoHomeSocial, TheFestivalTasksOfTheChildBeforeDoNotOfferTheNextOneTheContest) {
+  App& app = PassAgeQuestion(Start(lumiko_.Settings()));
+  Use<gui::Screen>().Resize({1920, 1080});
+  PublishHall(lumiko_);
+  for (const auto& [mobile, name, done] :
+       {std::tuple{kMobileA, "阿满", 11}, std::tuple{kMobileB, "阿圆", 3}}) {
+    lumiko_.SignUp(mobile, kPassword);
+    lumiko_->Sql("UPDATE users SET nickname = ? WHERE mobile = ?", {name, mobile});
+    lumiko_->Sql(
+        "INSERT INTO newYearTasks(userId, taskIndex) SELECT id, ? FROM users WHERE mobile = ?",
+        {done, mobile});
+  }
+  EnterHallWithPassword(app, kMobileA, kPassword);
+  const local::RequestFilter tasks{"GET", "/new-year-tasks"};
+  lumiko_->AddFault({.on = tasks, .kind = local::Fault::Kind::Hold});
+  lumiko_->ClearRequests();
+  EnterOwnHome(app);
+  app.Until([&] { return !lumiko_->Requests(tasks).empty(); });
+  ChangeAccountTo(app, kMobileB, kPassword);
+  EnterOwnHome(app);
+  auto& homes = Use<lumiko::HomeManage>();
+  app.Until([&] { return homes.hasFinished == "3"; });
+  lumiko_->ReleaseHeld();
+  app.Until([] { return net::PendingRequestCount() == 0; });
+  app.Advance(300ms);
+  EXPECT_EQ(homes.hasFinished, "3") << "his tasks taken for hers";
+  homes.ChangeGameMode();
+  Use<lumiko::HomeSocial>().ShowSaveHomePage();
+  app.UntilPage("Homesocial_save");
+  app.Advance(100ms);
+  EXPECT_FALSE(app.GetDriver().Find("save_join").has_value()) << "offered the contest";
+  Shots(app, "lumiko-home-save-after-a-change-of-account");
 }
 
 // A home entered in the festival contest stays entered: a later save that does not tick the entry
@@ -808,6 +887,50 @@ TEST_F(LumikoHomeSocial, AnAnswerAfterAChangeOfAccountTellsTheNextChildNothing) 
   EXPECT_EQ(lumiko_->Sql("SELECT COUNT(*) AS n FROM houseLikes")[0]["n"], Value(1));
   EXPECT_EQ(lumiko_->Sql("SELECT COUNT(*) AS n FROM houseReports")[0]["n"], Value(1));
 
+  // Nor do his record of the home, which says that he follows and likes it, or his list of the
+  // homes he follows, answered once she is in, come onto her bar or her home panel.
+  const local::RequestFilter record{"GET", "/house-info/other"};
+  const local::RequestFilter follows{"GET", "/house-concern/my-concern"};
+  const auto openFollows = [&] {
+    Use<lumiko::MainUIButtons>().show_homesocial_open_window(1);
+    app.Until([&] { return !lumiko_->Requests(follows).empty(); });
+  };
+  struct Late {
+    const char* what;
+    local::RequestFilter held;
+    /// The home's record comes after the lookup of its world, by the same route.
+    int skip;
+  };
+  for (const Late& late :
+       {Late{"his record of the home", record, 1}, Late{"his follows", follows, 0}}) {
+    SCOPED_TRACE(late.what);
+    const bool list = late.held.target == follows.target;
+    if (list) signInAndVisit(kMobileB);
+    lumiko_->AddFault({.on = late.held, .kind = local::Fault::Kind::Hold, .skip = late.skip});
+    lumiko_->ClearRequests();
+    if (list) {
+      openFollows();
+    } else {
+      Use<lumiko::LumikoServiceSession>().Logout();
+      SignIn(app, kMobileB);
+      app.Command(fmt::format("/loadBrindleHouse {}", house));
+      app.Until([&] { return lumiko_->Requests(record).size() == 2; });
+    }
+    signInAndVisit(kMobileC);
+    lumiko_->ClearRequests();
+    if (list) openFollows();
+    app.Until([&] { return net::PendingRequestCount() <= 1; });
+    lumiko_->ReleaseHeld();
+    app.Until([] { return net::PendingRequestCount() == 0; });
+    app.Advance(300ms);
+    EXPECT_FALSE(social.homesocial_zoon[1].is_attention) << "his follow on her bar";
+    EXPECT_FALSE(social.homesocial_zoon[2].is_like) << "his like on her bar";
+    EXPECT_TRUE(social.ResultList.empty()) << "his follows on her panel";
+    if (list) Shots(app, "lumiko-home-follows-answered-after-a-change-of-account");
+    Use<host::Game>().Exit();
+    app.Until([] { return net::PendingRequestCount() == 0; });
+  }
+
   // The owner comes home to the news and signs out before it is answered.
   Use<lumiko::LumikoServiceSession>().Logout();
   SignIn(app, kMobileA);
@@ -1030,6 +1153,43 @@ TEST_F(LumikoHomeSocial, EachChildOnADeviceCountsHerOwnBuildingTime) {
   app.UntilPage("HomeRewardsMain");
   EXPECT_GE(rewards.OnlineTime, his);
   Shots(app, "lumiko-home-reward-own-time");
+}
+
+// A builder's levels come only once his sister has changed to her account and started building in
+// her own home: her panel shows her levels, none of them claimed, rather than his, and not the
+// next level after his claim.
+TEST_F(LumikoHomeSocial, TheBuildingLevelsOfTheChildBeforeAreNotTheNextOnesPanel) {
+  App& app = PassAgeQuestion(Start(lumiko_.Settings()));
+  Use<gui::Screen>().Resize({1920, 1080});
+  PublishHall(lumiko_);
+  lumiko_.SignUp(kMobileA, kPassword);
+  lumiko_.SignUp(kMobileB, kPassword);
+  lumiko_->Sql("UPDATE users SET nickname = '阿满' WHERE mobile = ?", {kMobileA});
+  lumiko_->Sql("UPDATE users SET nickname = '阿圆' WHERE mobile = ?", {kMobileB});
+  lumiko_->Sql(
+      "INSERT INTO houseRewardClaims(userId, rewardId, createdAt) SELECT users.id, "
+      "houseRewards.id, "
+      "'2026-12-31' FROM users, houseRewards WHERE mobile = ? AND houseRewards.level = 1",
+      {kMobileA});
+  auto& rewards = Use<lumiko::HomeRewards>();
+  EnterHallWithPassword(app, kMobileA, kPassword);
+  EnterOwnHome(app);
+  const local::RequestFilter levels{"GET", "/house-hang/list"};
+  lumiko_->AddFault({.on = levels, .kind = local::Fault::Kind::Hold});
+  lumiko_->ClearRequests();
+  Use<lumiko::HomeManage>().ChangeGameMode();
+  app.Until([&] { return !lumiko_->Requests(levels).empty(); });
+  ChangeAccountTo(app, kMobileB, kPassword);
+  EnterOwnHome(app);
+  Use<lumiko::HomeManage>().ChangeGameMode();
+  app.UntilPage("HomeRewardsMain");
+  lumiko_->ReleaseHeld();
+  app.Until([] { return net::PendingRequestCount() == 0; });
+  app.Advance(300ms);
+  ASSERT_TRUE(rewards.RewardList.contains(1));
+  EXPECT_EQ(rewards.RewardList[1].receive_status, 0) << "his claim on her panel";
+  EXPECT_TRUE(host::FindPage("HomeRewardsMain"));
+  Shots(app, "lumiko-home-reward-levels-after-a-change-of-account");
 }
 
 // A home found by the ranking's search shows its own place among the outstanding homes, not its

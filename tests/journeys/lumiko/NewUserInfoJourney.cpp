@@ -160,6 +160,35 @@ TEST_P(LumikoNewUserInfo, APupilWearsATitleAndMakesAPetFollowWhichTheOtherSeesAn
   PlayUntil(bo, [] { return Other("安安") && !Other("安安")->GetPet(); });
 }
 
+/// The card of another pupil who has never used the homeland shows no home of his and no words of
+/// a question that could not be asked; its 参观家园 says that there is none.
+TEST_P(LumikoNewUserInfo, AnotherPupilsCardWithoutAHomeShowsNone) {
+  App& app = PassAgeQuestion(Start(lumiko_.Settings()));
+  Use<gui::Screen>().Resize({GetParam().width, GetParam().height});
+  for (const auto& [mobile, nickname] :
+       {std::pair{"13900002417", "小访"}, std::pair{"13900002418", "无家"}}) {
+    lumiko_.SignUp(mobile, "card-" + std::string(mobile));
+    lumiko_->Sql("UPDATE users SET nickname = ? WHERE mobile = ?", {nickname, mobile});
+  }
+  PublishHall(lumiko_);
+  EnterHallWithPassword(app, "13900002417", "card-13900002417");
+  CloseServerNotice(app);
+  const Value other = lumiko_->Sql("SELECT id FROM users WHERE mobile = '13900002418'")[0]["id"];
+  lumiko_->ClearRequests();
+  host::ApplyFilters("NewUserInfo.ShowPage", {"Profile", true, other});
+  app.UntilPage("NewUserInfo");
+  app.Until("无家");
+  for (int second = 0; second < 2; ++second) app.Advance(1s);
+  EXPECT_THAT(lumiko_->Requests({"GET", "/house-info/other"}), testing::IsEmpty());
+  EXPECT_FALSE(app.Shows("参数错误：user_house_id"));
+  EXPECT_FALSE(app.Shows("家园数据暂时获取不到，请稍后再试"));
+  EXPECT_TRUE(app.Shows("还没有家园封面"));
+  Shot(app, "personal-card-without-a-home");
+  app.Click("go_house");
+  app.Until("该用户暂未使用过家园区，无法访问。");
+  EXPECT_TRUE(host::FindPage("NewUserInfo"));
+}
+
 /// From the hall, the own card's 参观家园: before the user has ever had a home it says so and the
 /// centre stays; once the home has been used, it enters the home and the centre closes.
 TEST_P(LumikoNewUserInfo, TheOwnCardVisitsTheOwnHomeOnceThereIsOne) {

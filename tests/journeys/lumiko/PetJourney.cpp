@@ -71,6 +71,21 @@ class LumikoPets : public Journey, public testing::WithParamInterface<Profile> {
     app.UntilClosed("NewUserInfo");
   }
 
+  /// Ann and her sister Bea are signed up; Ann, in the hall, has the pets tab open.
+  App& AnnOnThePetsTabWithHerSisterSignedUp() {
+    App& desk = StartClient();
+    for (const char* mobile : {kAnn, kBea}) {
+      lumiko_.SignUp(mobile, kPassword);
+      lumiko_->Sql("UPDATE users SET nickname = ? WHERE mobile = ?",
+                   {mobile == std::string_view(kAnn) ? "安安" : "贝贝", mobile});
+    }
+    PublishHall(lumiko_);
+    EnterHallWithPassword(desk, kAnn, kPassword);
+    CloseServerNotice(desk);
+    OpenPets(desk);
+    return desk;
+  }
+
   /// Through the menu's 切换账号, and in again as that pupil.
   static void SignInAs(App& app, std::string_view mobile) {
     ChangeAccountTo(app, mobile, kPassword);
@@ -81,16 +96,7 @@ class LumikoPets : public Journey, public testing::WithParamInterface<Profile> {
 };
 
 TEST_P(LumikoPets, APetFollowsItsOwnerOnEachDeviceAndNoOtherChild) {
-  App& desk = StartClient();
-  for (const char* mobile : {kAnn, kBea}) {
-    lumiko_.SignUp(mobile, kPassword);
-    lumiko_->Sql("UPDATE users SET nickname = ? WHERE mobile = ?",
-                 {mobile == std::string_view(kAnn) ? "安安" : "贝贝", mobile});
-  }
-  PublishHall(lumiko_);
-  EnterHallWithPassword(desk, kAnn, kPassword);
-  CloseServerNotice(desk);
-  OpenPets(desk);
+  App& desk = AnnOnThePetsTabWithHerSisterSignedUp();
   desk.Click("select_303006");
   desk.Click("pet_unlock");
   desk.Until("解锁成功");
@@ -225,16 +231,7 @@ TEST_P(LumikoPets, AnUnlockRefusedSaysSoAndLeavesThePetLocked) {
 // A follow or a stop whose answer comes after another child has signed in on the device is the
 // first child's: the next one gets no pet of hers beside him, and is told nothing of it.
 TEST_P(LumikoPets, AFollowOrAStopAnsweredAfterAnotherSignedInIsNotTheNextChilds) {
-  App& desk = StartClient();
-  for (const char* mobile : {kAnn, kBea}) {
-    lumiko_.SignUp(mobile, kPassword);
-    lumiko_->Sql("UPDATE users SET nickname = ? WHERE mobile = ?",
-                 {mobile == std::string_view(kAnn) ? "安安" : "贝贝", mobile});
-  }
-  PublishHall(lumiko_);
-  EnterHallWithPassword(desk, kAnn, kPassword);
-  CloseServerNotice(desk);
-  OpenPets(desk);
+  App& desk = AnnOnThePetsTabWithHerSisterSignedUp();
   desk.Click("pet_unlock");
   desk.Until("解锁成功");
   const local::RequestFilter follow{"POST", "/pet/follow"};

@@ -347,13 +347,23 @@ TEST_P(LumikoSettings, BeforeTheFirstWorldTheMenuOffersOnlyWhatItCanActOn) {
   EXPECT_FALSE(host::FindPage("EscFramePage"));
   PassAgeQuestion(app);
 
+  // The phone field, which has the keyboard from the start, passes Esc on: two presses open and
+  // close the menu.
   app.UntilPage("MainLogin");
-  Use<lumiko::LumikoEscFramePage>().ShowPage();
+  app.Key("Escape");
   offers({"help", "systemSetting", "logout"},
          {"changeAccount", "accountSetting", "exitWorld", "changeBranch"});
   Shot(app, "esc-before-sign-in");
-  app.Click("close_menu");
+  app.Key("Escape");
   app.UntilClosed("EscFramePage");
+  // Over an agreement, which stands on the dialogs' layer, Esc opens no menu beneath it.
+  app.Click("user_agreement");
+  app.UntilPage("UserAgreement");
+  app.Key("Escape");
+  app.Advance(1s);
+  EXPECT_FALSE(host::FindPage("EscFramePage")) << "the menu opened under the agreement";
+  app.Click("agreement_close");
+  app.UntilClosed("UserAgreement");
   app.Click("agree");
   app.Click("login_visitor");
   app.UntilPage("GenAndName");

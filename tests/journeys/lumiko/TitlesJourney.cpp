@@ -264,6 +264,51 @@ TEST_P(LumikoAccountPages, APropUsedWhoseAnswerWasLostShowsTheCountThatTheServic
   Shot(app, "props-lost");
 }
 
+// The backpack opens once for two presses before the service answers, and an answer that comes
+// after another account signed in opens nothing over the next child's hall.
+TEST_P(LumikoAccountPages, TheBackpackOpensOnceAndOnlyForTheChildWhoAskedForIt) {
+  App& app = EnterWithTwoTitles();
+  lumiko_.SignUp("13900002316", "titles-2316");
+  lumiko_->Sql("UPDATE users SET nickname = '贝贝' WHERE mobile = '13900002316'");
+  const local::RequestFilter backpack{"GET", "/user-props/backpack"};
+  const auto backpacks = [] {
+    return std::ranges::count_if(Use<host::PageManager>().Pages(), [](const auto& page) {
+      return page && page->IsOpen() && page->Name() == "PropsInfo";
+    });
+  };
+  app.Key("Escape");
+  app.UntilPage("EscFramePage");
+  app.Click("accountSetting");
+  app.UntilPage("AccountSettingPage");
+  lumiko_->AddFault({.on = backpack, .kind = local::Fault::Kind::Hold, .times = 2});
+  app.Click("props");
+  app.Until([&] { return lumiko_->Requests(backpack).size() == 1; });
+  app.Click("props");
+  app.Advance(1s);
+  lumiko_->ReleaseHeld();
+  app.UntilPage("PropsInfo");
+  app.Until("x2");
+  app.Advance(2s);
+  EXPECT_EQ(backpacks(), 1);
+  Shot(app, "backpack-once");
+  app.Click("props_close");
+  app.Until([&] { return backpacks() == 0; });
+
+  lumiko_->ClearFaults();
+  lumiko_->AddFault({.on = backpack, .kind = local::Fault::Kind::Hold});
+  lumiko_->ClearRequests();
+  app.Click("props");
+  app.Until([&] { return lumiko_->Requests(backpack).size() == 1; });
+  ChangeAccountTo(app, "13900002316", "titles-2316");
+  CloseServerNotice(app);
+  lumiko_->ReleaseHeld();
+  lumiko_->ClearFaults();
+  for (int second = 0; second < 3; ++second) app.Advance(1s);
+  EXPECT_EQ(backpacks(), 0) << "her backpack over his hall";
+  EXPECT_FALSE(app.Shows("x2"));
+  Shot(app, "backpack-after-a-change-of-account");
+}
+
 INSTANTIATE_TEST_SUITE_P(Profiles, LumikoAccountPages, kEveryProfile, ProfileName);
 
 }  // namespace

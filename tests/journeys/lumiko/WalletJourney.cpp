@@ -540,38 +540,45 @@ TEST_P(LumikoWallet, AClaimOnItsWayTakesNoSecondPress) {
             fmt::format("{}/{}/{}", kPupil.coins + 100, kPupil.vouchers, kPupil.courseVouchers));
 }
 
-// A small goal's claim that the service never made (the link broke before it), claimed again
-// with success: it counts once towards the goal rewards, here and on the service.
-TEST_P(LumikoWallet, ASmallGoalClaimedAgainAfterALostClaimCountsOnce) {
-  App& app = Started();
-  EnterHallWithPassword(app, kPupil.mobile, kPupil.password);
-  IntoTheHall(app);
-  lumiko_->ClearRequests();
-  host::ApplyFilters("TaskSystemList", {Record{{"type", "game"}}});
-  app.Until([&] { return !lumiko_->Requests({.method = "POST", .target = "/up-tasks"}).empty(); });
-  lumiko_->AddFault(
-      {.on = {"POST", "/tasks-reward-receive/store"}, .kind = local::Fault::Kind::Drop});
-  app.Click("ClickTask");
-  app.UntilPage("TaskSystem");
-  app.Until("完成一局游戏");
-  // The lists asked for again come only after the second claim.
-  lumiko_->AddFault({.on = {"POST", "/user-tasks"},
-                     .kind = local::Fault::Kind::Hold,
-                     .times = local::Fault::kAlways});
-  app.Click("task_20");
-  app.Until([&] { return std::ranges::count(app.notices, std::string("领取失败")) == 1; });
-  app.Click("task_20");
-  app.Until([&] { return std::ranges::count(app.notices, std::string("领取成功")) == 1; });
-  app.Until(
-      [&] { return !lumiko_->Requests({.method = "POST", .target = "/user-tasks"}).empty(); });
-  lumiko_->ClearFaults();
-  lumiko_->ReleaseHeld();
-  for (int i = 0; i < 40; ++i) app.Advance(1s);
-  const List& rewards = Use<lumiko::TaskSystem>().GoalReward();
-  ASSERT_FALSE(rewards.empty());
-  EXPECT_EQ(rewards[0]["finish_count_now"], Value(1));
-  EXPECT_EQ(lumiko_->Sql("SELECT count FROM taskProgress WHERE taskId = 21"),
-            (List{Record{{"count", 1}}}));
+// A small goal's claim whose answer did not come, claimed again before the lists come: it counts
+// once towards the goal rewards, here and on the service. The first claim either never reached
+// the service, and the second is made, or was made, and the second is refused as made already.
+TEST_P(LumikoWallet, ASmallGoalClaimedAgainAfterAnUnansweredClaimCountsOnce) {
+  struct Road {
+    const char* event;
+    const char* task;
+    local::Fault::Kind first;
+    const char* second;
+  };
+  const Road roads[] = {{"game", "task_20", local::Fault::Kind::Drop, "领取成功"},
+                        {"home", "task_6", local::Fault::Kind::LoseAnswer, "领取失败"}};
+  App& app = AtTheTasks();
+  for (const Road& road : roads) {
+    SCOPED_TRACE(road.task);
+    Reported(app, road.event);
+    lumiko_->AddFault({.on = {"POST", "/tasks-reward-receive/store"}, .kind = road.first});
+    // The lists asked for again come only after the second claim.
+    lumiko_->AddFault({.on = {"POST", "/user-tasks"},
+                       .kind = local::Fault::Kind::Hold,
+                       .times = local::Fault::kAlways});
+    const auto failures = std::ranges::count(app.notices, std::string("领取失败"));
+    app.Click(road.task);
+    app.Until([&] { return std::ranges::count(app.notices, std::string("领取失败")) > failures; });
+    const auto seconds = std::ranges::count(app.notices, std::string(road.second));
+    app.Click(road.task);
+    app.Until([&] { return std::ranges::count(app.notices, std::string(road.second)) > seconds; });
+    app.Until(
+        [&] { return !lumiko_->Requests({.method = "POST", .target = "/user-tasks"}).empty(); });
+    lumiko_->ClearFaults();
+    lumiko_->ReleaseHeld();
+    for (int i = 0; i < 40; ++i) app.Advance(1s);
+    const auto counted = static_cast<std::int64_t>(&road - roads) + 1;
+    const List& rewards = Use<lumiko::TaskSystem>().GoalReward();
+    ASSERT_FALSE(rewards.empty());
+    EXPECT_EQ(rewards[0]["finish_count_now"], Value(counted));
+    EXPECT_EQ(lumiko_->Sql("SELECT count FROM taskProgress WHERE taskId = 21"),
+              (List{Record{{"count", counted}}}));
+  }
   Shot(app, "small-goal-claimed-again");
 }
 

@@ -73,6 +73,19 @@ bool AnAlertWaits() {
   return alert && alert->IsShowing();
 }
 
+/// A page on the dialogs' layer or above it that holds the presses over the whole canvas, such as
+/// an agreement over the sign-in: the menu, which stays below that layer, would open under it, out
+/// of reach. A band there, such as a home's tip, leaves the menu room.
+bool ADialogStandsInFront() {
+  return std::ranges::any_of(Use<host::PageManager>().Pages(), [](const auto& page) {
+    const host::PageParams& params = page->Params();
+    const bool wholeCanvas = params.align == gui::Anchor::Fill ||
+                             (params.designSize && params.rect.GetSize() == *params.designSize);
+    return page->IsOpen() && !params.clickThrough && params.zOrder >= host::kDialogLayer &&
+           wholeCanvas;
+  });
+}
+
 }  // namespace
 
 std::string LumikoEscFramePage::GetIcon(int type, std::string_view index) {
@@ -87,7 +100,7 @@ void LumikoEscFramePage::ShowPage(bool /*bShow*/) {
     window = {};
     return;
   }
-  if (AnAlertWaits()) return;
+  if (AnAlertWaits() || ADialogStandsInFront()) return;
   window = AdaptWindow::QuickWindow(ShowRecord::FullCanvas(kPage, MenuZOrder(), "EscFramePage"));
   const auto page = window.GetPage();
   if (!page) return;

@@ -377,6 +377,14 @@ void NewUserInfo::RequestHomelandData(const Value& house_id, bool self) {
     if (Current(opening)) refused(rejection.response);
   };
   if (self) return Use<api::BaseRequest>().Get("/house-info/my").Done(answered, failed);
+  // A user who has never used the homeland has no home to ask after: without its id the service
+  // could only refuse the question itself, which is no word for a child.
+  if (house_id.ToText().value_or("").empty()) {
+    missing.homeland = false;
+    homelandRefusal.clear();
+    if (MainUI) MainUI->Refresh(kRefreshDelay);
+    return;
+  }
   Use<api::BaseRequest>()
       .Get("/house-info/other", Record{{"user_house_id", house_id}})
       .Done(answered, failed);

@@ -271,6 +271,9 @@ void MainLogin::Wire(const std::shared_ptr<host::Page>& page, int index) {
     }
   };
   page->On("typed", keep);
+  // The phone field has the keyboard from the start, and a field keeps the keys it is given: Esc
+  // there does what it does over the page, the menu, which is the way out before the first world.
+  page->On("escape", [] { host::ApplyFilters("EscFramePage.ShowPage", {false}); });
   page->SetDefaultButton(index == 2 ? "login_password" : "login_code");
   page->Focus("account");
 }

@@ -430,6 +430,8 @@ void HomeManage::ChangeGameMode() {
 
 void HomeManage::GetTasksStatus() {
   api::Send({.url = "/new-year-tasks"}, [this](const api::Response& response) {
+    // The tasks of a child who has signed out since are not the next one's.
+    if (!api::ForTheSignedInUser(response)) return;
     if (!response.Succeeded()) {
       return host::GameLogic::AddBBS(
           {.text = response.data["message"].TextOr(), .duration = 3s, .color = host::kNoticeRed});

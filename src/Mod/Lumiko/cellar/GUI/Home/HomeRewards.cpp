@@ -6,6 +6,7 @@
 #include "Mod/Lumiko/api/BaseRequest.h"
 #include "Mod/Lumiko/cellar/Common/CommonFunc/CommonFunc.h"
 #include "Mod/Lumiko/cellar/GUI/EduMall/EduMall.h"
+#include "Mod/Lumiko/store/Store.h"
 #include "engine/core/Log.h"
 #include "host/core/GameLogic.h"
 #include "host/core/LocalData.h"
@@ -92,13 +93,18 @@ void HomeRewards::StaticInit() {
 }
 
 void HomeRewards::GetRewardInfo() {
-  if (is_getting_rewards_info) {
+  // A fetch of a child who has signed out since is not this one's: it is dropped when it comes.
+  if (is_getting_rewards_info && fetchFor_ == Store::LumikoToken()) {
     // Back in edit mode before the answer: it may open the panel after all.
     is_getting_close = false;
     return;
   }
   is_getting_rewards_info = true;
+  is_getting_close = false;
+  fetchFor_ = Store::LumikoToken();
   api::Send({.url = "/house-hang/list"}, [this](const api::Response& response) {
+    // Nor do the levels of such a child open her panel.
+    if (!api::ForTheSignedInUser(response)) return;
     is_getting_rewards_info = false;
     if (!response.Succeeded()) {
       is_getting_close = false;

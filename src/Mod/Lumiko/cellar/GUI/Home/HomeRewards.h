@@ -77,6 +77,9 @@ class HomeRewards {
   bool had_static_init = false;
 
  private:
+  /// The token of the session whose fetch of the levels is on its way.
+  std::string fetchFor_;
+
   void OnList(const Value& data);
   /// The levels of a list answer, in place of those held.
   void TakeLevels(const Value& data);

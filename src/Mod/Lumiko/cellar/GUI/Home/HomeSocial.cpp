@@ -404,18 +404,26 @@ struct HomeSocial::Toggle {
   const char* tip;
 };
 
+HomeSocial::Busy& HomeSocial::Presses() {
+  if (std::string token = Store::LumikoToken(); token != busyFor_) {
+    busy_ = {};
+    busyFor_ = std::move(token);
+  }
+  return busy_;
+}
+
 void HomeSocial::RunToggle(const Toggle& toggle, const PagePtr& page) {
   Track(toggle.track);
-  if (busy_.*toggle.flag) return;
+  if (Presses().*toggle.flag) return;
   if (!in_whos_house) return;
   busy_.*toggle.flag = true;
   const std::int64_t house = *in_whos_house;
   api::Send({.method = "POST", .url = toggle.path, .data = Record{{"user_house_id", house}}},
             [this, toggle, house, weak = std::weak_ptr(page)](const api::Response& response) {
-              busy_.*toggle.flag = false;
               // Pressed by a child who has signed out since: the next one is told nothing, and
               // her bar, perhaps of this very home, stays as her own record gives it.
               if (!api::ForTheSignedInUser(response)) return;
+              busy_.*toggle.flag = false;
               if (!response.Succeeded()) return Failed(response);
               // Answered after the visitor went on: the next home's bar is its own record's.
               if (in_whos_house != house || !Use<HomeManage>().IsUserHome()) return;
@@ -485,14 +493,14 @@ void HomeSocial::GetMyVisitList(const PagePtr& page) {
 }
 
 void HomeSocial::FetchList(const char* path, bool Busy::*flag, const PagePtr& page) {
-  if (busy_.*flag) return;
+  if (Presses().*flag) return;
   busy_.*flag = true;
   asked_ = path;
   api::Send({.url = path},
             [this, flag, path, weak = std::weak_ptr(page)](const api::Response& response) {
-              busy_.*flag = false;
               // The list of a child who has signed out since is not the next one's.
               if (!api::ForTheSignedInUser(response)) return;
+              busy_.*flag = false;
               const bool last = asked_ == path;
               if (!response.Succeeded()) {
                 Failed(response);
@@ -548,39 +556,42 @@ void HomeSocial::LeaveMyHome() {
 void HomeSocial::ShowWelcomeBackPage() {
   CloseKept(welcomeBack_);
   had_increased = false;
-  api::Send({.url = "/house-leave/entry"}, [this](const api::Response& response) {
-    // The news of a home whose owner has signed out since is none of the next child's.
-    if (!api::ForTheSignedInUser(response)) return;
-    if (!response.Succeeded()) return Failed(response);
-    const Value& answer = response.data["data"];
-    welcomeback_table = WelcomeBackEntries(answer, &had_increased);
-    leave_duration = answer["leave_duration"].ToInteger().value_or(0) / 60;
-    if (answer["is_never_leave"].ToInteger() != 0 || !had_increased) return;
-    welcomeBack_ = Open("Homesocial_welcome_back.html", 1920, 1080, 3);
-    if (const auto page = welcomeBack_->GetPage()) {
-      List rows;
-      for (const HomeSocialIcon& entry : welcomeback_table) {
-        if (!entry.bShow) continue;
-        rows.emplace_back(Record{{"name", entry.name},
-                                 {"counts", entry.counts},
-                                 {"icon", atlas::GetIconUrl(kAtlas, entry.sprite)}});
-      }
-      page->SetValue("welcomeRows", std::move(rows));
-      page->SetValue("leave_duration", leave_duration);
-      page->On("welcome_back_ok", [this] { CloseKept(welcomeBack_); });
-    }
-  });
+  api::Send({.url = "/house-leave/entry"},
+            [this, asked = ++welcomeAsked_](const api::Response& response) {
+              // The news of a home whose owner has signed out since is none of the next child's.
+              if (!api::ForTheSignedInUser(response)) return;
+              // Nor is it told once she has left the home, or over the news of a later entry.
+              if (asked != welcomeAsked_ || !Use<HomeManage>().IsMyHome()) return;
+              if (!response.Succeeded()) return Failed(response);
+              const Value& answer = response.data["data"];
+              welcomeback_table = WelcomeBackEntries(answer, &had_increased);
+              leave_duration = answer["leave_duration"].ToInteger().value_or(0) / 60;
+              if (answer["is_never_leave"].ToInteger() != 0 || !had_increased) return;
+              welcomeBack_ = Open("Homesocial_welcome_back.html", 1920, 1080, 3);
+              if (const auto page = welcomeBack_->GetPage()) {
+                List rows;
+                for (const HomeSocialIcon& entry : welcomeback_table) {
+                  if (!entry.bShow) continue;
+                  rows.emplace_back(Record{{"name", entry.name},
+                                           {"counts", entry.counts},
+                                           {"icon", atlas::GetIconUrl(kAtlas, entry.sprite)}});
+                }
+                page->SetValue("welcomeRows", std::move(rows));
+                page->SetValue("leave_duration", leave_duration);
+                page->On("welcome_back_ok", [this] { CloseKept(welcomeBack_); });
+              }
+            });
 }
 
 void HomeSocial::RandomVisit() {
   Track(119);
-  if (busy_.randomVisit) return;
+  if (Presses().randomVisit) return;
   busy_.randomVisit = true;
   // A home found after another account has signed in is not offered to her.
   api::Send({.url = "/house-visit/rand-visit"},
             [this, asker = SignedInUser()](const api::Response& response) {
+              if (!api::ForTheSignedInUser(response) || SignedInUser() != asker) return;
               busy_.randomVisit = false;
-              if (SignedInUser() != asker) return;
               if (!response.Succeeded()) return Failed(response);
               ShowPayVisitPage(response.data["data"], "是否离开家园，随机前往其他玩家的家园？");
             });

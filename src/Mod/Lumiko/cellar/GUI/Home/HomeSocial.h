@@ -127,6 +127,9 @@ class HomeSocial {
   /// One of the two toggles: a follow or a like, on or off.
   struct Toggle;
 
+  /// The busy flags of the presses of the session signed in now: a sign-in starts with none, as
+  /// the answers to the presses of the one before clear nothing.
+  Busy& Presses();
   void RunToggle(const Toggle& toggle, const std::shared_ptr<host::Page>& page);
   void FetchList(const char* path, bool Busy::*flag, const std::shared_ptr<host::Page>& page);
   void OnHomeRecord(const Value& data, bool own);
@@ -143,6 +146,10 @@ class HomeSocial {
   void FillList(host::Page& page) const;
 
   Busy busy_;
+  /// The token of the session whose presses busy_ holds.
+  std::string busyFor_;
+  /// How many times the own home's news has been asked for: only the last answer is told.
+  std::uint64_t welcomeAsked_ = 0;
   /// The user whose own home is loaded: its leave is his, and goes nowhere once he signed out.
   std::string homeOwner_;
   Timer tipTimer_;

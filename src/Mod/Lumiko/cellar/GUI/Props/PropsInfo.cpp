@@ -136,14 +136,22 @@ void PropsInfo::ShowPage(const Value& props_, const Value& /*bShow*/) {
 }
 
 void PropsInfo::ShowBackpack() {
+  // One backpack for the presses made before the service answers.
+  if (backpackAsked_) return;
+  backpackAsked_ = true;
   Use<api::BaseRequest>()
       .Get("/user-props/backpack")
       .Done(
           [this](const api::Response& response) {
+            backpackAsked_ = false;
+            // Asked for by a child who has signed out since: nothing of hers opens for the next.
+            if (!api::ForTheSignedInUser(response)) return;
             const Value& list = response.data["data"]["data"];
             ShowPage(list.IsList() ? list : Value(List{}));
           },
-          [](const api::Rejection& rejection) {
+          [this](const api::Rejection& rejection) {
+            backpackAsked_ = false;
+            if (!api::ForTheSignedInUser(rejection.response)) return;
             api::ToastFailure(rejection.response,
                               rejection.response.data["message"].TextOr(host::L("获取道具失败")),
                               host::kNoticeRed);

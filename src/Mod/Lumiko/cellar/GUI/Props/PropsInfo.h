@@ -29,6 +29,10 @@ class PropsInfo {
   void ShowBackpack();
 
   Value props;
+
+ private:
+  /// Whether a backpack asked for has not been answered yet.
+  bool backpackAsked_ = false;
 };
 
 }  // namespace tovimar::lumiko

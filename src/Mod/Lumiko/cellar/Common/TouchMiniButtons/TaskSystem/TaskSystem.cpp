@@ -421,9 +421,12 @@ const TaskSystem::JumpRow* TaskSystem::GetJumpId(const Value& redirect) {
 
 void TaskSystem::GetReward(std::int64_t taskId, const Value& /*rewardJson*/, Kind kind) {
   std::weak_ptr<int> alive = alive_;
-  const auto failed = [this, alive, taskId, kind](int status) {
+  // A claim of it sent before and never answered: the service may have made that one.
+  const bool unansweredBefore =
+      kind == Kind::Goal && std::ranges::count(StoredUnanswered(), taskId) != 0;
+  const auto failed = [this, alive, taskId, kind, unansweredBefore](int status) {
     if (alive.expired()) return;
-    Answered(taskId, kind, status);
+    Answered(taskId, kind, status, unansweredBefore);
     // In place of the request's own notice: one failure, one notice.
     api::ToastFailure(L("领取失败"), host::kNoticeRed);
     // The row action marks the record before it asks; the mark goes again with the refusal.
@@ -453,25 +456,25 @@ void TaskSystem::GetReward(std::int64_t taskId, const Value& /*rewardJson*/, Kin
   Use<api::BaseRequest>()
       .Post("/tasks-reward-receive/store", Record{{"task_id", taskId}})
       .Done(
-          [this, alive, taskId, kind, failed](const api::Response& response) {
+          [this, alive, taskId, kind, unansweredBefore, failed](const api::Response& response) {
             if (alive.expired()) return;
             if (response.status != 200) return failed(response.status);
-            Answered(taskId, kind, response.status);
+            Answered(taskId, kind, response.status, unansweredBefore);
             OnClaimed(taskId, response.data["data"], kind);
             Reported(true);
           },
           [failed](const api::Rejection& rejection) { failed(rejection.response.status); });
 }
 
-void TaskSystem::Answered(std::int64_t taskId, Kind kind, int status) {
+void TaskSystem::Answered(std::int64_t taskId, Kind kind, int status, bool unansweredBefore) {
   if (kind != Kind::Goal) return;
   if (const auto found = std::ranges::find(claimsOnTheirWay_, taskId);
       found != claimsOnTheirWay_.end())
     claimsOnTheirWay_.erase(found);
-  // Answered, the claim is known: made, or refused. A claim of it that went unanswered before was
-  // not the service's, or a success would have been refused, and must not count again when the
-  // lists come.
-  if (status != 0) NoteUnanswered(taskId, false);
+  // Made, the claim has counted, and a claim of it that went unanswered before was not the
+  // service's, or this one would have been refused. Refused, it leaves such an earlier claim to
+  // the lists: the service may have made that one, which is what it refuses for.
+  if (status == 200 || (status != 0 && !unansweredBefore)) NoteUnanswered(taskId, false);
 }
 
 void TaskSystem::OnClaimed(std::int64_t taskId, const Value& answer, Kind kind) {

@@ -105,8 +105,9 @@ class TaskSystem {
   /// nothing when it fails and tries again when the service is back.
   void Load(bool quiet);
   void Reported(bool heard);
-  /// A small goal's claim has an answer (`status`, 0 for none).
-  void Answered(std::int64_t taskId, Kind kind, int status);
+  /// A small goal's claim has an answer (`status`, 0 for none); `unansweredBefore` when a claim of
+  /// it sent before had none.
+  void Answered(std::int64_t taskId, Kind kind, int status, bool unansweredBefore);
   /// Loads the service's counts once no report is on its way.
   void Reload();
 
