@@ -81,9 +81,15 @@ Result<> InternetLoadWorld::GotoUrl(std::string_view text, std::function<void()>
     // A mod that shows its own download page answers "close".
     if (ApplyFilters("show_custom_download_world", {true, text}) != Value("close"))
       Use<DownloadWorld>().ShowPage(text);
+    // A world asked for by a user who has signed out since is not entered under the next one.
     LoadWorld(*remote, RefreshMode::Auto,
-              [unavailable = std::move(unavailable)](bool succeeded, const std::string&) {
+              [unavailable = std::move(unavailable), asker = Use<UserRecord>().lumikoToken](
+                  bool succeeded, const std::string&) {
                 Use<DownloadWorld>().Close();
+                if (Use<UserRecord>().lumikoToken != asker) {
+                  if (unavailable) unavailable();
+                  return true;
+                }
                 if (!succeeded && unavailable) unavailable();
                 return false;
               });

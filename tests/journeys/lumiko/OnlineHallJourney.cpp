@@ -308,11 +308,13 @@ TEST_P(LumikoOnlineHallPages, AListOnItsWayShowsNoCount) {
 }
 
 // A join on its way when the child closes the hall, or when another account signs in, enters no
-// room: the child who gave up, or the next one, stays where she is.
+// room: the child who gave up, or the next one, stays where she is; nor does a room's world that
+// comes down once another account has signed in.
 TEST_P(LumikoOnlineHallPages, AJoinAnsweredAfterTheHallClosedOrAnotherSignedInEntersNothing) {
   struct Case {
     const char* what;
     bool changeAccount;
+    bool worldLate;
   };
   App& app = PassAgeQuestion(Start(ClientSettings(lumiko_, GetParam().touch)));
   Use<gui::Screen>().Resize({GetParam().width, GetParam().height});
@@ -323,16 +325,20 @@ TEST_P(LumikoOnlineHallPages, AJoinAnsweredAfterTheHallClosedOrAnotherSignedInEn
   EnterHallWithPassword(app, "13900002297", "hall-2297");
   CloseServerNotice(app);
   const local::RequestFilter detail{"GET", "/new-ugc/show"};
-  for (const Case& c : {Case{"the hall closed", false}, Case{"another signed in", true}}) {
+  const local::RequestFilter world{"GET", "/assets/"};
+  for (const Case& c :
+       {Case{"the hall closed", false, false}, Case{"another signed in", true, false},
+        Case{"the world came after another signed in", true, true}}) {
     SCOPED_TRACE(c.what);
     lumiko::CommonFunc::ShowOnlineHall();
     app.UntilPage("OnlineHallView");
     app.Until("小世界1");
-    lumiko_->AddFault({.on = detail, .kind = local::Fault::Kind::Hold});
+    const local::RequestFilter& held = c.worldLate ? world : detail;
+    lumiko_->AddFault({.on = held, .kind = local::Fault::Kind::Hold});
     lumiko_->ClearRequests();
     app.Click("join_1");
-    app.Until([&] { return lumiko_->Requests(detail).size() == 1; });
-    app.Click("hall_close");
+    app.Until([&] { return lumiko_->Requests(held).size() == 1; });
+    if (!c.worldLate) app.Click("hall_close");
     app.UntilClosed("OnlineHallView");
     if (c.changeAccount) {
       ChangeAccountTo(app, "13900002298", "hall-2298");
@@ -344,7 +350,8 @@ TEST_P(LumikoOnlineHallPages, AJoinAnsweredAfterTheHallClosedOrAnotherSignedInEn
     for (int second = 0; second < 5; ++second) app.Advance(1s);
     EXPECT_EQ(Use<host::WorldCommon>().GetWorldDirectory(), hall) << "a room entered";
     EXPECT_NE(ruz::GeneralGameClient::GetOptions()["worldType"], Value("AutoRoom"));
-    Shot(app, c.changeAccount ? "join-after-account" : "join-after-close");
+    Shot(app, c.worldLate ? "join-world-after-account"
+                          : (c.changeAccount ? "join-after-account" : "join-after-close"));
   }
 }
 

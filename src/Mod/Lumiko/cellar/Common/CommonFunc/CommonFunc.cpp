@@ -652,14 +652,18 @@ void HandleLoadWorldWithRemoteUrl(std::string_view worldRemoteUrl) {
     return failed(fmt::format("{} is no world address", worldRemoteUrl));
   }
   Use<host::DownloadWorld>().ShowPage(world->GetLocalFileName());
-  Timer::After(1ms, [world = *world, failed] {
-    host::InternetLoadWorld::LoadWorld(world, host::RefreshMode::Auto,
-                                       [failed](bool succeeded, const std::string& file) {
-                                         Use<host::DownloadWorld>().Close();
-                                         if (!succeeded)
-                                           failed(fmt::format("{} could not be downloaded", file));
-                                         return false;
-                                       });
+  // A world asked for by a child who has signed out since is not entered under the next one.
+  Timer::After(1ms, [world = *world, failed, asker = Store::LumikoToken()] {
+    host::InternetLoadWorld::LoadWorld(
+        world, host::RefreshMode::Auto, [failed, asker](bool succeeded, const std::string& file) {
+          Use<host::DownloadWorld>().Close();
+          if (Store::LumikoToken() != asker) {
+            failed(fmt::format("{} was asked for before a sign-out", file));
+            return true;
+          }
+          if (!succeeded) failed(fmt::format("{} could not be downloaded", file));
+          return false;
+        });
   }).Detach();
 }
 
