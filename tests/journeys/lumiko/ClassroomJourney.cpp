@@ -370,6 +370,8 @@ TEST_F(LumikoClassroom, ATeacherOpensARoomPupilsComeInRaiseHandsGatherAndTakeOve
   PlayFrames(60);
   first.app->Activate();
   EXPECT_TRUE(Mode("game"));
+  // The saved edit mode did not take him into editing only to put him back.
+  EXPECT_EQ(std::ranges::count(first.app->notices, "你已被禁用编辑模式"), 1);
   teacher.app->Activate();
   PlayUntil(*teacher.app, [] { return basic::GetStudents().size() == 3; });
   Shots(*teacher.app, "lumiko-classroom-three");
@@ -2437,6 +2439,63 @@ class LumikoClassroomKeys : public LumikoClassroom, public testing::WithParamInt
     member.app->Activate();
     return Use<host::BlockEngine>().GetBlockId(pos);
   }
+  /// The teacher opens a room, `pupils` come in, and he switches it to play and back to editing.
+  void InARoomSwitchedToEditing(Member& teacher, std::initializer_list<Member*> pupils) {
+    const std::string code = OpenRoom(teacher);
+    for (Member* member : pupils) {
+      TypeCode(*member, code);
+      PlayUntil(*member->app, [] { return InRoom(); });
+    }
+    const auto listed = static_cast<std::int64_t>(pupils.size());
+    PlayUntil(*teacher.app, [&] { return ListedStudents() == listed; });
+    for (int press = 0; press < 2; ++press) {
+      teacher.app->Activate();
+      teacher.app->Click("change_mode");
+    }
+    for (Member* member : pupils) PlayUntil(*member->app, [] { return Mode("editor"); });
+  }
+  struct Spot {
+    gui::Point at;
+    host::BlockPos pos;
+    int block = 0;
+  };
+  /// A block of the ground that the pupil sees, where on his screen, and its id.
+  static std::optional<Spot> BlockInSight(Member& pupil) {
+    pupil.app->Activate().Advance(500ms);
+    const auto ground = Ground();
+    if (!ground) return std::nullopt;
+    return Spot{ground->first, ground->second, BlockAt(pupil, ground->second)};
+  }
+  /// Each of `members` has block `id` at `pos`.
+  void EverybodySeesAt(std::initializer_list<Member*> members, host::BlockPos pos, int id) {
+    for (Member* member : members)
+      PlayUntil(*member->app, [&] { return BlockAt(*member, pos) == id; });
+  }
+  /// The pupil selects the block under `at`: Ctrl and a click on a desktop, the panel's Ctrl and a
+  /// tap on a phone.
+  static void SelectAt(Member& pupil, gui::Point at) {
+    pupil.app->Activate();
+    gui::Screen& screen = Use<gui::Screen>();
+    if (!GetParam().touch) {
+      screen.PressKey(gui::Key::LeftControl);
+      screen.Click(at);
+      return screen.ReleaseKey(gui::Key::LeftControl);
+    }
+    const gui::Point ctrl = ButtonOnPanel(lumiko::EditKeyboard::kFuncContainer, "Ctrl");
+    screen.Touch(gui::TouchEvent::Type::Down, 1, ctrl);
+    Tap(at, 2);
+    screen.Touch(gui::TouchEvent::Type::Up, 1, ctrl);
+  }
+  /// A key of the panels on a phone, the keyboard's chord on a desktop.
+  static void Press(Member& pupil, const char* key, const char* chord) {
+    App& app = pupil.app->Activate();
+    if (GetParam().touch) {
+      Tap(SingleKeyOnPanel(key));
+    } else {
+      app.Key(chord);
+    }
+    app.Advance(300ms);
+  }
 };
 
 TEST_P(LumikoClassroomKeys, APupilSwitchedToEditingChangesTheRoomsWorldWithThePanelsKeys) {
@@ -2447,55 +2506,20 @@ TEST_P(LumikoClassroomKeys, APupilSwitchedToEditingChangesTheRoomsWorldWithThePa
   Member pupil = Join({.mobile = "13900000411", .nickname = "小丙"}, false, settings,
                       {GetParam().width, GetParam().height});
   Member other = Join({.mobile = "13900000412", .nickname = "小丁"}, false);
-  const std::string code = OpenRoom(teacher);
-  for (Member* member : {&pupil, &other}) {
-    TypeCode(*member, code);
-    PlayUntil(*member->app, [] { return InRoom(); });
-  }
-  PlayUntil(*teacher.app, [] { return ListedStudents() == 2; });
-  for (int press = 0; press < 2; ++press) {
-    teacher.app->Activate();
-    teacher.app->Click("change_mode");
-  }
-  PlayUntil(*pupil.app, [] { return Mode("editor"); });
+  InARoomSwitchedToEditing(teacher, {&pupil, &other});
+  const auto spot = BlockInSight(pupil);
+  ASSERT_TRUE(spot);
+  const auto [at, pos, block] = *spot;
   App& app = pupil.app->Activate();
-  app.Advance(500ms);
-  const auto ground = Ground();
-  ASSERT_TRUE(ground);
-  const auto [at, pos] = *ground;
-  const int block = BlockAt(pupil, pos);
-  ASSERT_NE(block, 0);
   const auto everybodySeesAt = [&](host::BlockPos where, int id) {
-    for (Member* member : {&teacher, &pupil, &other})
-      PlayUntil(*member->app, [&] { return BlockAt(*member, where) == id; });
+    EverybodySeesAt({&teacher, &pupil, &other}, where, id);
   };
   const auto everybodySees = [&](int id) { everybodySeesAt(pos, id); };
-  const auto select = [&] {
-    pupil.app->Activate();
-    gui::Screen& screen = Use<gui::Screen>();
-    if (!GetParam().touch) {
-      screen.PressKey(gui::Key::LeftControl);
-      screen.Click(at);
-      return screen.ReleaseKey(gui::Key::LeftControl);
-    }
-    const gui::Point ctrl = ButtonOnPanel(lumiko::EditKeyboard::kFuncContainer, "Ctrl");
-    Use<gui::Screen>().Touch(gui::TouchEvent::Type::Down, 1, ctrl);
-    Tap(at, 2);
-    Use<gui::Screen>().Touch(gui::TouchEvent::Type::Up, 1, ctrl);
-  };
+  const auto select = [&] { SelectAt(pupil, at); };
   if (GetParam().touch) Tap(ButtonOnPanel(lumiko::EditKeyboard::kFuncContainer, "showBtn"));
   select();
   const bool touch = GetParam().touch;
-  // A key of the panels on a phone, the keyboard's chord on a desktop.
-  const auto press = [&](const char* key, const char* chord) {
-    pupil.app->Activate();
-    if (touch) {
-      Tap(SingleKeyOnPanel(key));
-    } else {
-      app.Key(chord);
-    }
-    app.Advance(300ms);
-  };
+  const auto press = [&](const char* key, const char* chord) { Press(pupil, key, chord); };
   const auto undo = [&] {
     pupil.app->Activate();
     if (touch) {
@@ -2612,6 +2636,71 @@ TEST_P(LumikoClassroomKeys, APupilSwitchedToEditingChangesTheRoomsWorldWithThePa
     app.Key("escape");
     app.UntilPage("EscFramePage");
   }
+}
+
+// A pupil whom the teacher keeps in play mode is put back into it at once by whatever road he
+// takes into editing: the chat line's command, after "/" on a desktop, in the full window's line
+// on a phone. He changes no block of the room's world until the teacher lets him go.
+TEST_P(LumikoClassroomKeys, APupilLockedIntoPlayIsPutBackWhateverHeTypesUntilHeIsLetGo) {
+  StartServer();
+  const bool touch = GetParam().touch;
+  Environment::Table settings;
+  if (touch) settings = {{"platform", "android"}, {"touch", "true"}};
+  Member teacher = Join({.mobile = "13900000420", .nickname = "苏老师"}, true);
+  Member pupil = Join({.mobile = "13900000421", .nickname = "小戊"}, false, settings,
+                      {GetParam().width, GetParam().height});
+  InARoomSwitchedToEditing(teacher, {&pupil});
+  const auto spot = BlockInSight(pupil);
+  ASSERT_TRUE(spot);
+  const auto [at, pos, block] = *spot;
+  App& app = *pupil.app;
+
+  teacher.app->Activate();
+  teacher.app->Click(fmt::format("lock_{}", pupil.id));
+  PlayUntil(*pupil.app, [] { return Mode("game"); });
+  pupil.app->notices.clear();
+  app.Activate();
+  if (touch) {
+    OpenFullChat(app);
+    app.Type(lumiko::newchat::NewChatEditV2::kInput, "/mode edit");
+    app.Click("chat_send");
+  } else {
+    app.Key("slash");
+    app.UntilPage(lumiko::NewChatEdit::kPageName);
+    Use<gui::Screen>().CommitText("mode edit");
+    app.Key("Return");
+  }
+  app.Advance(300ms);
+  EXPECT_TRUE(Mode("game"));
+  EXPECT_THAT(app.notices, Contains("你已被禁用编辑模式"));
+  Shots(app, "lumiko-classroom-locked-typed-edit");
+  Use<gui::Screen>().Resize({GetParam().width, GetParam().height});
+  // What would remove the block while building removes nothing.
+  if (touch) {
+    app.Click("chat_close");
+    app.UntilClosed(lumiko::newchat::NewChatWindowV2::kPageName);
+    EXPECT_FALSE(Use<lumiko::EditKeyboard>().IsShown(lumiko::EditKeyboard::kFuncContainer));
+    Tap(at);
+  } else {
+    if (host::FindPage(lumiko::NewChatEdit::kPageName)) app.Key("escape");
+    app.UntilClosed(lumiko::NewChatEdit::kPageName);
+    SelectAt(pupil, at);
+    Press(pupil, "Del", "delete");
+  }
+  AdvanceTogether(2s);
+  EverybodySeesAt({&teacher, &pupil}, pos, block);
+
+  // Let go while the teacher builds, he builds with him, and his removal reaches the room.
+  teacher.app->Activate();
+  teacher.app->Click(fmt::format("lock_{}", pupil.id));
+  PlayUntil(*pupil.app, [] { return Mode("editor"); });
+  AdvanceTogether(500ms);
+  app.Activate();
+  EXPECT_TRUE(Mode("editor"));
+  if (touch) Tap(ButtonOnPanel(lumiko::EditKeyboard::kFuncContainer, "showBtn"));
+  SelectAt(pupil, at);
+  Press(pupil, "Del", "delete");
+  EverybodySeesAt({&teacher, &pupil}, pos, 0);
 }
 
 INSTANTIATE_TEST_SUITE_P(Profiles, LumikoClassroomKeys,

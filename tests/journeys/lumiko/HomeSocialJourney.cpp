@@ -350,6 +350,48 @@ TEST_F(LumikoHomeSocial, TheHomesDialogsGoWithTheHomeThatIsLeft) {
   }
 }
 
+// The owner comes home to news and goes back to the hall before it is told: the welcome back does
+// not stand over the hall, greeting her in a home that she has left.
+TEST_F(LumikoHomeSocial, TheWelcomeBackOfAHomeLeftBeforeItCameStaysAway) {
+  App& app = PassAgeQuestion(Start(lumiko_.Settings()));
+  Use<gui::Screen>().Resize({1920, 1080});
+  PublishHall(lumiko_);
+  for (const auto& [mobile, name] : {std::pair{kMobileA, "阿满"}, std::pair{kMobileB, "阿圆"}}) {
+    lumiko_.SignUp(mobile, kPassword);
+    lumiko_->Sql("UPDATE users SET nickname = ? WHERE mobile = ?", {name, mobile});
+  }
+  SignIn(app, kMobileA);
+  EnterOwnHome(app);
+  const std::int64_t house = OpenTheHomeAndSignOut(app);
+  SignIn(app, kMobileB);
+  app.Command(fmt::format("/loadBrindleHouse {}", house));
+  app.Until([] { return Use<lumiko::SystemLumiko>().isUserHome; });
+  Use<host::Game>().Exit();
+  app.Until([] { return net::PendingRequestCount() == 0; });
+  app.Restart();
+  Use<gui::Screen>().Resize({1920, 1080});
+  EnterHallWithPassword(app, kMobileA, kPassword);
+  CloseServerNotice(app);
+
+  const local::RequestFilter news{"GET", "/house-leave/entry"};
+  lumiko_->AddFault({.on = news, .kind = local::Fault::Kind::Hold});
+  lumiko_->ClearRequests();
+  EnterOwnHome(app);
+  app.Until([&] { return !lumiko_->Requests(news).empty(); });
+  app.Key("escape");
+  app.UntilPage("EscFramePage");
+  app.Click("exitWorld");
+  app.Until([] { return !Use<lumiko::SystemLumiko>().isHome && Use<host::Game>().IsStarted(); });
+  lumiko_->ReleaseHeld();
+  app.Until([] { return net::PendingRequestCount() == 0; });
+  app.Advance(300ms);
+  EXPECT_FALSE(host::FindPage("Homesocial_welcome_back")) << "over the hall";
+  Shots(app, "lumiko-home-welcome-back-after-leaving");
+  // Back home, she hears the news.
+  EnterOwnHome(app);
+  app.UntilPage("Homesocial_welcome_back");
+}
+
 // The save dialog offers the home as the child last chose it, also while that save waits for the
 // service: saved again meanwhile, it does not turn the home private or take its words away.
 TEST_F(LumikoHomeSocial, TheSaveDialogShowsTheLastSaveAlsoWhileItWaits) {

@@ -58,6 +58,23 @@ class ParentSteps : public Journey {
     return code;
   }
 
+  /// The code on the screen as the parent's phone reads it, once its picture has come.
+  std::string ReadTheShownCode(App& app) {
+    std::string code;
+    app.Until([&] { return !(code = ReadQrCode(app)).empty(); });
+    return std::string(text::Trim(code));
+  }
+
+  /// From the HUD's 家长, the binding's code is shown and a parent of that (encoded) name scans it.
+  void ScanTheBindingAs(App& app, std::string_view nickname) {
+    app.Click("ClickEldership");
+    app.Until("我的家长：未绑定微信");
+    app.Click("bind");
+    app.UntilPage("EldershipBind");
+    const std::string url = ReadTheShownCode(app) + "&nickname=" + std::string(nickname);
+    ASSERT_EQ(net::FetchAndWait({.url = url}).status, 200);
+  }
+
   /// The red dot on the HUD's parent button.
   static bool Dot() { return Use<lumiko::MainUIButtons>().Group("left_buttons")[0].dot; }
 
@@ -175,15 +192,7 @@ TEST_P(LumikoParent, TheOtherDeviceOfTheChildNamesTheParentOnceItsPageAsks) {
   EnterHallWithPassword(app, kMobile, kPassword);
   app.Until([&] { return app.GetDriver().Find("ClickEldership").has_value(); });
   CloseServerNotice(app);
-  app.Click("ClickEldership");
-  app.Until("我的家长：未绑定微信");
-  app.Click("bind");
-  app.UntilPage("EldershipBind");
-  std::string scanned;
-  app.Until([&] { return !(scanned = ReadQrCode(app)).empty(); });
-  const net::HttpResponse phone = net::FetchAndWait(
-      {.url = std::string(text::Trim(scanned)) + "&nickname=" + "%E5%A6%88%E5%A6%88"});
-  ASSERT_EQ(phone.status, 200);
+  ASSERT_NO_FATAL_FAILURE(ScanTheBindingAs(app, "%E5%A6%88%E5%A6%88"));
   app.Click("scanned");
   app.Until(Bound);
 
@@ -211,15 +220,7 @@ TEST_P(LumikoParent, TheCodeClosedAfterTheScanLeavesTheParentNamed) {
   App& app = PassAgeQuestion(Start(lumiko_.Settings()));
   Use<gui::Screen>().Resize({GetParam().width, GetParam().height});
   ASSERT_NO_FATAL_FAILURE(IntoTheHallAsTheChildToBind(app));
-  app.Click("ClickEldership");
-  app.Until("我的家长：未绑定微信");
-  app.Click("bind");
-  app.UntilPage("EldershipBind");
-  std::string scanned;
-  app.Until([&] { return !(scanned = ReadQrCode(app)).empty(); });
-  const net::HttpResponse phone = net::FetchAndWait(
-      {.url = std::string(text::Trim(scanned)) + "&nickname=" + "%E7%88%B8%E7%88%B8"});
-  ASSERT_EQ(phone.status, 200);
+  ASSERT_NO_FATAL_FAILURE(ScanTheBindingAs(app, "%E7%88%B8%E7%88%B8"));
   app.Click("bind_close");
   app.UntilClosed("EldershipBind");
   app.Until("我的家长：爸爸");
@@ -282,11 +283,7 @@ TEST_P(LumikoParent, TheNextChildOnTheDeviceIsShownNeitherTheCodesNorTheParentOf
   App& app = PassAgeQuestion(Start(lumiko_.Settings()));
   Use<gui::Screen>().Resize({GetParam().width, GetParam().height});
   ASSERT_NO_FATAL_FAILURE(IntoTheHallAsTheChildToBind(app));
-  const auto readCode = [&] {
-    std::string code;
-    app.Until([&] { return !(code = ReadQrCode(app)).empty(); });
-    return std::string(text::Trim(code));
-  };
+  const auto readCode = [&] { return ReadTheShownCode(app); };
   app.Click("ClickEldership");
   app.Until("我的家长：未绑定微信");
   app.Click("bind");

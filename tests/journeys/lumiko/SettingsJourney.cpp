@@ -69,6 +69,16 @@ class LumikoSettings : public Journey, public testing::WithParamInterface<Profil
   void Shot(App& app, std::string_view name) {
     app.Shot(fmt::format("lumiko-{}-{}", name, GetParam().name));
   }
+  /// From the account page, the password page by the old password, filled in to change it.
+  static void FillInThePasswordByTheOld(App& app, std::string_view old, std::string_view chosen) {
+    app.Click("setpassword");
+    app.UntilPage("PasswordMode");
+    app.Click("by_old");
+    app.UntilPage("PasswordSettingPage");
+    app.Type("password_old", old);
+    app.Type("password", chosen);
+    app.Type("password_confirm", chosen);
+  }
   /// The account as one that signed in by code and never set a password.
   void WithoutPassword() {
     lumiko_->Sql("UPDATE users SET passwordHash = NULL WHERE mobile = ?", {kMobile});
@@ -495,14 +505,8 @@ TEST_P(LumikoSettings, APasswordWhoseProofFoundNoServiceIsNotToldAsWrong) {
   App& app = EnterWorld();
   Menu(app, "accountSetting");
   app.UntilPage("AccountSettingPage");
-  app.Click("setpassword");
-  app.UntilPage("PasswordMode");
-  app.Click("by_old");
-  app.UntilPage("PasswordSettingPage");
-  app.Type("password_old", kPassword);
   const std::string chosen = "proof-2611";
-  app.Type("password", chosen);
-  app.Type("password_confirm", chosen);
+  FillInThePasswordByTheOld(app, kPassword, chosen);
   const local::RequestFilter set{"PUT", "/users/set-password"};
   // The first try sets it and loses its answer; the try after it is refused, as it no longer
   // matches; every proof after that finds no service.
@@ -548,13 +552,7 @@ TEST_P(LumikoSettings, APasswordAnsweredAfterAChangeOfAccountIsNotToldToTheNextC
     }
     Menu(app, "accountSetting");
     app.UntilPage("AccountSettingPage");
-    app.Click("setpassword");
-    app.UntilPage("PasswordMode");
-    app.Click("by_old");
-    app.UntilPage("PasswordSettingPage");
-    app.Type("password_old", old);
-    app.Type("password", "changed-2611");
-    app.Type("password_confirm", "changed-2611");
+    FillInThePasswordByTheOld(app, old, "changed-2611");
     lumiko_->AddFault({.on = set, .kind = local::Fault::Kind::Hold});
     lumiko_->ClearRequests();
     app.Click("update_password");
@@ -604,14 +602,8 @@ TEST_P(LumikoSettings, AFirstPasswordIsChangedNextByTheOldOne) {
   app.Until("点击修改密码");
   Shot(app, "password-first-set");
 
-  app.Click("setpassword");
-  app.UntilPage("PasswordMode");
-  app.Click("by_old");
-  app.UntilPage("PasswordSettingPage");
   const std::string next = "next-2611";
-  app.Type("password_old", first);
-  app.Type("password", next);
-  app.Type("password_confirm", next);
+  FillInThePasswordByTheOld(app, first, next);
   app.notices.clear();
   app.Click("update_password");
   app.Until("设置成功");

@@ -556,28 +556,31 @@ void HomeSocial::LeaveMyHome() {
 void HomeSocial::ShowWelcomeBackPage() {
   CloseKept(welcomeBack_);
   had_increased = false;
-  api::Send({.url = "/house-leave/entry"}, [this](const api::Response& response) {
-    // The news of a home whose owner has signed out since is none of the next child's.
-    if (!api::ForTheSignedInUser(response)) return;
-    if (!response.Succeeded()) return Failed(response);
-    const Value& answer = response.data["data"];
-    welcomeback_table = WelcomeBackEntries(answer, &had_increased);
-    leave_duration = answer["leave_duration"].ToInteger().value_or(0) / 60;
-    if (answer["is_never_leave"].ToInteger() != 0 || !had_increased) return;
-    welcomeBack_ = Open("Homesocial_welcome_back.html", 1920, 1080, 3);
-    if (const auto page = welcomeBack_->GetPage()) {
-      List rows;
-      for (const HomeSocialIcon& entry : welcomeback_table) {
-        if (!entry.bShow) continue;
-        rows.emplace_back(Record{{"name", entry.name},
-                                 {"counts", entry.counts},
-                                 {"icon", atlas::GetIconUrl(kAtlas, entry.sprite)}});
-      }
-      page->SetValue("welcomeRows", std::move(rows));
-      page->SetValue("leave_duration", leave_duration);
-      page->On("welcome_back_ok", [this] { CloseKept(welcomeBack_); });
-    }
-  });
+  api::Send({.url = "/house-leave/entry"},
+            [this, asked = ++welcomeAsked_](const api::Response& response) {
+              // The news of a home whose owner has signed out since is none of the next child's.
+              if (!api::ForTheSignedInUser(response)) return;
+              // Nor is it told once she has left the home, or over the news of a later entry.
+              if (asked != welcomeAsked_ || !Use<HomeManage>().IsMyHome()) return;
+              if (!response.Succeeded()) return Failed(response);
+              const Value& answer = response.data["data"];
+              welcomeback_table = WelcomeBackEntries(answer, &had_increased);
+              leave_duration = answer["leave_duration"].ToInteger().value_or(0) / 60;
+              if (answer["is_never_leave"].ToInteger() != 0 || !had_increased) return;
+              welcomeBack_ = Open("Homesocial_welcome_back.html", 1920, 1080, 3);
+              if (const auto page = welcomeBack_->GetPage()) {
+                List rows;
+                for (const HomeSocialIcon& entry : welcomeback_table) {
+                  if (!entry.bShow) continue;
+                  rows.emplace_back(Record{{"name", entry.name},
+                                           {"counts", entry.counts},
+                                           {"icon", atlas::GetIconUrl(kAtlas, entry.sprite)}});
+                }
+                page->SetValue("welcomeRows", std::move(rows));
+                page->SetValue("leave_duration", leave_duration);
+                page->On("welcome_back_ok", [this] { CloseKept(welcomeBack_); });
+              }
+            });
 }
 
 void HomeSocial::RandomVisit() {

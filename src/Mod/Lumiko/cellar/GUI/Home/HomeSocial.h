@@ -148,6 +148,8 @@ class HomeSocial {
   Busy busy_;
   /// The token of the session whose presses busy_ holds.
   std::string busyFor_;
+  /// How many times the own home's news has been asked for: only the last answer is told.
+  std::uint64_t welcomeAsked_ = 0;
   /// The user whose own home is loaded: its leave is his, and goes nowhere once he signed out.
   std::string homeOwner_;
   Timer tipTimer_;

@@ -162,6 +162,10 @@ void SetHeadOnDisplaySelf(const Value& userid, int type);
 void SetHeadOnDisplayBehaviorOthers(std::int64_t entityid, int type);
 void ForcePlaymode(const Value& userid, int type, int mode);
 Value GetGameModeState(const Value& index);
+/// Whether the teacher keeps the signed-in user in play mode.
+bool IsLockedIntoPlay();
+/// Puts a locked student who has just gone into edit mode, by whatever road, back into play.
+void KeepLockedInPlay();
 void ChangeMode(std::string_view mode);
 /// Bars the room for 300 s and goes back to the main hall; where the hall cannot be had for want of
 /// the service, once it is back.

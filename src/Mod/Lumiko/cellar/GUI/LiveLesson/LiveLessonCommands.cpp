@@ -229,6 +229,17 @@ void SetHeadOnDisplayBehaviorOthers(std::int64_t entityid, int type) {
     EntityHeadDisplay::ShowDisplay(other, false, type);
 }
 
+namespace {
+
+/// The locked student's way back into play mode, and what tells him so.
+void PutBackIntoPlay() {
+  Toast(host::L("你已被禁用编辑模式"), "255 0 0");
+  host::GameLogic::RunCommand("/mode game");
+  LetGoOfSelection();
+}
+
+}  // namespace
+
 void ForcePlaymode(const Value& userid, int type, int mode) {
   HeardSwitch("mode_self", userid);
   for (LiveLessonStudent& student : Room().students) {
@@ -236,9 +247,7 @@ void ForcePlaymode(const Value& userid, int type, int mode) {
   }
   if (SameUser(userid, OwnId())) {
     if (type == 1) {
-      Toast(host::L("你已被禁用编辑模式"), "255 0 0");
-      host::GameLogic::RunCommand("/mode game");
-      LetGoOfSelection();
+      PutBackIntoPlay();
     } else if (type == 0) {
       Toast(host::L("已取消禁用编辑模式"), "0 255 0");
       if (mode == 1) host::GameLogic::RunCommand("/mode edit");
@@ -254,11 +263,19 @@ Value GetGameModeState(const Value& index) {
   return student ? student->mode : Value();
 }
 
+bool IsLockedIntoPlay() {
+  const auto own = GetStudentIndexByUserId(OwnId());
+  return own && GetGameModeState(*own).ToInteger() == 1;
+}
+
+void KeepLockedInPlay() {
+  // The teacher is never listed, so he is never held.
+  if (InEditMode() && IsInLiveLesson() && IsLockedIntoPlay()) PutBackIntoPlay();
+}
+
 void ChangeMode(std::string_view mode) {
   HeardSwitch("mode");
-  if (const auto own = GetStudentIndexByUserId(OwnId())) {
-    if (GetGameModeState(*own).ToInteger() == 1) return;
-  }
+  if (IsLockedIntoPlay()) return;
   host::GameLogic::RunCommand(fmt::format("/mode {}", mode));
   if (mode == "game") {
     LetGoOfSelection();

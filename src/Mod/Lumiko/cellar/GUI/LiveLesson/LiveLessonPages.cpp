@@ -575,6 +575,9 @@ void OnInit(Lifetime& owner) {
   owner.Keep(events.AddEventListener(host::kWorldLoaded, [](const Value&) { OnWorldLoaded(); }));
   owner.Keep(
       events.AddEventListener(host::kWorldUnloaded, [](const Value&) { OnWorldUnloaded(); }));
+  // The teacher's lock holds against every road into editing: the chat line's command, the
+  // host's menu and keys alike.
+  owner.Keep(Use<host::GameMode>().changed.Connect([] { KeepLockedInPlay(); }));
   // A player who leaves the room, kicked out or not, goes from every list of students at once.
   // The event comes before the player is taken away, so the pages are drawn again just after.
   owner.Keep(events.AddEventListener("ps_client_logout", [](const Value&) {

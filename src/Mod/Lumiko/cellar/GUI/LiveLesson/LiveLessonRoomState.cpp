@@ -167,10 +167,6 @@ void ApplyRoomState(const Value& info, bool ifSelf, std::uint64_t heardBefore) {
     const auto found = heard.find(SwitchKey(kind, userid));
     return found != heard.end() && found->second > heardBefore;
   };
-  // The room-wide mode first, so that a student's lock wins over it.
-  const std::string mode = newer("mode") ? std::string() : info["mode"].ToString();
-  if (mode == "1") host::GameLogic::RunCommand("/mode edit");
-  if (mode == "0") host::GameLogic::RunCommand("/mode game");
   const std::string voice = newer("voice") ? std::string() : info["voice"].ToString();
   if (voice == "1") LiveLessonVideo::SetVoiceAllFlag(true);
   if (voice == "0") LiveLessonVideo::SetVoiceAllFlag(false);
@@ -180,7 +176,6 @@ void ApplyRoomState(const Value& info, bool ifSelf, std::uint64_t heardBefore) {
   ids.reserve(rows.size());
   for (const Value& row : rows) ids.push_back(row["user_id"]);
   const Value own = OwnId();
-  bool lockedSelf = false;
   ForEachListed(ids, [&](LiveLessonStudent& student, std::size_t i) {
     const Value& row = rows[i];
     const Value& id = row["user_id"];
@@ -191,13 +186,18 @@ void ApplyRoomState(const Value& info, bool ifSelf, std::uint64_t heardBefore) {
     if (self == 1) student.voiceSelf = true;
     if (self == 0) student.voiceSelf = false;
     const auto lock = newer("mode_self", id) ? std::nullopt : row["mode_self"].ToInteger();
-    if (lock == 1) {
-      student.mode = 1;
-      if (SameUser(row["user_id"], own)) lockedSelf = true;
-    }
+    if (lock == 1) student.mode = 1;
     if (lock == 0) student.mode = 0;
   });
-  if (lockedSelf) host::GameLogic::RunCommand("/mode game");
+  // A student's lock, saved or heard, wins over the room-wide mode: he is not sent into editing
+  // only to be put back.
+  const std::string mode = newer("mode") ? std::string() : info["mode"].ToString();
+  const bool locked = IsLockedIntoPlay();
+  if (mode == "1" && !locked) {
+    host::GameLogic::RunCommand("/mode edit");
+  } else if (mode == "0" || locked) {
+    host::GameLogic::RunCommand("/mode game");
+  }
 
   if (ifSelf) {
     const LiveLessonStudent* me = FindStudent(own);
