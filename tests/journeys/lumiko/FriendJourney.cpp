@@ -690,6 +690,40 @@ TEST_P(LumikoFriends, ATabChosenWhileAnotherLoadsLeavesTheLoadingOneShown) {
   Shot(app, "friends-tab-while-loading");
 }
 
+// The answer of a search that comes after a later search failed is not shown under the later
+// keyword: the dialog shows only what the last search found.
+TEST_P(LumikoFriends, ALateAnswerOfAnEarlierSearchIsNotShownUnderTheLastKeyword) {
+  Pupil a = SignedIn("13900002215", "小红");
+  App& app = *a.app;
+  lumiko_.SignUp("13900002216", kPassword);
+  lumiko_->Sql("UPDATE users SET nickname = '小一' WHERE mobile = '13900002216'");
+  const std::string first =
+      lumiko_->Sql("SELECT no FROM users WHERE mobile = '13900002216'")[0]["no"].TextOr();
+  OpenFriends(app);
+  app.Click("show_add");
+  app.UntilPage("NewFriendAddView");
+  const local::RequestFilter search{"GET", "/users/search"};
+  lumiko_->AddFault({.on = search, .kind = local::Fault::Kind::Hold});
+  app.Type("friend_keyword", first);
+  app.Click("search_friend");
+  app.Until([&] { return lumiko_->Requests(search).size() == 1U; });
+  lumiko_->AddFault({.on = search, .status = 500});
+  app.Type("friend_keyword", "99999999");
+  const std::size_t told = app.notices.size();
+  app.Click("search_friend");
+  app.Until([&] { return app.notices.size() > told; });
+  lumiko_->ReleaseHeld(1);
+  app.Advance(1s);
+  EXPECT_FALSE(app.Shows("小一")) << "the first keyword's pupil under the second";
+  EXPECT_FALSE(Use<lumiko::NewFriendModel>().searched_data.has_value());
+  Shot(app, "friends-late-search");
+
+  // The last search's own answer is shown.
+  app.Type("friend_keyword", first);
+  app.Click("search_friend");
+  app.Until("小一");
+}
+
 INSTANTIATE_TEST_SUITE_P(Screens, LumikoFriends, kLumikoScreens, ScreenName);
 
 }  // namespace

@@ -418,6 +418,64 @@ TEST_P(LumikoServiceAway, AListPageSaysItsListDidNotComeAndAnotherTabBringsIt) {
   }
 }
 
+// A page left open while it says that its list found no service fills by itself once the service
+// is back, with no press and no second word of the failure.
+TEST_P(LumikoServiceAway, AnOpenPageWhoseListFoundNoServiceFillsOnceTheServiceIsBack) {
+  App& app = InTheHall();
+  lumiko_->Sql(
+      "INSERT INTO schools(name, category, creatorId, level, createdAt) "
+      "VALUES ('星星家族', 0, NULL, 1, 'now')");
+  lumiko_->Sql(
+      "INSERT INTO schoolMembers(schoolId, userId, joinedAt) SELECT s.id, u.id, 'now' FROM "
+      "schools s, users u WHERE s.name = '星星家族' AND u.mobile = ?",
+      {kMobile});
+  struct Case {
+    const char* shot;
+    std::function<void(App&)> open;
+    const char* page;
+    const char* missing;
+    const char* came;
+  };
+  const Case cases[] = {
+      {"friends-by-itself", [](App& on) { on.Click("ClickFriend"); }, "NewFriendView",
+       "列表暂时获取不到，请稍后再试", "还没有好友，快去添加吧"},
+      {"family-by-itself", [](App&) { host::ApplyFilters("Mod.Lumiko.Guild.ShowPage"); }, "Guild",
+       "家族信息暂时获取不到，请稍后再试", "星星家族"},
+      {"parent-by-itself", [](App& on) { on.Click("ClickEldership"); }, "Eldership",
+       "我的家长：暂时获取不到，请稍后再试", "我的家长：未绑定微信"},
+      {"titles-by-itself",
+       [](App& on) {
+         host::ApplyFilters("Mod.Lumiko.UserInfoPage.ShowPage");
+         on.UntilPage("UserInfo");
+         on.Click("change_title");
+       },
+       "TitlePage", "称号暂时获取不到，请稍后再试", "佩戴中"},
+  };
+  for (const Case& shown : cases) {
+    SCOPED_TRACE(shown.page);
+    lumiko_.Stop();
+    const auto before = Told(app);
+    shown.open(app);
+    app.UntilPage(shown.page);
+    app.Until(shown.missing);
+    app.Until([&] { return Told(app) > before; });
+    Shot(app, shown.shot);
+    const auto told = app.notices.size();
+
+    lumiko_.Restart();
+    app.Until([&] {
+      app.Advance(1s);
+      return app.Shows(shown.came);
+    });
+    EXPECT_FALSE(app.Shows(shown.missing));
+    EXPECT_EQ(app.notices.size(), told) << "told again of the failure";
+    Shot(app, std::string(shown.shot) + "-back");
+    host::ClosePage(shown.page);
+    app.UntilClosed(shown.page);
+    host::ClosePage("UserInfo");
+  }
+}
+
 // The family and school pages opened while the service is away do not tell a member that she has
 // joined none; once the service is back, a tab brings her group.
 TEST_P(LumikoServiceAway, TheGroupPagesDoNotSayNoneJoinedWhileTheServiceIsAway) {

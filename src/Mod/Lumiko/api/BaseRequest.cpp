@@ -136,6 +136,18 @@ void WhenServiceBack::Stop() {
   timer_.Stop();
 }
 
+void AskWhileOpen::Start(std::function<bool()> open, std::function<void()> again,
+                         std::chrono::milliseconds every) {
+  if (asking_.IsActive()) return;
+  asking_.Start(
+      [this, open = std::move(open), again = std::move(again), token = Store::LumikoToken()] {
+        // Closed, or its child has signed out since: what it lacked is for its next opening.
+        if (!open() || Store::LumikoToken() != token) return asking_.Stop();
+        again();
+      },
+      every);
+}
+
 Response SendAndWait(RequestConfig config) {
   return Use<BaseRequest>().RequestAndWait(std::move(config));
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <chrono>
 #include <functional>
 #include <string>
 #include <string_view>
@@ -104,6 +105,21 @@ class WhenServiceBack {
   /// Whether a request has found no service since `again` last ran (or since Start).
   bool foundAway_ = true;
   Timer timer_;
+};
+
+/// For a page that says that what it shows found no service: asks for it again, quietly, soon
+/// after the service answers and every `every` meanwhile (as WhenServiceBack does), while `open`
+/// holds and the user who was signed in at Start still is, until Stop. Started while it asks, it
+/// goes on as it was.
+class AskWhileOpen {
+ public:
+  void Start(std::function<bool()> open, std::function<void()> again,
+             std::chrono::milliseconds every = std::chrono::seconds{10});
+  void Stop() { asking_.Stop(); }
+  bool IsActive() const { return asking_.IsActive(); }
+
+ private:
+  WhenServiceBack asking_;
 };
 
 }  // namespace tovimar::lumiko::api

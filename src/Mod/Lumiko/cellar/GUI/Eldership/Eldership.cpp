@@ -1,5 +1,7 @@
 #include "Mod/Lumiko/cellar/GUI/Eldership/Eldership.h"
 
+#include <algorithm>
+
 #include "Mod/Lumiko/api/BaseRequest.h"
 #include "Mod/Lumiko/cellar/GUI/ClickStatistics/ClickStatistics.h"
 #include "Mod/Lumiko/cellar/GUI/UserInfo.h"
@@ -117,6 +119,7 @@ void Eldership::FollowUser() {
   // The status read for him before is forgotten with it: until one comes, his binding is not
   // known, whoever was signed in between.
   statusMissing_ = false;
+  statusAgain_.Stop();
   readFor_.reset();
   Fill();
 }
@@ -131,6 +134,17 @@ void Eldership::GetBindStatus(bool scanned, const Value& parentBefore) {
                 // Without a status read for this user, the pages say that the binding is not
                 // known rather than that none is bound; one read before stays what they tell.
                 statusMissing_ = readFor_ != Use<host::UserRecord>().id;
+                // The pages that say so bring it once the service is back.
+                if (statusMissing_ && (answer.status == 0 || answer.status >= 500)) {
+                  statusAgain_.Start(
+                      [this] {
+                        return statusMissing_ &&
+                               std::ranges::any_of(windows_, [](const auto& kept) {
+                                 return kept.second.IsVisible();
+                               });
+                      },
+                      [this] { GetBindStatus(); });
+                }
                 Fill();
                 if (const auto& settings = Use<UserInfoPage>().ShowSettingPopupUI) {
                   settings->Refresh();
@@ -139,6 +153,7 @@ void Eldership::GetBindStatus(bool scanned, const Value& parentBefore) {
                 return log::Warn(kTag, "the binding status could not be read: {}", answer.status);
               }
               statusMissing_ = false;
+              statusAgain_.Stop();
               readFor_ = Use<host::UserRecord>().id;
               const Value& data = answer.data["data"];
               UserInfoPage& info = Use<UserInfoPage>();

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "Mod/Lumiko/api/BaseRequest.h"
 #include "Mod/Lumiko/cellar/GUI/Window/AdaptWindow.h"
 #include "engine/core/Lifetime.h"
 #include "engine/core/Value.h"
@@ -77,6 +78,8 @@ class Eldership {
   std::vector<std::pair<std::string, AdaptWindow>> windows_;
   /// The last read of the binding status did not come, and none had come for this user before.
   bool statusMissing_ = false;
+  /// While a page says that the binding did not come.
+  api::AskWhileOpen statusAgain_;
   /// The user whose binding status was last read.
   std::optional<std::int64_t> readFor_;
   /// The user whose codes and parent the pages hold.

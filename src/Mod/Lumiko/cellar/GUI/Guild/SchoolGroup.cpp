@@ -172,6 +172,7 @@ void SchoolGroup::FollowUser() {
   if (user == owner_) return;
   owner_ = user;
   afterLost_.Stop();
+  listsAgain_.Stop();
   ResetGroup();
   id.reset();
   week_colour_level.reset();
@@ -274,9 +275,25 @@ void SchoolGroup::GetMyInfo(std::optional<AdaptWindow> page) {
         if (tabs_select_index == 2 && members_table.empty()) GetMembers(1, page);
         if (tabs_select_index == 3 && trends_table.empty()) GetTrends(1, page);
       },
-      [this, page](const Failure&) {
+      [this, page](const Failure& failure) {
         lookupFailed_ = true;
+        if (failure.Lost()) AskWhileMissing();
         RefreshNow(page);
+      });
+}
+
+void SchoolGroup::AskWhileMissing() {
+  // The main page that says what did not come brings it once the service is back.
+  listsAgain_.Start(
+      [this] {
+        return main_ui && main_ui->IsVisible() &&
+               (lookupFailed_ || (tabs_select_index == 2 && membersMissing_) ||
+                (tabs_select_index == 3 && trendsMissing_));
+      },
+      [this] {
+        if (lookupFailed_) return GetMyInfo(main_ui);
+        if (tabs_select_index == 2) return GetMembers(1, main_ui);
+        GetTrends(1, main_ui);
       });
 }
 
@@ -535,13 +552,14 @@ void SchoolGroup::GetMembers(const Value& current_page, std::optional<AdaptWindo
         // stood on the one before, which is asked for again for them.
         if (shrunk) CatchUpMembers(members_pages.current_page - 1, page);
       },
-      [this, page, listing, session, number](const Failure&) {
+      [this, page, listing, session, number](const Failure& failure) {
         if (session != session_)
           return AskAgainIfNoneGoes(membersLoading_,
                                     [this, number, page] { GetMembers(Value(number), page); });
         membersLoading_ = false;
         if (listing != membersListing_) return GetMembers(1, page);
         membersMissing_ = members_table.empty();
+        if (membersMissing_ && failure.Lost()) AskWhileMissing();
         ShowList(page);
       });
 }
@@ -595,13 +613,14 @@ void SchoolGroup::GetTrends(const Value& current_page, std::optional<AdaptWindow
         trendsMissing_ = false;
         ShowList(page);
       },
-      [this, page, listing, session, number](const Failure&) {
+      [this, page, listing, session, number](const Failure& failure) {
         if (session != session_)
           return AskAgainIfNoneGoes(trendsLoading_,
                                     [this, number, page] { GetTrends(Value(number), page); });
         trendsLoading_ = false;
         if (listing != trendsListing_) return GetTrends(1, page);
         trendsMissing_ = trends_table.empty();
+        if (trendsMissing_ && failure.Lost()) AskWhileMissing();
         ShowList(page);
       });
 }

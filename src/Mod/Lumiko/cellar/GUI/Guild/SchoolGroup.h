@@ -147,6 +147,8 @@ class SchoolGroup {
   /// After a change whose answer was lost: the group, and with `wallet` the wallet, as the
   /// service holds them once it answers.
   void LookUpWhenBack(bool wallet = false);
+  /// While the main page says that what it shows did not come, asks for it until it comes.
+  void AskWhileMissing();
   /// The school face: the own school's name over the head as the lookup's `school` gives it.
   void FollowSchoolName(const Value& school);
   /// The user information of the own player with `schoolName` set, through the "ruz" filter.
@@ -197,6 +199,8 @@ class SchoolGroup {
   std::optional<AdaptWindow> member_ui;
   std::optional<AdaptWindow> memberPage_;
   api::WhenServiceBack afterLost_;
+  /// While the main page says that the group, its members or its news did not come.
+  api::AskWhileOpen listsAgain_;
   std::shared_ptr<int> alive_ = std::make_shared<int>();
 };
 

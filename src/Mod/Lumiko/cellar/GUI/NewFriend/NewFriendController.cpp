@@ -166,6 +166,7 @@ void NewFriendController::RequestGetApplyList(Callback cb) {
 }
 
 void NewFriendController::RequestSearchFriend(const std::string& keyword, Callback cb) {
+  const std::uint64_t search = ++searches_;
   if (keyword.empty()) {
     Toast(host::L("请输入澜苔号或澜苔ID"));
     if (cb) cb(false);
@@ -173,7 +174,9 @@ void NewFriendController::RequestSearchFriend(const std::string& keyword, Callba
   }
   Exchange(
       alive_, Get("/users/search", Record{{"keyword", keyword}}), kSearch,
-      [](const Value& payload) {
+      [this, search](const Value& payload) {
+        // The person found for an earlier keyword is not shown under the last one.
+        if (search != searches_) return true;
         if (!payload.IsRecord()) return false;
         Use<NewFriendModel>().SetSearchFriend(payload);
         return true;

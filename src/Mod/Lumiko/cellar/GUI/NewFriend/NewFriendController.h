@@ -23,7 +23,8 @@ class NewFriendController {
   void RequestFriendList(Callback cb = {});
   void RequestBlackList(Callback cb = {});
   void RequestGetApplyList(Callback cb = {});
-  /// Nothing is sent for an empty keyword.
+  /// Nothing is sent for an empty keyword. Only the answer of the last search is taken in: one
+  /// that comes after a later search was made, whatever became of that one, is dropped.
   void RequestSearchFriend(const std::string& keyword, Callback cb = {});
   /// Blocks until the service answers.
   void RequestAddFriend(const FriendRow& row, Callback cb = {});
@@ -39,6 +40,8 @@ class NewFriendController {
 
  private:
   std::shared_ptr<int> alive_ = std::make_shared<int>();
+  /// The searches made so far.
+  std::uint64_t searches_ = 0;
 };
 
 }  // namespace tovimar::lumiko

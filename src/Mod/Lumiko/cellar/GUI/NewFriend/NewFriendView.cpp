@@ -175,8 +175,17 @@ void NewFriendView::ShowWindowPage(bool needRefresh) {
     if (alive.expired()) return;
     if (ok) {
       missing_.erase(tab);
+      askAgain_.Stop();
     } else {
       missing_.insert(tab);
+      // The page that says so brings the list of the tab shown once the service is back.
+      askAgain_.Start(
+          [this] {
+            return popui && popui->IsVisible() && missing_.contains(Model().selected_menu);
+          },
+          [this] {
+            if (!isLoading) ShowWindowPage(false);
+          });
     }
     // The black list is drawn whatever came; the other tabs keep their rows after a failure, and
     // the page says that they did not come instead of loading on.
@@ -202,6 +211,7 @@ void NewFriendView::RefreshPage() const {
 }
 
 void NewFriendView::CloseWindowPage() {
+  askAgain_.Stop();
   if (popui) std::exchange(popui, std::nullopt)->CloseWindow();
 }
 

@@ -7,6 +7,7 @@
 #include <set>
 #include <string>
 
+#include "Mod/Lumiko/api/BaseRequest.h"
 #include "Mod/Lumiko/cellar/GUI/NewFriend/NewFriendModel.h"
 #include "Mod/Lumiko/cellar/GUI/Window/AdaptWindow.h"
 #include "engine/core/Lifetime.h"
@@ -74,6 +75,8 @@ class NewFriendView {
   std::weak_ptr<host::Page> stored_;
   /// The tabs whose last load did not come.
   std::set<std::int64_t> missing_;
+  /// While the page says that its tab's list did not come.
+  api::AskWhileOpen askAgain_;
   std::shared_ptr<int> alive_ = std::make_shared<int>();
 };
 

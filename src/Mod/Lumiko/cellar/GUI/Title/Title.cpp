@@ -26,6 +26,8 @@ struct State {
   /// A wear whose answer did not come, of this user: the service may have taken it.
   api::WhenServiceBack catchUp;
   std::optional<std::int64_t> catchUpUser;
+  /// While the page says that the titles did not come.
+  api::AskWhileOpen listAgain;
 };
 
 State& Held() { return Use<State>(); }
@@ -158,6 +160,7 @@ void GetTtilesTitle() {
             }
             Held().table = std::move(table);
             Held().arrived = true;
+            Held().listAgain.Stop();
             // What the service says is worn is worn here: a wear whose answer was lost may have
             // been taken.
             TakeWornTitle(records);
@@ -168,6 +171,11 @@ void GetTtilesTitle() {
             if (!api::ForTheSignedInUser(rejection.response)) return;
             Refuse(rejection.response);
             Held().missing = true;
+            if (const int status = rejection.response.status; status == 0 || status >= 500) {
+              // The page that says so brings them once the service is back.
+              Held().listAgain.Start([] { return Window().has_value() && !Held().arrived; },
+                                     [] { GetTtilesTitle(); });
+            }
             Fill();
             RefreshPage();
           });
@@ -223,6 +231,7 @@ void ShowPage() {
 }
 
 void ClosePage() {
+  Held().listAgain.Stop();
   if (Held().window) std::exchange(Held().window, std::nullopt)->CloseWindow();
 }
 
