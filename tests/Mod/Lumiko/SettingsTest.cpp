@@ -123,6 +123,11 @@ TEST_F(SettingsTest, TheMenuTogglesAndHidesTheOperationModeOffAPhone) {
   Settle();
   EXPECT_FALSE(host::FindPage("EscFramePage"));
   EXPECT_TRUE(host::FindPage("ChooseOperationMode"));
+  // Not under the chooser, which holds the whole canvas above the menu's layer; once it is closed.
+  Use<LumikoEscFramePage>().ShowPage();
+  EXPECT_FALSE(host::FindPage("EscFramePage"));
+  host::FindPage("ChooseOperationMode")->CloseWindow();
+  Settle();
   Use<LumikoEscFramePage>().ShowPage();
   EXPECT_TRUE(host::FindPage("EscFramePage"));
 }

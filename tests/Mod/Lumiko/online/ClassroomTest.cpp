@@ -222,7 +222,7 @@ TEST_F(ClassroomTest, CommandsCarryNamesAsOneOptionAndSendNothingWithoutWhatThey
   EXPECT_EQ(notices_.back(), "小 明 举手");
 }
 
-TEST_F(ClassroomTest, TheSavedRoomStateAppliesTheModeThenTheLockAndOpensTheOwnMicrophone) {
+TEST_F(ClassroomTest, TheSavedRoomStateLeavesALockedPupilPlayingAndOpensTheOwnMicrophone) {
   const std::int64_t teacher = SignInAs("13900000102", "王老师", true);
   const std::int64_t room = MakeRoom(teacher);
   const std::int64_t pupil = 77;
@@ -245,12 +245,13 @@ TEST_F(ClassroomTest, TheSavedRoomStateAppliesTheModeThenTheLockAndOpensTheOwnMi
   players_ = {Player(20, me, "小红"), Player(21, 78, "小蓝")};
   basic::GetPlayers();
   basic::LoadCacheData(true);
-  ASSERT_TRUE(RunUntil([&] { return ran_.size() == 2; }));
-  EXPECT_THAT(ran_, ElementsAre("mode edit", "mode game"));
+  // The room is saved as editing, but his lock wins: he is not sent into editing to be put back.
+  ASSERT_TRUE(RunUntil([&] { return !ran_.empty(); }));
   EXPECT_TRUE(video::VoiceAllFlag());
   EXPECT_TRUE(video::IsUnmuted());
   EXPECT_TRUE(basic::IsNumberZero(basic::FindStudent(78)->voice));
   EXPECT_EQ(basic::FindStudent(me)->mode, 1);
+  EXPECT_THAT(ran_, ElementsAre("mode game"));
 
   // A student may not change the room's switches.
   notices_.clear();
