@@ -657,7 +657,11 @@ TEST_P(LumikoWallet, AClaimRefusedAsMadeAlreadyShowsTheRewardClaimed) {
   app.Click("reward_claim");
   app.Until([&] { return failures() == 2; });
   // The service answers again: the pop-up no longer offers what it has given.
-  for (int i = 0; i < 40 && app.GetDriver().Find("reward_claim"); ++i) app.Advance(1s);
+  // Each second of the clock waits for what crossed its socket: a loaded machine may be slower.
+  for (int i = 0; i < 40 && app.GetDriver().Find("reward_claim"); ++i) {
+    app.Until([] { return net::PendingRequestCount() == 0; });
+    app.Advance(1s);
+  }
   EXPECT_FALSE(app.GetDriver().Find("reward_claim").has_value());
   if (app.GetDriver().Find("reward_claim")) {
     app.Click("reward_claim");
