@@ -57,6 +57,14 @@ void SignUpTheNextChildren(LumikoLocal& lumiko) {
   }
 }
 
+/// 小林 (kMobileA) in the hall at 1920x1080, and his sister 小雨 (kMobileB) signed up to come
+/// after him on the same machine.
+void TheBrotherInTheHallAndHisSisterToCome(App& app, LumikoLocal& lumiko) {
+  SignUpIntoTheHall(app, lumiko, {1920, 1080}, {kMobileA, kPassword, "小林"});
+  lumiko.SignUp(kMobileB, kPassword);
+  lumiko->Sql("UPDATE users SET nickname = '小雨' WHERE mobile = ?", {kMobileB});
+}
+
 /// The service holds as the home the very archive that this machine made of it.
 void ExpectTheHomeMadeHereIsTheServices(LumikoLocal& lumiko) {
   const auto archive = fs::ReadFile(lumiko::HomeManage::WorldPath() + ".zip");
@@ -1079,9 +1087,7 @@ TEST_F(LumikoHome, UnpackingTakesOnlyTheTopFolderAndRefusesArchivesThatLeaveTheH
 // finds only their own blocks.
 TEST_F(LumikoHome, ASisterChangesAccountWhileHerBrothersSaveIsOnItsWay) {
   App& app = PassAgeQuestion(Start(lumiko_.Settings()));
-  SignUpIntoTheHall(app, lumiko_, {1920, 1080}, {kMobileA, kPassword, "小林"});
-  lumiko_.SignUp(kMobileB, kPassword);
-  lumiko_->Sql("UPDATE users SET nickname = '小雨' WHERE mobile = ?", {kMobileB});
+  TheBrotherInTheHallAndHisSisterToCome(app, lumiko_);
   const std::string brother = UserId();
   const auto unsent = [](const std::string& owner) {
     return Use<host::LocalData>().LoadLocalData(fmt::format("HomeUnsentSave{}", owner));
@@ -1162,9 +1168,7 @@ TEST_F(LumikoHome, ASisterChangesAccountWhileHerBrothersSaveIsOnItsWay) {
 // is she told of his upload, nor of its failure when the service goes away under his next one.
 TEST_F(LumikoHome, ASaveAnsweredAfterAChangeOfAccountLeavesTheNextOwnersHomeAsItIs) {
   App& app = PassAgeQuestion(Start(lumiko_.Settings()));
-  SignUpIntoTheHall(app, lumiko_, {1920, 1080}, {kMobileA, kPassword, "小林"});
-  lumiko_.SignUp(kMobileB, kPassword);
-  lumiko_->Sql("UPDATE users SET nickname = '小雨' WHERE mobile = ?", {kMobileB});
+  TheBrotherInTheHallAndHisSisterToCome(app, lumiko_);
   const local::RequestFilter registration{"POST", "/house/mime2"};
   EnterOwnHome(app);
   app.Click("ClickHome");
@@ -1227,9 +1231,7 @@ TEST_F(LumikoHome, ASaveAnsweredAfterAChangeOfAccountLeavesTheNextOwnersHomeAsIt
 // refuse it with his cover.
 TEST_F(LumikoHome, ACoverAnsweredAfterAChangeOfAccountIsNotTheNextOwnersCover) {
   App& app = PassAgeQuestion(Start(lumiko_.Settings()));
-  SignUpIntoTheHall(app, lumiko_, {1920, 1080}, {kMobileA, kPassword, "小林"});
-  lumiko_.SignUp(kMobileB, kPassword);
-  lumiko_->Sql("UPDATE users SET nickname = '小雨' WHERE mobile = ?", {kMobileB});
+  TheBrotherInTheHallAndHisSisterToCome(app, lumiko_);
   const local::RequestFilter cover{"POST", "/house/mime-img"};
   EnterOwnHome(app);
   app.Click("ClickHome");
@@ -1272,9 +1274,7 @@ TEST_F(LumikoHome, ACoverAnsweredAfterAChangeOfAccountIsNotTheNextOwnersCover) {
 // her home's folder, and she goes into her own home after it.
 TEST_F(LumikoHome, AnEntryAnsweredAfterAChangeOfAccountLeadsNobodyIntoTheFormerOwnersHome) {
   App& app = PassAgeQuestion(Start(lumiko_.Settings()));
-  SignUpIntoTheHall(app, lumiko_, {1920, 1080}, {kMobileA, kPassword, "小林"});
-  lumiko_.SignUp(kMobileB, kPassword);
-  lumiko_->Sql("UPDATE users SET nickname = '小雨' WHERE mobile = ?", {kMobileB});
+  TheBrotherInTheHallAndHisSisterToCome(app, lumiko_);
   const host::BlockPos his{4, 5, 4};
   EnterOwnHome(app);
   Use<lumiko::HomeManage>().ChangeGameMode();
@@ -1331,9 +1331,7 @@ TEST_F(LumikoHome, AnEntryAnsweredAfterAChangeOfAccountLeadsNobodyIntoTheFormerO
 // entered her own home: her home's bar keeps her name.
 TEST_F(LumikoHome, AHomeRecordAnsweredAfterAChangeOfAccountIsNotTheNextOwnersHome) {
   App& app = PassAgeQuestion(Start(lumiko_.Settings()));
-  SignUpIntoTheHall(app, lumiko_, {1920, 1080}, {kMobileA, kPassword, "小林"});
-  lumiko_.SignUp(kMobileB, kPassword);
-  lumiko_->Sql("UPDATE users SET nickname = '小雨' WHERE mobile = ?", {kMobileB});
+  TheBrotherInTheHallAndHisSisterToCome(app, lumiko_);
   // The entry's lookup passes; the home bar's own, after it, waits.
   const local::RequestFilter lookup{"GET", "/house-info/my"};
   lumiko_->AddFault({.on = lookup, .kind = local::Fault::Kind::Hold, .skip = 1});
