@@ -75,16 +75,21 @@ inline void StartAgainWithTheServiceLate(App& app, LumikoLocal& lumiko, gui::Siz
   });
 }
 
-/// With the hall published, from the sign-in page as a visitor who takes the name offered, through
-/// StartLearning into the hall.
-inline void EnterHallAsAVisitor(App& app, LumikoLocal& lumiko) {
-  PublishHall(lumiko);
+/// From the sign-in page as a visitor who takes the name offered, on to StartLearning.
+inline void AsAVisitorToStartLearning(App& app) {
   app.UntilPage("MainLogin");
   app.Click("agree");
   app.Click("login_visitor");
   app.UntilPage("GenAndName");
   app.Click("create_role");
   app.UntilPage("StartLearning");
+}
+
+/// With the hall published, from the sign-in page as a visitor who takes the name offered, through
+/// StartLearning into the hall.
+inline void EnterHallAsAVisitor(App& app, LumikoLocal& lumiko) {
+  PublishHall(lumiko);
+  AsAVisitorToStartLearning(app);
   app.Click("start_learning");
   app.Until([] { return Use<host::Game>().IsStarted(); });
 }

@@ -48,17 +48,9 @@ class LumikoVisitor : public Journey, public testing::WithParamInterface<Screen>
     app.Shot(fmt::format("lumiko-{}-{}", name, GetParam().size));
   }
 
-  /// A new visitor in her first world, on the upgrade page with `mobile` and its code typed.
-  App& AtTheUpgrade(const char* mobile, bool publish) {
-    App& app = PassAgeQuestion(Start(lumiko_.Settings()));
-    Use<gui::Screen>().Resize({GetParam().width, GetParam().height});
-    if (publish) PublishHall(lumiko_);
-    app.UntilPage("MainLogin");
-    app.Click("agree");
-    app.Click("login_visitor");
-    app.UntilPage("GenAndName");
-    app.Click("create_role");
-    app.UntilPage("StartLearning");
+  /// From StartLearning into her first world, and by the HUD's upgrade button to the upgrade page,
+  /// with `mobile` typed.
+  static void FromStartLearningToTheUpgradeOf(App& app, const char* mobile) {
     app.Click("start_learning");
     app.Until([] { return Use<host::Game>().IsStarted(); });
     CloseServerNotice(app);
@@ -66,6 +58,15 @@ class LumikoVisitor : public Journey, public testing::WithParamInterface<Screen>
     app.Click("ClickUpBtn");
     app.UntilPage("AccountUp");
     app.Type("account", mobile);
+  }
+
+  /// A new visitor in her first world, on the upgrade page with `mobile` and its code typed.
+  App& AtTheUpgrade(const char* mobile, bool publish) {
+    App& app = PassAgeQuestion(Start(lumiko_.Settings()));
+    Use<gui::Screen>().Resize({GetParam().width, GetParam().height});
+    if (publish) PublishHall(lumiko_);
+    AsAVisitorToStartLearning(app);
+    FromStartLearningToTheUpgradeOf(app, mobile);
     app.Click("GetMobileCodeBtn");
     app.Until("验证码获取成功");
     app.Type("verify_code", lumiko_.LastCode(mobile));
@@ -227,20 +228,9 @@ TEST_P(LumikoVisitor, AnUpgradedVisitorIsTheUpgradedAccountAtTheNextStartAlsoWit
   App& app = PassAgeQuestion(Start(lumiko_.Settings()));
   Use<gui::Screen>().Resize({GetParam().width, GetParam().height});
   PublishHall(lumiko_);
-  app.UntilPage("MainLogin");
-  app.Click("agree");
-  app.Click("login_visitor");
-  app.UntilPage("GenAndName");
-  app.Click("create_role");
-  app.UntilPage("StartLearning");
+  AsAVisitorToStartLearning(app);
   const std::optional<std::int64_t> visitor = Use<host::UserRecord>().id;
-  app.Click("start_learning");
-  app.Until([] { return Use<host::Game>().IsStarted(); });
-  CloseServerNotice(app);
-  app.Until([&] { return app.GetDriver().Find("ClickUpBtn").has_value(); });
-  app.Click("ClickUpBtn");
-  app.UntilPage("AccountUp");
-  app.Type("account", kUpgraded);
+  FromStartLearningToTheUpgradeOf(app, kUpgraded);
   lumiko_.Stop();
   app.notices.clear();
   app.Click("GetMobileCodeBtn");
