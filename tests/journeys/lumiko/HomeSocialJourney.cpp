@@ -42,6 +42,19 @@ constexpr char kMobileC[] = "13900000303";
 
 class LumikoHomeSocial : public LumikoHome {
  protected:
+  /// The client at 1920x1080 before the hall, and two children signed up who use it in turn,
+  /// 阿满 (kMobileA) and 阿圆 (kMobileB).
+  App& TwoChildrenOfOneDevice() {
+    App& app = PassAgeQuestion(Start(lumiko_.Settings()));
+    Use<gui::Screen>().Resize({1920, 1080});
+    PublishHall(lumiko_);
+    for (const auto& [mobile, nickname] :
+         {std::pair{kMobileA, "阿满"}, std::pair{kMobileB, "阿圆"}}) {
+      lumiko_.SignUp(mobile, kPassword);
+      lumiko_->Sql("UPDATE users SET nickname = ? WHERE mobile = ?", {nickname, mobile});
+    }
+    return app;
+  }
   int Requests(std::string_view line) {
     const auto lines = lumiko_.RequestLines();
     return static_cast<int>(std::ranges::count(lines, line));
@@ -1119,13 +1132,7 @@ TEST_F(LumikoHomeSocial, AClaimWhoseAnswerWasLostShowsTheServicesWalletAndTheNex
 // Two children on one device: each builds toward her own rewards. The sister's time does not
 // start from her brother's seconds, and his are there again when he comes back.
 TEST_F(LumikoHomeSocial, EachChildOnADeviceCountsHerOwnBuildingTime) {
-  App& app = PassAgeQuestion(Start(lumiko_.Settings()));
-  Use<gui::Screen>().Resize({1920, 1080});
-  PublishHall(lumiko_);
-  lumiko_.SignUp(kMobileA, kPassword);
-  lumiko_.SignUp(kMobileB, kPassword);
-  lumiko_->Sql("UPDATE users SET nickname = '阿满' WHERE mobile = ?", {kMobileA});
-  lumiko_->Sql("UPDATE users SET nickname = '阿圆' WHERE mobile = ?", {kMobileB});
+  App& app = TwoChildrenOfOneDevice();
   auto& rewards = Use<lumiko::HomeRewards>();
   const auto buildFor = [&](std::chrono::seconds time) {
     EnterOwnHome(app);
@@ -1159,13 +1166,7 @@ TEST_F(LumikoHomeSocial, EachChildOnADeviceCountsHerOwnBuildingTime) {
 // her own home: her panel shows her levels, none of them claimed, rather than his, and not the
 // next level after his claim.
 TEST_F(LumikoHomeSocial, TheBuildingLevelsOfTheChildBeforeAreNotTheNextOnesPanel) {
-  App& app = PassAgeQuestion(Start(lumiko_.Settings()));
-  Use<gui::Screen>().Resize({1920, 1080});
-  PublishHall(lumiko_);
-  lumiko_.SignUp(kMobileA, kPassword);
-  lumiko_.SignUp(kMobileB, kPassword);
-  lumiko_->Sql("UPDATE users SET nickname = '阿满' WHERE mobile = ?", {kMobileA});
-  lumiko_->Sql("UPDATE users SET nickname = '阿圆' WHERE mobile = ?", {kMobileB});
+  App& app = TwoChildrenOfOneDevice();
   lumiko_->Sql(
       "INSERT INTO houseRewardClaims(userId, rewardId, createdAt) SELECT users.id, "
       "houseRewards.id, "
