@@ -391,15 +391,18 @@ class LumikoParentAway : public ParentSteps, public testing::WithParamInterface<
   void Shot(App& app, std::string_view name) {
     app.Shot(fmt::format("lumiko-{}-{}", name, GetParam().name));
   }
+  /// At the profile's size, the child to bind in the hall with her parent page open.
+  void IntoTheParentPageOnTheProfile(App& app) {
+    Use<gui::Screen>().Resize({GetParam().width, GetParam().height});
+    ASSERT_NO_FATAL_FAILURE(IntoTheHallAsTheChildToBind(app));
+    app.Click("ClickEldership");
+    app.UntilPage("Eldership");
+  }
 };
 
 TEST_P(LumikoParentAway, TheBindingHoldsWhileTheServiceStopsAndStartsUnderIt) {
-  const Profile& profile = GetParam();
-  App& app = PassAgeQuestion(Start(ClientSettings(lumiko_, profile.touch)));
-  Use<gui::Screen>().Resize({profile.width, profile.height});
-  ASSERT_NO_FATAL_FAILURE(IntoTheHallAsTheChildToBind(app));
-  app.Click("ClickEldership");
-  app.UntilPage("Eldership");
+  App& app = PassAgeQuestion(Start(ClientSettings(lumiko_, GetParam().touch)));
+  ASSERT_NO_FATAL_FAILURE(IntoTheParentPageOnTheProfile(app));
   app.Until("我的家长：未绑定微信");
 
   // The code cannot come while the service is away; the page says so, and the child is told once.
@@ -484,12 +487,8 @@ TEST_P(LumikoParentAway, TheBindingHoldsWhileTheServiceStopsAndStartsUnderIt) {
 // her parent has not scanned; once the service is back the press binds her, and the next start,
 // which finds the service away at first, shows her parent once it is back.
 TEST_P(LumikoParentAway, AScanHeardOfOnlyAfterTheServiceWasAwayBindsAlsoAtTheNextStart) {
-  const Profile& profile = GetParam();
-  App& app = PassAgeQuestion(Start(ClientSettings(lumiko_, profile.touch)));
-  Use<gui::Screen>().Resize({profile.width, profile.height});
-  ASSERT_NO_FATAL_FAILURE(IntoTheHallAsTheChildToBind(app));
-  app.Click("ClickEldership");
-  app.UntilPage("Eldership");
+  App& app = PassAgeQuestion(Start(ClientSettings(lumiko_, GetParam().touch)));
+  ASSERT_NO_FATAL_FAILURE(IntoTheParentPageOnTheProfile(app));
   app.Click("bind");
   app.UntilPage("EldershipBind");
   std::string code;
@@ -527,7 +526,7 @@ TEST_P(LumikoParentAway, AScanHeardOfOnlyAfterTheServiceWasAwayBindsAlsoAtTheNex
   app.Until("我的家长：妈妈");
   app.Until([] { return !Dot(); });
 
-  StartAgainWithTheServiceLate(app, lumiko_, {profile.width, profile.height});
+  StartAgainWithTheServiceLate(app, lumiko_, {GetParam().width, GetParam().height});
   app.Click("start_learning");
   app.Until([] { return Use<host::Game>().IsStarted(); });
   CloseServerNotice(app);
