@@ -432,19 +432,20 @@ void InviteShareView::Init() {
 
 void InviteShareView::ShowPage() {
   if (!isInited) return;
-  Controller().ReqgGetSharePoster(Bound([this](const Value& body) {
-                                    Model().sharePosterUrl = body["data"]["img_url"].ToText();
-                                    // A poster that comes once the child has closed the invite
-                                    // page opens no share page over the HUD.
-                                    if (Use<InviteView>().IsOpen()) Open();
-                                  }),
-                                  Bound([](const Value& message) {
-                                    if (const auto text = message.ToText();
-                                        text && !text->empty()) {
-                                      Toast(*text, host::kNoticeRed);
-                                    }
-                                    Failure(host::L("请求分享时出错"));
-                                  }));
+  // A poster that comes once the child has closed the invite page that asked for it opens no
+  // share page, over the HUD or over that page opened again.
+  Controller().ReqgGetSharePoster(
+      Bound([this, asker = Use<InviteView>().pageCtrl](const Value& body) {
+        Model().sharePosterUrl = body["data"]["img_url"].ToText();
+        const InviteView& invite = Use<InviteView>();
+        if (invite.IsOpen() && !asker.expired() && asker.lock() == invite.pageCtrl.lock()) Open();
+      }),
+      Bound([](const Value& message) {
+        if (const auto text = message.ToText(); text && !text->empty()) {
+          Toast(*text, host::kNoticeRed);
+        }
+        Failure(host::L("请求分享时出错"));
+      }));
 }
 
 void InviteShareView::Open() {
