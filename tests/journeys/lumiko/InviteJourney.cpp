@@ -230,17 +230,17 @@ TEST_P(LumikoInvite, ANewcomerBindsTheCodeAndSignsInTheInviterOpensAChestAndBuys
 }
 
 // On a phone, a poster that comes once the child has closed the invite page opens no share page,
-// over the HUD or over the page opened again meanwhile; asked again over the page, it opens.
+// over the HUD or over the page opened again before it came; asked again over the page, it opens.
 TEST_P(LumikoInvite, APosterThatComesAfterTheInvitePageClosedOpensNoSharePage) {
   App& app = StartOnAPhone();
   SignInBySession(app, lumiko_, "13900002239", kPassword, "小海");
   const local::RequestFilter poster{"GET", "/together/share/img"};
   for (const bool openedAgain : {false, true}) {
-    SCOPED_TRACE(openedAgain ? "the page opened again" : "the HUD");
+    SCOPED_TRACE(openedAgain ? "over the page opened again" : "over the HUD");
     host::ApplyFilters("InviteView.ShowPage");
     app.UntilPage("Invite");
-    lumiko_->ClearRequests();
     lumiko_->AddFault({.on = poster, .kind = local::Fault::Kind::Hold});
+    lumiko_->ClearRequests();
     app.Click("show_share");
     app.Until([&] { return !lumiko_->Requests(poster).empty(); });
     app.Click("invite_close");
@@ -251,9 +251,8 @@ TEST_P(LumikoInvite, APosterThatComesAfterTheInvitePageClosedOpensNoSharePage) {
     }
     lumiko_->ReleaseHeld();
     lumiko_->ClearFaults();
-    // The poster crosses its socket in real time, which a loaded machine stretches.
     app.Until([] { return net::PendingRequestCount() == 0; });
-    app.Advance(2s);
+    app.Advance(1s);
     EXPECT_FALSE(host::FindPage("InviteShare")) << "the share page came unasked";
     if (openedAgain) {
       app.Click("show_share");

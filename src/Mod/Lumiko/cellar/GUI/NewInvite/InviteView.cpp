@@ -432,20 +432,26 @@ void InviteShareView::Init() {
 
 void InviteShareView::ShowPage() {
   if (!isInited) return;
-  // A poster that comes once the child has closed the invite page that asked for it opens no
-  // share page, over the HUD or over that page opened again.
-  Controller().ReqgGetSharePoster(
-      Bound([this, asker = Use<InviteView>().pageCtrl](const Value& body) {
-        Model().sharePosterUrl = body["data"]["img_url"].ToText();
-        const InviteView& invite = Use<InviteView>();
-        if (invite.IsOpen() && !asker.expired() && asker.lock() == invite.pageCtrl.lock()) Open();
-      }),
-      Bound([](const Value& message) {
-        if (const auto text = message.ToText(); text && !text->empty()) {
-          Toast(*text, host::kNoticeRed);
-        }
-        Failure(host::L("请求分享时出错"));
-      }));
+  const InviteView& invite = Use<InviteView>();
+  const std::weak_ptr<host::Page> asked = invite.ui ? invite.ui->GetPage() : nullptr;
+  Controller().ReqgGetSharePoster(Bound([this, asked](const Value& body) {
+                                    Model().sharePosterUrl = body["data"]["img_url"].ToText();
+                                    // A poster that comes once the child has closed the invite
+                                    // page opens no share page over the HUD, nor over the page
+                                    // opened again after it.
+                                    const InviteView& shown = Use<InviteView>();
+                                    const auto page = asked.lock();
+                                    if (page && shown.IsOpen() && shown.ui->GetPage() == page) {
+                                      Open();
+                                    }
+                                  }),
+                                  Bound([](const Value& message) {
+                                    if (const auto text = message.ToText();
+                                        text && !text->empty()) {
+                                      Toast(*text, host::kNoticeRed);
+                                    }
+                                    Failure(host::L("请求分享时出错"));
+                                  }));
 }
 
 void InviteShareView::Open() {
