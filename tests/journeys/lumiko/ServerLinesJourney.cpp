@@ -278,9 +278,9 @@ class LumikoServerLinesAway : public LumikoServerLines,
   }
 };
 
-// The multiplayer server stops under a pupil in a course world: the chooser lists no lines of it,
-// whose players it can no longer count, and offers no move there; once the server is back both
-// pupils are in again by themselves and the open chooser lists their lines anew.
+// The multiplayer server stops under a pupil in a course world: the choosers list no lines of it,
+// whose players they can no longer count, offer no move there and say the lines cannot be had;
+// once the server is back both pupils are in again by themselves and the lines are listed anew.
 TEST_P(LumikoServerLinesAway, TheChooserListsNoLinesOfAServerThatIsGone) {
   StartServer();
   App& ann = StartPerson(ClientSettings(lumiko_, GetParam().touch));
@@ -323,12 +323,24 @@ TEST_P(LumikoServerLinesAway, TheChooserListsNoLinesOfAServerThatIsGone) {
     EXPECT_FALSE(ShownControl(ann, "branch_go_" + line.title).has_value()) << line.title;
   }
   Shot(ann, "server-gone");
+  Press(ann, "branch_close");
+  ann.Until([&] { return !ann.Shows("当前世界:搭建小课堂"); });
+  // The older chooser waits for no answer that cannot come.
+  auto& choose = Use<lumiko::branch::ChooseBranch>();
+  choose.ShowPage();
+  ann.UntilPage("ChooseBranch");
+  PlayUntil(ann, [&] {
+    ann.Advance(1s);
+    return ann.Shows("分线暂时获取不到，请稍后再试");
+  });
+  EXPECT_FALSE(ann.Shows("正在获取分线数据..."));
+  EXPECT_FALSE(ShownControl(ann, "branch_change").has_value()) << "a switch to no line";
+  Shot(ann, "older-server-gone");
 
-  // Both clients try again ever more rarely: a few minutes bring them back.
+  // Both clients try again ever more rarely: a few minutes bring them back, and the older chooser
+  // takes the answer that the login asked for.
   StartServer();
-  const auto back = [&] {
-    return linked() && TimesShown(ann, "当前") == 1 && TimesShown(ann, "1/200") == 2;
-  };
+  const auto back = [&] { return linked() && choose.branchStateTable.has_value(); };
   for (int second = 0; second < 300 && !back(); ++second) {
     for (App* app : {&ann, &bo}) app->Advance(1s);
     PlayFrames(5);
@@ -336,7 +348,19 @@ TEST_P(LumikoServerLinesAway, TheChooserListsNoLinesOfAServerThatIsGone) {
   }
   ASSERT_TRUE(back());
   EXPECT_FALSE(ann.Shows("分线暂时获取不到，请稍后再试"));
-  EXPECT_TRUE(ann.Shows("当前世界:搭建小课堂"));
+  Shot(ann, "older-server-back");
+  choose.ShowPage(false);
+
+  AskForWorldsUntil(ann, [] { return Lines().size() >= 2; });
+  Press(ann, "ClickSetting");
+  ann.UntilPage("EscFramePage");
+  Press(ann, "切换分线");
+  ann.Until("当前世界:搭建小课堂");
+  PlayUntil(ann, [&] {
+    ann.Advance(1s);
+    return TimesShown(ann, "当前") == 1 && TimesShown(ann, "1/200") == 2;
+  });
+  EXPECT_FALSE(ann.Shows("分线暂时获取不到，请稍后再试"));
   Shot(ann, "server-back");
   Press(ann, "branch_close");
   ann.Until([&] { return !ann.Shows("当前世界:搭建小课堂"); });
