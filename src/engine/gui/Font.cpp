@@ -9,6 +9,22 @@
 #include "engine/gui/Typeface.h"
 
 namespace tovimar::gui {
+namespace {
+
+constexpr std::u32string_view kClosingMarks = U"，。、；：！？）」』】》〉”’…";
+constexpr std::u32string_view kOpeningMarks = U"（「『【《〈“‘";
+/// How many characters a line gives up at the most, so that marks in a row cannot empty it.
+constexpr int kMostCharactersMoved = 3;
+
+char32_t CharacterAt(std::string_view text, std::size_t at) { return utf8::Next(text, at); }
+
+std::size_t PreviousStart(std::string_view text, std::size_t at) {
+  do --at;
+  while (at > 0 && (static_cast<unsigned char>(text[at]) & 0xC0) == 0x80);
+  return at;
+}
+
+}  // namespace
 
 Font Font::Parse(std::string_view written) {
   auto pieces = text::Split(written, ";");
@@ -44,6 +60,22 @@ std::string_view FitText(std::string_view text, const Font& font, double width) 
     if (used > width) return text.substr(0, start);
   }
   return text;
+}
+
+std::string_view FitLine(std::string_view text, const Font& font, double width) {
+  const std::string_view fitting = FitText(text, font, width);
+  std::size_t end = fitting.size();
+  if (end == 0 || end == text.size()) return fitting;
+  for (int moved = 0; moved < kMostCharactersMoved; ++moved) {
+    const std::size_t last = PreviousStart(text, end);
+    const bool breaksBadly =
+        kClosingMarks.find(CharacterAt(text, end)) != std::u32string_view::npos ||
+        kOpeningMarks.find(CharacterAt(text, last)) != std::u32string_view::npos;
+    if (!breaksBadly) return text.substr(0, end);
+    if (last == 0) break;
+    end = last;
+  }
+  return fitting;
 }
 
 }  // namespace tovimar::gui

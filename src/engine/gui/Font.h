@@ -30,5 +30,9 @@ double TextWidth(std::string_view text, const Font& font);
 /// The longest beginning, in whole characters, that is at most `width` wide. It reads no further
 /// than that, so wrapping a long text is linear.
 std::string_view FitText(std::string_view text, const Font& font, double width);
+/// The beginning of a text that goes on one line when it is wrapped at `width`: as FitText, but a
+/// line neither begins with a closing mark of Chinese text (，。！」 …) nor ends with an opening
+/// one (「《（ …); such a mark takes the character beside it along to the next line.
+std::string_view FitLine(std::string_view text, const Font& font, double width);
 
 }  // namespace tovimar::gui

@@ -35,7 +35,7 @@ std::vector<std::string> Wrap(const Notice& notice, double width) {
   std::vector<std::string> lines;
   for (const std::string& paragraph : text::Words(notice.text, "\r\n")) {
     for (std::string_view rest = paragraph; !rest.empty() && lines.size() < kMostLines;) {
-      rest.remove_prefix(lines.emplace_back(gui::FitText(rest, FontOf(notice), width)).size());
+      rest.remove_prefix(lines.emplace_back(gui::FitLine(rest, FontOf(notice), width)).size());
     }
   }
   return lines;

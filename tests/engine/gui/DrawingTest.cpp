@@ -198,6 +198,13 @@ TEST_F(DrawingTest, TextIsMeasuredAndCutByWholeCharacters) {
   EXPECT_EQ(FitText("你好世界", font, 59), "你好");
   EXPECT_EQ(FitText("你好世界", font, 80), "你好世界");
   EXPECT_EQ(FitText("你好", font, 19), "");
+  // A wrapped line neither begins with a closing mark nor ends with an opening one.
+  EXPECT_EQ(FitLine("你好世界", font, 59), "你好");
+  EXPECT_EQ(FitLine("你好，世界", font, 59), "你");
+  EXPECT_EQ(FitLine("你好世。」界", font, 79), "你好");
+  EXPECT_EQ(FitLine("你「好」世界", font, 59), "你");
+  EXPECT_EQ(FitLine("你，世界", font, 39), "你");
+  EXPECT_EQ(FitLine("，，，，世界", font, 59), "，，");
   EXPECT_EQ(Font::Parse(";16.7;bold").ToString(), "System;16;bold");
 }
 

@@ -57,6 +57,22 @@ void SignUpTheNextChildren(LumikoLocal& lumiko) {
   }
 }
 
+/// The pupil in his home signs out, and the next children sign up; returns his user id.
+Value LeaveTheHomeToTheNextChildren(App& app, LumikoLocal& lumiko) {
+  OpenTheHomeAndSignOut(app);
+  const Value owner = lumiko->Sql("SELECT id FROM users WHERE mobile = ?", {kMobileA})[0]["id"];
+  SignUpTheNextChildren(lumiko);
+  return owner;
+}
+
+/// The program starts again at 1920x1080, and 小雨 (kMobileB) signs in into the hall.
+void RestartWithTheSisterInTheHall(App& app) {
+  app.Restart();
+  Use<gui::Screen>().Resize({1920, 1080});
+  EnterHallWithPassword(app, kMobileB, kPassword);
+  CloseServerNotice(app);
+}
+
 /// 小林 (kMobileA) in the hall at 1920x1080, and his sister 小雨 (kMobileB) signed up to come
 /// after him on the same machine.
 void TheBrotherInTheHallAndHisSisterToCome(App& app, LumikoLocal& lumiko) {
@@ -1384,13 +1400,8 @@ TEST_F(LumikoHome, AVisitAnsweredAfterAChangeOfAccountLeadsTheNextChildNowhere) 
   App& app = StartInTheHall(kMobileA);
   lumiko_->Sql("UPDATE users SET nickname = '小林' WHERE mobile = ?", {kMobileA});
   EnterOwnHome(app);
-  OpenTheHomeAndSignOut(app);
-  const Value owner = lumiko_->Sql("SELECT id FROM users WHERE mobile = ?", {kMobileA})[0]["id"];
-  SignUpTheNextChildren(lumiko_);
-  app.Restart();
-  Use<gui::Screen>().Resize({1920, 1080});
-  EnterHallWithPassword(app, kMobileB, kPassword);
-  CloseServerNotice(app);
+  const Value owner = LeaveTheHomeToTheNextChildren(app, lumiko_);
+  RestartWithTheSisterInTheHall(app);
 
   struct Case {
     const char* shot;
@@ -1482,13 +1493,8 @@ TEST_F(LumikoHome, AVisitAnsweredAfterAChangeOfAccountLeadsTheNextChildNowhere) 
 TEST_F(LumikoHome, AVisitedHomesWorldThatComesAfterASignOutIsNotEntered) {
   App& app = StartInTheHall(kMobileA);
   EnterOwnHome(app);
-  OpenTheHomeAndSignOut(app);
-  const Value owner = lumiko_->Sql("SELECT id FROM users WHERE mobile = ?", {kMobileA})[0]["id"];
-  SignUpTheNextChildren(lumiko_);
-  app.Restart();
-  Use<gui::Screen>().Resize({1920, 1080});
-  EnterHallWithPassword(app, kMobileB, kPassword);
-  CloseServerNotice(app);
+  const Value owner = LeaveTheHomeToTheNextChildren(app, lumiko_);
+  RestartWithTheSisterInTheHall(app);
 
   struct Case {
     const char* who;
@@ -1529,16 +1535,11 @@ TEST_F(LumikoHome, AVisitedHomesWorldThatComesAfterASignOutIsNotEntered) {
 TEST_F(LumikoHome, AVisitsWorldThatComesLateLeavesTheNextChildsDownloadOnShow) {
   App& app = StartInTheHall(kMobileA);
   EnterOwnHome(app);
-  OpenTheHomeAndSignOut(app);
-  const Value owner = lumiko_->Sql("SELECT id FROM users WHERE mobile = ?", {kMobileA})[0]["id"];
-  SignUpTheNextChildren(lumiko_);
+  const Value owner = LeaveTheHomeToTheNextChildren(app, lumiko_);
   SignIn(app, kMobileC);
   EnterOwnHome(app);
   OpenTheHomeAndSignOut(app);
-  app.Restart();
-  Use<gui::Screen>().Resize({1920, 1080});
-  EnterHallWithPassword(app, kMobileB, kPassword);
-  CloseServerNotice(app);
+  RestartWithTheSisterInTheHall(app);
 
   const local::RequestFilter world{"GET", "/house_world/"};
   lumiko_->AddFault({.on = world, .kind = local::Fault::Kind::Hold, .times = 2});

@@ -13,6 +13,7 @@
 #include "Mod/LumikoCommon/util/Share.h"
 #include "engine/gui/Clipboard.h"
 #include "engine/gui/Screen.h"
+#include "engine/net/HttpClient.h"
 #include "host/core/Filters.h"
 #include "host/core/Notices.h"
 #include "host/ui/PageManager.h"
@@ -228,28 +229,36 @@ TEST_P(LumikoInvite, ANewcomerBindsTheCodeAndSignsInTheInviterOpensAChestAndBuys
   red.Until([] { return Wallet(1) == 150; });
 }
 
-// On a phone, a poster that comes once the child has closed the invite page opens no share page
-// over the HUD; asked again over the page, it opens.
+// On a phone, a poster that comes once the child has closed the invite page opens no share page,
+// over the HUD or over the page opened again before it came; asked again over the page, it opens.
 TEST_P(LumikoInvite, APosterThatComesAfterTheInvitePageClosedOpensNoSharePage) {
   App& app = StartOnAPhone();
   SignInBySession(app, lumiko_, "13900002239", kPassword, "小海");
-  host::ApplyFilters("InviteView.ShowPage");
-  app.UntilPage("Invite");
   const local::RequestFilter poster{"GET", "/together/share/img"};
-  lumiko_->AddFault({.on = poster, .kind = local::Fault::Kind::Hold});
-  app.Click("show_share");
-  app.Until([&] { return !lumiko_->Requests(poster).empty(); });
-  app.Click("invite_close");
-  app.UntilClosed("Invite");
-  lumiko_->ReleaseHeld();
-  lumiko_->ClearFaults();
-  app.Advance(2s);
-  EXPECT_FALSE(host::FindPage("InviteShare")) << "the share page came over the HUD";
-
-  host::ApplyFilters("InviteView.ShowPage");
-  app.UntilPage("Invite");
-  app.Click("show_share");
-  app.UntilPage("InviteShare");
+  for (const bool openedAgain : {false, true}) {
+    SCOPED_TRACE(openedAgain ? "over the page opened again" : "over the HUD");
+    host::ApplyFilters("InviteView.ShowPage");
+    app.UntilPage("Invite");
+    lumiko_->AddFault({.on = poster, .kind = local::Fault::Kind::Hold});
+    lumiko_->ClearRequests();
+    app.Click("show_share");
+    app.Until([&] { return !lumiko_->Requests(poster).empty(); });
+    app.Click("invite_close");
+    app.UntilClosed("Invite");
+    if (openedAgain) {
+      host::ApplyFilters("InviteView.ShowPage");
+      app.UntilPage("Invite");
+    }
+    lumiko_->ReleaseHeld();
+    lumiko_->ClearFaults();
+    app.Until([] { return net::PendingRequestCount() == 0; });
+    app.Advance(1s);
+    EXPECT_FALSE(host::FindPage("InviteShare")) << "the share page came unasked";
+    if (openedAgain) {
+      app.Click("show_share");
+      app.UntilPage("InviteShare");
+    }
+  }
 }
 
 // The newcomer's day is signed once: a second press before the answer sends nothing more, and a

@@ -73,6 +73,10 @@ class LumikoSettings : public Journey, public testing::WithParamInterface<Profil
   static void FillInThePasswordByTheOld(App& app, std::string_view old, std::string_view chosen) {
     app.Click("setpassword");
     app.UntilPage("PasswordMode");
+    FillInByTheOld(app, old, chosen);
+  }
+  /// From the choice of how to set it, the password page by the old password, filled in.
+  static void FillInByTheOld(App& app, std::string_view old, std::string_view chosen) {
     app.Click("by_old");
     app.UntilPage("PasswordSettingPage");
     app.Type("password_old", old);
@@ -151,11 +155,7 @@ TEST_P(LumikoSettings, TheMenuLeadsToHelpTheAccountTheOperationModeAndTheExit) {
   Shot(app, "password-tips");
   app.Click("back");
   app.UntilPage("PasswordMode");
-  app.Click("by_old");
-  app.UntilPage("PasswordSettingPage");
-  app.Type("password_old", kPassword);
-  app.Type("password", kPassword);
-  app.Type("password_confirm", kPassword);
+  FillInByTheOld(app, kPassword, kPassword);
   app.Click("update_password");
   app.Until("新密码和旧密码一致，请重试");
   Shot(app, "password-old");

@@ -150,6 +150,11 @@ void App::Shot(std::string_view name) {
   }
 }
 
+void Journey::TearDown() {
+  if (HasFailure()) fmt::print(stderr, "What the programs logged:\n{}", log_.Text());
+  apps_.clear();
+}
+
 void Journey::PlayUntil(App& app, const std::function<bool()>& done, std::source_location at) {
   const auto end = std::chrono::steady_clock::now() + 90s;
   do {

@@ -78,7 +78,8 @@ class App {
 /// A test of one or more applications. While one waits, the others run too.
 class Journey : public testing::Test {
  protected:
-  void TearDown() override { apps_.clear(); }
+  /// A journey that failed prints what its programs logged, which says how it came to fail.
+  void TearDown() override;
 
   /// The setting `platform` gives the platform name, as it does on the command line.
   App& Start(Environment::Table settings = {}) {

@@ -38,6 +38,8 @@ TEST_F(TextNodeTest, BreaksAndAlignsItsRuns) {
       {"", " a&nbsp;&nbsp;b\tc\r\nd&amp;", {"0,0  a  b    c d&amp;"}},
       {"white-space: pre", "一\r\n\n二", {"0,0 一", "0,20 二"}},
       {"width: 25px", "一二三四五", {"0,0 一二", "0,20 三四", "0,40 五"}},
+      // A comma goes down with the character before it.
+      {"width: 25px", "一二，三", {"0,0 一", "0,20 二，", "0,40 三"}},
       {"width: 25px; text-align: right", "一二三", {"5,0 一二", "15,20 三"}},
       {"width: 50px; text-align: center", "一", {"20,0 一"}},
       {"display: inline-block; text-align: center", "一二三", {"0,0 一二三"}},

@@ -23,7 +23,7 @@ bool IsWordCharacter(char c) { return std::isgraph(static_cast<unsigned char>(c)
 /// whole unless that would leave much of the line empty, since the node is only as wide as its
 /// first run.
 std::string_view NextRun(std::string_view rest, const gui::Font& font, double wrapWidth) {
-  const std::string_view fitting = gui::FitText(rest, font, wrapWidth);
+  const std::string_view fitting = gui::FitLine(rest, font, wrapWidth);
   if (fitting.empty() || fitting.size() == rest.size()) return rest;
   if (!IsWordCharacter(rest[fitting.size()])) return fitting;
 

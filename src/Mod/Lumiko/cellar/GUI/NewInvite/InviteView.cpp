@@ -441,11 +441,18 @@ void InviteShareView::Init() {
 
 void InviteShareView::ShowPage() {
   if (!isInited) return;
-  Controller().ReqgGetSharePoster(Bound([this](const Value& body) {
+  const InviteView& invite = Use<InviteView>();
+  const std::weak_ptr<host::Page> asked = invite.ui ? invite.ui->GetPage() : nullptr;
+  Controller().ReqgGetSharePoster(Bound([this, asked](const Value& body) {
                                     Model().sharePosterUrl = body["data"]["img_url"].ToText();
                                     // A poster that comes once the child has closed the invite
-                                    // page opens no share page over the HUD.
-                                    if (Use<InviteView>().IsOpen()) Open();
+                                    // page opens no share page over the HUD, nor over the page
+                                    // opened again after it.
+                                    const InviteView& shown = Use<InviteView>();
+                                    const auto page = asked.lock();
+                                    if (page && shown.IsOpen() && shown.ui->GetPage() == page) {
+                                      Open();
+                                    }
                                   }),
                                   Bound([](const Value& message) {
                                     if (const auto text = message.ToText();
