@@ -18,6 +18,7 @@
 #include "host/blocks/BlockEngine.h"
 #include "host/core/GameMode.h"
 #include "host/core/LocalData.h"
+#include "host/core/Notices.h"
 #include "host/ui/EditBoxStyle.h"
 #include "host/ui/PageManager.h"
 #include "host/world/Game.h"
@@ -490,6 +491,16 @@ TEST_F(LumikoHomeSocial, AListOfTheHomePanelThatDidNotComeSaysSoAndFillsOnceTheS
   EXPECT_FALSE(app.Shows("记录暂时获取不到，请稍后再试"));
   EXPECT_EQ(app.notices, told) << "told again of the failure";
   Shots(app, "lumiko-home-panel-back");
+
+  // A fault of the service is told once, in the panel's words.
+  lumiko_->AddFault({.on = {"GET", "/house-visit/my-visit"}, .status = 503});
+  app.Advance(5s);
+  ASSERT_THAT(Use<host::Notices>().Shown(), testing::IsEmpty());
+  app.Click("homesocial_tab_2");
+  app.Until("记录暂时获取不到，请稍后再试");
+  app.Advance(500ms);
+  EXPECT_EQ(Use<host::Notices>().Shown().size(), 1U) << "one failure, one notice";
+  Shots(app, "lumiko-home-panel-fault");
 }
 
 // A pupil who visited before she ever entered a home of her own is on the owner's visitors, with

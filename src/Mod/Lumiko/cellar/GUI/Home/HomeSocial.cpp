@@ -44,14 +44,14 @@ void Track(std::int64_t id) {
   ClickStatistics::Track({.track_id = id, .track_scene = kTrackScene, .track_type = 0});
 }
 
-/// A failed request: the service's message in red, or what went wrong without one. A request
-/// that got no answer has told the child so itself.
+/// A failed request: the service's message in red, or what went wrong without one, in place of
+/// the request's own notice (one failure, one notice). A request that got no answer has told the
+/// child so itself; one that no press asked for tells nothing.
 void Failed(const api::Response& response) {
-  // A request that no press asked for fails without a word.
-  if (response.config.quiet) return;
   std::string message = response.data["message"].TextOr();
   if (message.empty() && response.status == 0) return;
-  Utils::Toast(message.empty() ? "请求失败" : std::move(message), "#FF0000");
+  api::ToastFailure(response, message.empty() ? std::string("请求失败") : std::move(message),
+                    "#FF0000");
 }
 
 HomeSocialIcon Icon(std::string name, std::string sprite, double left, bool shown, bool counts) {
