@@ -1,3 +1,5 @@
+#include "Mod/DivivurOravEroruvAra/Core/Client/NetClientHandler.h"
+#include "Mod/DivivurOravEroruvAra/Core/Common/Connection.h"
 #include "Mod/Lumiko/Page/Branch/Modal.h"
 #include "Mod/Lumiko/cellar/Common/CommonFunc/CommonFunc.h"
 #include "Mod/Lumiko/cellar/GUI/Branch/Branch.h"
@@ -8,6 +10,7 @@
 #include "host/ui/PageManager.h"
 #include "tests/journeys/lumiko/OnlineJourney.h"
 #include "tests/journeys/lumiko/Shots.h"
+#include "tests/journeys/lumiko/TouchProfile.h"
 
 // Two copies of one course world on the real multiplayer server: the chooser lists both with
 // their load, and a pick moves the pupil to the other copy.
@@ -261,6 +264,109 @@ TEST_F(LumikoServerLines, ARoomWorldHasNoLines) {
   EXPECT_FALSE(app.Shows("当前世界:"));
   EXPECT_FALSE(modal.GetBranchs().has_value());
 }
+
+/// The same on each screen and in each profile, where the child's finger or mouse does it.
+class LumikoServerLinesAway : public LumikoServerLines,
+                              public testing::WithParamInterface<Profile> {
+ protected:
+  void Press(App& app, std::string_view name) {
+    if (GetParam().touch) return Tap(app, name);
+    app.Click(name);
+  }
+  void Shot(App& app, std::string_view name) {
+    app.Shot(fmt::format("lumiko-branch-{}-{}", name, GetParam().name));
+  }
+};
+
+// The multiplayer server stops under a pupil in a course world: the choosers list no lines of it,
+// whose players they can no longer count, offer no move there and say the lines cannot be had;
+// once the server is back both pupils are in again by themselves and the lines are listed anew.
+TEST_P(LumikoServerLinesAway, TheChooserListsNoLinesOfAServerThatIsGone) {
+  StartServer();
+  App& ann = StartPerson(ClientSettings(lumiko_, GetParam().touch));
+  Use<gui::Screen>().Resize({GetParam().width, GetParam().height});
+  PublishWorld(ann, kCourse);
+  lumiko_->Sql("UPDATE worlds SET name = '搭建小课堂' WHERE wevoraProjectId = ?", {kCourse});
+  SignIn(ann, {.mobile = "13900000066", .nickname = "安安"});
+  App& bo = StartPerson();
+  SignIn(bo, {.mobile = "13900000067", .nickname = "波波"});
+  ann.Command(fmt::format("/connectLumiko {} one", kCourse));
+  PlayUntil(ann, [] { return IsIn(); });
+  bo.Command(fmt::format("/connectLumiko {} two", kCourse));
+  PlayUntil(bo, [] { return IsIn(); });
+  ann.Activate();
+  AskForWorldsUntil(ann, [] { return Lines().size() >= 2; });
+  ASSERT_EQ(Lines().size(), 2U);
+
+  const auto linked = [] {
+    const ruz::NetClientHandler* link = World() ? World()->GetNetHandler() : nullptr;
+    return link && link->GetConnection() && !link->GetConnection()->IsConnectionClosed();
+  };
+  server_.reset();
+  PlayUntil(ann, [&] {
+    ann.Advance(1s);
+    return !linked();
+  });
+  Press(ann, "ClickSetting");
+  ann.UntilPage("EscFramePage");
+  Press(ann, "切换分线");
+  ann.Until("当前世界:搭建小课堂");
+  for (int second = 0; second < 3; ++second) {
+    ann.Advance(1s);
+    PlayFrames(3);
+  }
+  ann.Activate();
+  EXPECT_TRUE(ann.Shows("分线暂时获取不到，请稍后再试"));
+  EXPECT_FALSE(ann.Shows("1/200")) << "players counted on a server that is gone";
+  EXPECT_EQ(TimesShown(ann, "当前"), 0);
+  for (const auto& line : Lines()) {
+    EXPECT_FALSE(ShownControl(ann, "branch_go_" + line.title).has_value()) << line.title;
+  }
+  Shot(ann, "server-gone");
+  Press(ann, "branch_close");
+  ann.Until([&] { return !ann.Shows("当前世界:搭建小课堂"); });
+  // The older chooser waits for no answer that cannot come.
+  auto& choose = Use<lumiko::branch::ChooseBranch>();
+  choose.ShowPage();
+  ann.UntilPage("ChooseBranch");
+  PlayUntil(ann, [&] {
+    ann.Advance(1s);
+    return ann.Shows("分线暂时获取不到，请稍后再试");
+  });
+  EXPECT_FALSE(ann.Shows("正在获取分线数据..."));
+  EXPECT_FALSE(ShownControl(ann, "branch_change").has_value()) << "a switch to no line";
+  Shot(ann, "older-server-gone");
+
+  // Both clients try again ever more rarely: a few minutes bring them back, and the older chooser
+  // takes the answer that the login asked for.
+  StartServer();
+  const auto back = [&] { return linked() && choose.branchStateTable.has_value(); };
+  for (int second = 0; second < 300 && !back(); ++second) {
+    for (App* app : {&ann, &bo}) app->Advance(1s);
+    PlayFrames(5);
+    ann.Activate();
+  }
+  ASSERT_TRUE(back());
+  EXPECT_FALSE(ann.Shows("分线暂时获取不到，请稍后再试"));
+  Shot(ann, "older-server-back");
+  choose.ShowPage(false);
+
+  AskForWorldsUntil(ann, [] { return Lines().size() >= 2; });
+  Press(ann, "ClickSetting");
+  ann.UntilPage("EscFramePage");
+  Press(ann, "切换分线");
+  ann.Until("当前世界:搭建小课堂");
+  PlayUntil(ann, [&] {
+    ann.Advance(1s);
+    return TimesShown(ann, "当前") == 1 && TimesShown(ann, "1/200") == 2;
+  });
+  EXPECT_FALSE(ann.Shows("分线暂时获取不到，请稍后再试"));
+  Shot(ann, "server-back");
+  Press(ann, "branch_close");
+  ann.Until([&] { return !ann.Shows("当前世界:搭建小课堂"); });
+}
+
+INSTANTIATE_TEST_SUITE_P(Profiles, LumikoServerLinesAway, kEveryProfile, ProfileName);
 
 }  // namespace
 }  // namespace tovimar::test

@@ -4,6 +4,8 @@
 #include <array>
 
 #include "Mod/DivivurOravEroruvAra/Core/Client/GeneralGameClient.h"
+#include "Mod/DivivurOravEroruvAra/Core/Client/NetClientHandler.h"
+#include "Mod/DivivurOravEroruvAra/Core/Common/Connection.h"
 #include "Mod/DivivurOravEroruvAra/UI/Page.h"
 #include "Mod/DivivurOravEroruvAra/UI/Window/Bindings/ProcessGlobals.h"
 #include "Mod/Lumiko/cellar/GUI/Window/AdaptWindow.h"
@@ -144,7 +146,10 @@ std::optional<std::vector<Line>> Modal::GetBranchs() const {
 }
 
 bool Modal::IsLinked() const {
-  return online::GeneralGameClient::Get().GetWorldNetHandler() != nullptr;
+  const ruz::NetClientHandler* handler = online::GeneralGameClient::Get().GetWorldNetHandler();
+  // A handler that has lost its server keeps trying, without a connection meanwhile.
+  const auto* connection = handler ? handler->GetConnection().get() : nullptr;
+  return connection && !connection->IsConnectionClosed();
 }
 
 std::string Modal::GetCurrentName() const {

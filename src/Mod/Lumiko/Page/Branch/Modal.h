@@ -55,7 +55,8 @@ class Modal {
   /// Nothing in a room world or before the first worlds answer.
   std::optional<std::vector<Line>> GetBranchs() const;
   std::string GetCurrentName() const;
-  /// Whether a server is linked that can answer the request for lines.
+  /// Whether a server is linked now that can answer the request for lines: not while the link is
+  /// lost and tried again.
   bool IsLinked() const;
   std::optional<std::string> GetCurrentWorldKey() const;
   /// Moves to the line of that key; nothing, and false, without a key or with one that could

@@ -381,6 +381,8 @@ void ChooseBranch::ShowPage(std::optional<bool> bShow) {
   host::GameLogic::RunCommand("/brindlemoor worlds");
   waiting_ = Timer::Every(kWaitStep, [this, asked] {
     if (!ui || !ui->IsVisible()) return waiting_.Stop();
+    // The request went nowhere while the server was lost; the login that links it again asks anew.
+    if (unlinked_ != !Use<Modal>().IsLinked()) FillPage();
     if (Use<online::ServerLines>().worldsAnswers == asked || fetchingServers_) return;
     waiting_.Stop();
     DealBranchStateData();
@@ -405,6 +407,8 @@ void ChooseBranch::FillPage() {
   }
   page->SetValue("branchRows", std::move(rows));
   page->SetValue("waiting", !branchStateTable.has_value());
+  unlinked_ = !Use<Modal>().IsLinked();
+  page->SetValue("unlinked", unlinked_ && !branchStateTable.has_value());
   page->SetValue("servers_missing", serversMissing_);
   page->SetValue("header", getCurrWorldName());
   for (int row = 1; row <= 26; ++row)

@@ -104,6 +104,8 @@ class ChooseBranch {
   /// name, and asks again while it is open.
   bool serversMissing_ = false;
   api::WhenServiceBack serversAgain_;
+  /// No server was linked at the last filling: the page says the lines cannot be had yet.
+  bool unlinked_ = false;
   std::optional<AdaptWindow> ui;
   /// While the page is open: works the line data in once it has come.
   Timer waiting_;
