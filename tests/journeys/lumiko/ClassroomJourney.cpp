@@ -18,11 +18,13 @@
 #include "engine/gui/Screen.h"
 #include "engine/net/HttpClient.h"
 #include "host/blocks/BlockEngine.h"
+#include "host/core/Events.h"
 #include "host/core/GameMode.h"
 #include "host/entities/EntityManager.h"
 #include "host/ui/PageManager.h"
 #include "host/view/SelectionManager.h"
 #include "tests/journeys/lumiko/AgeQuestion.h"
+#include "tests/journeys/lumiko/Answers.h"
 #include "tests/journeys/lumiko/FullChat.h"
 #include "tests/journeys/lumiko/Hall.h"
 #include "tests/journeys/lumiko/OnlineJourney.h"
@@ -1464,7 +1466,19 @@ TEST_F(LumikoClassroom, ARoomWhoseServerRestartsWhileTheServiceIsAwayComesBackWi
   server_.emplace(
       ExampleConfig("config.xml", {{"9000", port_.Text()}, {kExampleKeyRoute, keyFile.string()}}));
   ASSERT_TRUE(server_->WaitUntilLinked()) << server_->Errors();
+  // The logins that the server admits from now on, the server having started again, of each.
+  std::map<const App*, int> admitted;
+  std::vector<Subscription> listening;
+  for (Member* member : {&teacher, &pupil}) {
+    member->app->Activate();
+    listening.push_back(Use<host::Events>().AddEventListener(
+        "ps_client_login", [&admitted, app = member->app](const Value&) { ++admitted[app]; }));
+  }
   AdvanceTogether(5s);
+  for (Member* member : {&teacher, &pupil}) {
+    member->app->Activate();
+    UntilAnswered();
+  }
   // Nobody presses anything: the links that log in again and again meanwhile, each asking the
   // service for a token, have told of its absence already.
   const auto unreachable = [](const App& app) {
@@ -1486,35 +1500,38 @@ TEST_F(LumikoClassroom, ARoomWhoseServerRestartsWhileTheServiceIsAwayComesBackWi
     const ruz::NetClientHandler* link = World() ? World()->GetNetHandler() : nullptr;
     return link && link->GetConnection() != nullptr;
   };
-  pupil.app->Activate();
-  ASSERT_FALSE(online()) << "offline while the service is away";
+  // A login of his may be on its way to the server, which refuses it without a token.
+  ASSERT_EQ(admitted[pupil.app], 0) << "admitted while the service is away";
   // Looked at before the service starts again: a login that falls due just then may find it.
   lumiko_.Restart();
+  // The seconds of the clocks until a client is admitted again. What each second sends crosses
+  // real sockets before the next second is counted, however long a loaded machine takes: the
+  // answers, the token, and the server's answer to the login that the token brings.
+  const auto secondsUntilAdmitted = [&](Member& member, int most) {
+    int seconds = 0;
+    for (; seconds < most; ++seconds) {
+      for (Member* each : {&teacher, &pupil}) {
+        each->app->Activate();
+        UntilAnswered();
+      }
+      member.app->Activate();
+      if (online()) {
+        (void)Runtime::Current().RunUntil([&] { return admitted[member.app] > 0 || !online(); },
+                                          30s);
+      }
+      if (admitted[member.app] > 0) break;
+      AdvanceTogether(1s);
+    }
+    return seconds;
+  };
   // The first answer that the pupil's client has from the service brings his login at once.
   pupil.app->Activate();
   lumiko::api::Send({.url = "/shop/item-list"}, {});
-  int answered = 0;
-  for (; answered < 5 && !online(); ++answered) {
-    AdvanceTogether(1s);
-    // The answers, the token and the login cross real sockets: each second of the clocks gives
-    // them some real time too.
-    const auto until = std::chrono::steady_clock::now() + 500ms;
-    do {
-      PlayFrames(1);
-      pupil.app->Activate();
-    } while (!online() && std::chrono::steady_clock::now() < until);
-  }
-  EXPECT_LT(answered, 5) << "seconds offline after the service answered him";
+  EXPECT_LT(secondsUntilAdmitted(pupil, 5), 5) << "seconds offline after the service answered him";
   // The teacher's client, which asks nothing meanwhile, is back within half a minute of the
   // service, not at the next of those rare logins.
-  int waited = 0;
-  for (; waited < 35; ++waited) {
-    AdvanceTogether(1s);
-    PlayFrames(2);
-    pupil.app->Activate();
-    if (InRoom() && Other("吴老师") != nullptr) break;
-  }
-  EXPECT_LT(waited, 35) << "seconds in the room alone after the service came back";
+  EXPECT_LT(secondsUntilAdmitted(teacher, 35), 35)
+      << "seconds in the room alone after the service came back";
   PlayUntil(*pupil.app, [] { return InRoom() && Other("吴老师") != nullptr; });
   PlayUntil(*teacher.app, [] { return IsIn() && Other("小辛") != nullptr; });
   Shots(*pupil.app, "lumiko-classroom-tokens-back");

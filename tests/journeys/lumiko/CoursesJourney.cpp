@@ -1,4 +1,7 @@
 #include <algorithm>
+#include <functional>
+#include <string>
+#include <vector>
 
 #include "Mod/Lumiko/api/BaseRequest.h"
 #include "Mod/Lumiko/cellar/Common/TouchMiniButtons/Main.h"
@@ -834,6 +837,63 @@ TEST_P(LumikoCoursesAway, ATasksWayLeadsIntoItsAreaWhereTheTaskListStaysOpen) {
   EXPECT_TRUE(host::FindPage("TaskSystem"));
   EXPECT_TRUE(app.Shows("学习3节体系课"));
   Shot(app, "task-way");
+}
+
+// A course page left open while it says that what it shows found no service shows it by itself
+// once the service is back, with no press and no second word of the failure.
+TEST_P(LumikoCoursesAway, ACoursePageLeftOpenWithoutWhatItShowsFillsOnceTheServiceIsBack) {
+  App& app = SignedInAtTheHall();
+  lumiko_->Sql(
+      "INSERT INTO userLevels(userId, levelType, exp) SELECT id, 2, 75 FROM users WHERE mobile = ?",
+      {kMobile});
+  app.Click("ClickSamllMap");
+  app.UntilPage("SmallMap");
+  struct Case {
+    const char* shot;
+    std::vector<const char*> clicks;
+    const char* page;
+    const char* missing;
+    std::function<bool()> came;
+    /// The pages that led there, closed after it.
+    std::vector<const char*> under;
+  };
+  const Case cases[] = {
+      {"subject-levels-by-itself",
+       {"entrance_levels"},
+       "Subject",
+       "等级暂时获取不到",
+       [&] { return app.Shows("45/60"); },
+       {}},
+      {"older-grades-by-itself",
+       {"entrance_older", "main_entrance_system", "school_primary"},
+       "SystemEntranceChoose",
+       "课程数量暂时获取不到，请稍后再试",
+       [&] { return ShownControl(app, "older_grade_2_1")->enabled; },
+       {"SystemEntrence", "MainEntrence"}},
+  };
+  for (const Case& shown : cases) {
+    SCOPED_TRACE(shown.page);
+    lumiko_.Stop();
+    const auto before = Told(app);
+    for (const char* control : shown.clicks) app.Click(control);
+    app.UntilPage(shown.page);
+    app.Until(shown.missing);
+    app.Until([&] { return Told(app) > before; });
+    Shot(app, shown.shot);
+    const std::vector<std::string> told = app.notices;
+
+    lumiko_.Restart();
+    app.Until([&] {
+      app.Advance(1s);
+      return shown.came();
+    });
+    EXPECT_FALSE(app.Shows(shown.missing));
+    EXPECT_EQ(app.notices, told) << "told again of the failure";
+    Shot(app, std::string(shown.shot) + "-back");
+    host::ClosePage(shown.page);
+    app.UntilClosed(shown.page);
+    for (const char* page : shown.under) host::ClosePage(page);
+  }
 }
 
 // The grade map opened while the service is away says that it has no counts, and counts its cards

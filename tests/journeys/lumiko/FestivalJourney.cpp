@@ -66,6 +66,18 @@ class LumikoFestival : public Journey, public testing::WithParamInterface<Screen
     app.Until([] { return Use<lumiko::SystemLumiko>().isHome; });
   }
 
+  /// Starts the service again under an open page that said that `listed` did not come: the page
+  /// shows it by itself, and the child hears nothing more of the failure.
+  void ListedOnceBackWithoutAWord(App& app, std::string_view listed) {
+    const std::vector<std::string> told = app.notices;
+    lumiko_.Restart();
+    app.Until([&] {
+      app.Advance(1s);
+      return app.Shows(listed);
+    });
+    EXPECT_EQ(app.notices, told) << "told again of the failure";
+  }
+
   LumikoLocal lumiko_;
 };
 
@@ -174,7 +186,7 @@ TEST_P(LumikoFestival, TheFormsPlacesThatDidNotComeAreFetchedWhenItOpensAgain) {
 }
 
 // The form's choosers, opened while the service is away, say that their grades or places did not
-// come instead of showing none; opened again once the service is back, they list them.
+// come instead of showing none; left open, they list them once the service is back.
 TEST_P(LumikoFestival, TheFormsChoosersSayWhatDidNotComeAndListItOnceTheServiceIsBack) {
   App& app = AtTheFormWhileTheServiceIsAway("13900002222");
   struct Chooser {
@@ -190,24 +202,20 @@ TEST_P(LumikoFestival, TheFormsChoosersSayWhatDidNotComeAndListItOnceTheServiceI
        "北京市"}};
   for (const Chooser& c : choosers) {
     SCOPED_TRACE(c.page);
+    const std::size_t before = app.notices.size();
     app.Click(c.button);
     app.UntilPage(c.page);
     app.Until(c.missing);
+    app.Until([&] { return app.notices.size() > before; });
     EXPECT_FALSE(app.Shows("暂无地区数据"));
     Shot(app, fmt::format("festival-{}-away", c.page));
-    app.Click(c.close);
-    app.UntilClosed(c.page);
-  }
-
-  lumiko_.Restart();
-  for (const Chooser& c : choosers) {
-    SCOPED_TRACE(c.page);
-    app.Click(c.button);
-    app.UntilPage(c.page);
-    app.Until(c.listed);
+    // Left open, the chooser lists them once the service is back.
+    ListedOnceBackWithoutAWord(app, c.listed);
     EXPECT_FALSE(app.Shows(c.missing));
+    Shot(app, fmt::format("festival-{}-back", c.page));
     app.Click(c.close);
     app.UntilClosed(c.page);
+    lumiko_.Stop();
   }
 }
 
@@ -430,21 +438,17 @@ TEST_P(LumikoFestival, AWorldProgramOpensTheBoardAndThePopupWithItsOwnActions) {
   EXPECT_THAT(app.LayoutFaults(), testing::IsEmpty());
   app.Click("live_close");
   app.UntilClosed("LiveActivity");
-  // Opened while the service is away, the page does not say that no lesson can be joined; opened
-  // again once it is back, it lists them.
+  // Opened while the service is away, the page does not say that no lesson can be joined; left
+  // open, it lists them once the service is back, with no second word of the failure.
   lumiko_.Stop();
   app.Click("entry_1");
   app.UntilPage("LiveActivity");
   app.Until("试听课暂时获取不到，请稍后再试");
   EXPECT_FALSE(app.Shows("暂无可报名的试听课"));
   Shot(app, "researchers-live-away");
-  app.Click("live_close");
-  app.UntilClosed("LiveActivity");
-  lumiko_.Restart();
-  app.Click("entry_1");
-  app.UntilPage("LiveActivity");
-  app.Until("28人已报名");
+  ListedOnceBackWithoutAWord(app, "28人已报名");
   EXPECT_FALSE(app.Shows("试听课暂时获取不到，请稍后再试"));
+  Shot(app, "researchers-live-back");
   app.Click("live_close");
   app.UntilClosed("LiveActivity");
 

@@ -18,6 +18,7 @@
 #include "host/blocks/BlockEngine.h"
 #include "host/core/GameMode.h"
 #include "host/core/LocalData.h"
+#include "host/core/Notices.h"
 #include "host/ui/EditBoxStyle.h"
 #include "host/ui/PageManager.h"
 #include "host/world/Game.h"
@@ -441,7 +442,9 @@ TEST_F(LumikoHomeSocial, TheSaveDialogShowsTheLastSaveAlsoWhileItWaits) {
   EXPECT_EQ(house["description"], Value("我的小屋"));
 }
 
-TEST_F(LumikoHomeSocial, AListOfTheHomePanelThatDidNotComeSaysSoAndTheTabBringsIt) {
+// A list of the home panel that did not come says so, and fills by itself, quietly, once the
+// service is back.
+TEST_F(LumikoHomeSocial, AListOfTheHomePanelThatDidNotComeSaysSoAndFillsOnceTheServiceIsBack) {
   App& app = PassAgeQuestion(Start(lumiko_.Settings()));
   lumiko_.SignUp(kMobileA, kPassword);
   lumiko_.SignUp(kMobileB, kPassword);
@@ -478,11 +481,26 @@ TEST_F(LumikoHomeSocial, AListOfTheHomePanelThatDidNotComeSaysSoAndTheTabBringsI
   EXPECT_NE(marked, gui::Color::Rgb(0xff8a3d));
   EXPECT_NE(marked, gui::Color::Rgb(0xff9d5c));
   Shots(app, "lumiko-home-panel-away");
+  const std::vector<std::string> told = app.notices;
 
   lumiko_.Restart();
-  app.Click("homesocial_tab_2");
-  app.Until("还没有记录");
+  app.Until([&] {
+    app.Advance(1s);
+    return app.Shows("还没有记录");
+  });
   EXPECT_FALSE(app.Shows("记录暂时获取不到，请稍后再试"));
+  EXPECT_EQ(app.notices, told) << "told again of the failure";
+  Shots(app, "lumiko-home-panel-back");
+
+  // A fault of the service is told once, in the panel's words.
+  lumiko_->AddFault({.on = {"GET", "/house-visit/my-visit"}, .status = 503});
+  app.Advance(5s);
+  ASSERT_THAT(Use<host::Notices>().Shown(), testing::IsEmpty());
+  app.Click("homesocial_tab_2");
+  app.Until("记录暂时获取不到，请稍后再试");
+  app.Advance(500ms);
+  EXPECT_EQ(Use<host::Notices>().Shown().size(), 1U) << "one failure, one notice";
+  Shots(app, "lumiko-home-panel-fault");
 }
 
 // A pupil who visited before she ever entered a home of her own is on the owner's visitors, with

@@ -12,6 +12,7 @@
 #include "host/core/Notices.h"
 #include "host/ui/PageManager.h"
 #include "tests/journeys/lumiko/AgeQuestion.h"
+#include "tests/journeys/lumiko/Answers.h"
 #include "tests/journeys/lumiko/Hall.h"
 #include "tests/journeys/lumiko/SignedIn.h"
 #include "tests/journeys/lumiko/TouchProfile.h"
@@ -364,6 +365,7 @@ class LumikoStartNotice : public Journey, public testing::WithParamInterface<Pro
     std::vector<std::string> seen;
     std::vector<std::string> before;
     for (auto ran = std::chrono::milliseconds(0); ran < span; ran += kStep) {
+      UntilAnswered();
       app.Advance(kStep);
       std::vector<std::string> now;
       for (const host::Notice& notice : Use<host::Notices>().Shown()) now.push_back(notice.text);

@@ -34,6 +34,13 @@ namespace tovimar::test {
 /// the education service hands out as a course archive.
 class LumikoOnlineJourney : public Journey {
  protected:
+  /// A journey that failed prints what the multiplayer server logged too.
+  void TearDown() override {
+    if (HasFailure() && server_)
+      fmt::print(stderr, "What the server logged:\n{}", server_->Errors());
+    Journey::TearDown();
+  }
+
   struct Person {
     std::string mobile, nickname, title, school;
     std::int64_t schoolLevel = 0;

@@ -38,6 +38,8 @@ constexpr char kMobile[] = "13900005101";
 constexpr char kPassword[] = "away-51";
 constexpr char kBlueWave[] = "character/CC/02human/paperman/boy02.x";
 
+struct OpenCase;
+
 class LumikoServiceAway : public Journey, public testing::WithParamInterface<Profile> {
  protected:
   App& InTheHall() {
@@ -186,6 +188,10 @@ class LumikoServiceAway : public Journey, public testing::WithParamInterface<Pro
     EXPECT_FALSE(app.Shows(insteadOf)) << "instead of " << said;
     Shot(app, shot);
   }
+
+  /// Opens the page of `shown` while the service is away, and waits with no press for what it
+  /// lacked once the service is back.
+  void FillsByItselfOnceBack(App& app, const OpenCase& shown);
 
   LumikoLocal lumiko_;
 };
@@ -418,8 +424,41 @@ TEST_P(LumikoServiceAway, AListPageSaysItsListDidNotComeAndAnotherTabBringsIt) {
   }
 }
 
-// A page left open while it says that its list found no service fills by itself once the service
-// is back, with no press and no second word of the failure.
+// A page left open while it says that what it shows found no service fills by itself once the
+// service is back, with no press and no second word of the failure.
+struct OpenCase {
+  const char* shot;
+  std::function<void(App&)> open;
+  const char* page;
+  const char* missing;
+  const char* came;
+};
+
+void LumikoServiceAway::FillsByItselfOnceBack(App& app, const OpenCase& shown) {
+  SCOPED_TRACE(shown.shot);
+  lumiko_.Stop();
+  const auto before = Told(app);
+  shown.open(app);
+  app.UntilPage(shown.page);
+  app.Until(shown.missing);
+  app.Until([&] { return Told(app) > before; });
+  Shot(app, shown.shot);
+  QuietMeanwhile(app);
+  const auto told = app.notices.size();
+
+  lumiko_.Restart();
+  app.Until([&] {
+    app.Advance(1s);
+    return app.Shows(shown.came);
+  });
+  EXPECT_FALSE(app.Shows(shown.missing));
+  EXPECT_EQ(app.notices.size(), told) << "told again of the failure";
+  Shot(app, std::string(shown.shot) + "-back");
+  host::ClosePage(shown.page);
+  app.UntilClosed(shown.page);
+  for (const char* under : {"UserInfo", "Invite"}) host::ClosePage(under);
+}
+
 TEST_P(LumikoServiceAway, AnOpenPageWhoseListFoundNoServiceFillsOnceTheServiceIsBack) {
   App& app = InTheHall();
   lumiko_->Sql(
@@ -429,17 +468,16 @@ TEST_P(LumikoServiceAway, AnOpenPageWhoseListFoundNoServiceFillsOnceTheServiceIs
       "INSERT INTO schoolMembers(schoolId, userId, joinedAt) SELECT s.id, u.id, 'now' FROM "
       "schools s, users u WHERE s.name = '星星家族' AND u.mobile = ?",
       {kMobile});
-  struct Case {
-    const char* shot;
-    std::function<void(App&)> open;
-    const char* page;
-    const char* missing;
-    const char* came;
+  const auto filter = [](const char* name, Value argument = {}) {
+    return [name, argument](App&) {
+      if (argument.IsNil()) return host::ApplyFilters(name);
+      return host::ApplyFilters(name, {argument});
+    };
   };
-  const Case cases[] = {
+  const OpenCase cases[] = {
       {"friends-by-itself", [](App& on) { on.Click("ClickFriend"); }, "NewFriendView",
        "列表暂时获取不到，请稍后再试", "还没有好友，快去添加吧"},
-      {"family-by-itself", [](App&) { host::ApplyFilters("Mod.Lumiko.Guild.ShowPage"); }, "Guild",
+      {"family-by-itself", filter("Mod.Lumiko.Guild.ShowPage"), "Guild",
        "家族信息暂时获取不到，请稍后再试", "星星家族"},
       {"parent-by-itself", [](App& on) { on.Click("ClickEldership"); }, "Eldership",
        "我的家长：暂时获取不到，请稍后再试", "我的家长：未绑定微信"},
@@ -450,30 +488,33 @@ TEST_P(LumikoServiceAway, AnOpenPageWhoseListFoundNoServiceFillsOnceTheServiceIs
          on.Click("change_title");
        },
        "TitlePage", "称号暂时获取不到，请稍后再试", "佩戴中"},
+      {"pets-by-itself", [](App& on) { on.Click("ClickPet"); }, "NewUserInfo",
+       "宠物暂时获取不到，请稍后再试", "未解锁"},
+      {"invite-shop-by-itself",
+       [](App& on) {
+         host::ApplyFilters("InviteView.ShowPage");
+         on.UntilPage("Invite");
+         on.Click("show_shop");
+       },
+       "InviteShop", "商品暂时获取不到，请稍后再试", "兑换"},
+      {"online-hall-by-itself", filter("OnlineHallView.ShowPage"), "OnlineHallView",
+       "世界列表暂时获取不到，请稍后再试", "还没有同学分享世界"},
+      {"older-rank-by-itself", filter("Mod.Lumiko.RankPage.ShowPage", Value(1)), "RankPage",
+       "排行榜暂时获取不到，请稍后再试", "暂时还没有人上榜"},
+      {"stand-to-end-by-itself", filter("Mod.Lumiko.RankPage.ShowStandToEndPage"), "StandToEnd",
+       "排行榜暂时获取不到，请稍后再试", "今天还没有人闯关，快去挑战吧"},
   };
-  for (const Case& shown : cases) {
-    SCOPED_TRACE(shown.page);
-    lumiko_.Stop();
-    const auto before = Told(app);
-    shown.open(app);
-    app.UntilPage(shown.page);
-    app.Until(shown.missing);
-    app.Until([&] { return Told(app) > before; });
-    Shot(app, shown.shot);
-    const auto told = app.notices.size();
+  for (const OpenCase& shown : cases) FillsByItselfOnceBack(app, shown);
+}
 
-    lumiko_.Restart();
-    app.Until([&] {
-      app.Advance(1s);
-      return app.Shows(shown.came);
-    });
-    EXPECT_FALSE(app.Shows(shown.missing));
-    EXPECT_EQ(app.notices.size(), told) << "told again of the failure";
-    Shot(app, std::string(shown.shot) + "-back");
-    host::ClosePage(shown.page);
-    app.UntilClosed(shown.page);
-    host::ClosePage("UserInfo");
-  }
+// The settings popup opened before any page has read the parent's binding says that it did not
+// come, and names the binding once the service is back.
+TEST_P(LumikoServiceAway, TheSettingsPopupWhoseParentDidNotComeNamesItOnceTheServiceIsBack) {
+  App& app = InTheHall();
+  FillsByItselfOnceBack(
+      app, {"settings-by-itself",
+            [](App&) { host::ApplyFilters("Mod.Lumiko.UserInfoPage.ShowSettingPopup"); },
+            "UserSetting", "家长微信：暂时获取不到，请稍后再试", "家长微信：未绑定微信"});
 }
 
 // The family and school pages opened while the service is away do not tell a member that she has

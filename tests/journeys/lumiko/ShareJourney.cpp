@@ -184,9 +184,9 @@ TEST_P(LumikoShare, TheHomesPictureIsTakenOnceAndSharedFromAPhone) {
 }
 
 // A world's poster on a phone, asked for while the service is away: the popup says that it did
-// not come instead of loading for ever, and the share press brings it and shares it once the
-// service is back.
-TEST_P(LumikoShare, AWorldsPosterThatDidNotComeSaysSoAndTheSharePressBringsIt) {
+// not come instead of loading for ever, shows it by itself once the service is back, quietly, and
+// the share press shares it.
+TEST_P(LumikoShare, AWorldsPosterThatDidNotComeSaysSoAndComesOnceTheServiceIsBack) {
   App& app = InTheHall();
   lumiko_.Stop();
   const std::int64_t before = Told(app);
@@ -196,13 +196,20 @@ TEST_P(LumikoShare, AWorldsPosterThatDidNotComeSaysSoAndTheSharePressBringsIt) {
   app.Until("海报暂时获取不到，请稍后再试");
   EXPECT_FALSE(app.Shows("海报加载中..."));
   Shot(app, "poster-away");
+  const std::vector<std::string> told = app.notices;
 
   lumiko_.Restart();
+  app.Until([&] {
+    app.Advance(1s);
+    return !host::FindPage("ShareApp")->GetValue("poster").TextOr().empty();
+  });
+  EXPECT_FALSE(app.Shows("海报暂时获取不到，请稍后再试"));
+  EXPECT_EQ(app.notices, told) << "told again of the failure";
+  EXPECT_TRUE(Shares().empty()) << "shared with no press";
+  Shot(app, "poster-back");
   app.Click("share_poster");
   app.Until([] { return Shares().size() == 1; });
   EXPECT_THAT(Shares().back().fields["image"].TextOr(), testing::HasSubstr("posters/main.jpg"));
-  app.Until([] { return !host::FindPage("ShareApp")->GetValue("poster").TextOr().empty(); });
-  EXPECT_FALSE(app.Shows("海报暂时获取不到，请稍后再试"));
   ShareAnswers();
   app.Advance(1s);
   Shot(app, "poster");

@@ -68,9 +68,14 @@ SubjectPage::Subject* SubjectPage::Find(const Value& levelType) {
 
 void SubjectPage::GetLevels() {
   OnInitSubject();
+  levelsAgain_.Stop();
+  AskForLevels(true);
+}
+
+void SubjectPage::AskForLevels(bool opening) {
   Use<api::BaseRequest>()
       .Get("/users/levels")
-      .Done(lifetime_.Bind([this](const api::Response& answer) {
+      .Done(lifetime_.Bind([this, opening](const api::Response& answer) {
         for (const Value& level : LevelRecords(answer.data["data"])) {
           Subject* subject = Find(level["level_type"]);
           if (!subject) continue;
@@ -80,16 +85,23 @@ void SubjectPage::GetLevels() {
           subject->percent = subject->current_exp / subject->next_exp;
         }
         levels_missing = false;
-        InitWindow();
+        levelsAgain_.Stop();
+        if (opening) return InitWindow();
+        if (const auto shown = page.GetPage()) Fill(*shown);
       }),
-            lifetime_.Bind([this](const api::Rejection& failure) {
+            lifetime_.Bind([this, opening](const api::Rejection& failure) {
               log::Warn(kTag, "the levels could not be fetched: {}", failure.response.status);
               const std::string message = failure.response.data["message"].TextOr();
               api::ToastFailure(failure.response,
                                 message.empty() ? host::L("获取学科等级详情失败") : message,
                                 host::kNoticeGreen);
               levels_missing = true;
-              InitWindow();
+              if (const int status = failure.response.status; status == 0 || status >= 500) {
+                // The page that says so brings them once the service is back.
+                levelsAgain_.Start([this] { return levels_missing && page.IsVisible(); },
+                                   [this] { AskForLevels(false); });
+              }
+              if (opening) InitWindow();
             }));
 }
 
@@ -106,10 +118,15 @@ void SubjectPage::OnInit(const AdaptWindow& window) {
   page = window;
   const auto shown = window.GetPage();
   if (!shown) return;
+  Fill(*shown);
+  shown->On("click_block", [this](Args arguments) { OnClickBlock(arguments[0]); });
+}
+
+void SubjectPage::Fill(host::Page& shown) const {
   List rows;
   for (const Subject& subject : subject_list) {
     // A level without a next step shows as full.
-    const double shown =
+    const double filled =
         std::isfinite(subject.percent) ? std::clamp(subject.percent, 0.0, 1.0) : 1.0;
     rows.emplace_back(
         Record{{"index", subject.index},
@@ -118,13 +135,11 @@ void SubjectPage::OnInit(const AdaptWindow& window) {
                {"icon", subject.icon},
                {"subject_id", subject.subject_id},
                {"level", subject.level},
-               {"bar", fmt::format("width: {}px", static_cast<int>(shown * 400))},
+               {"bar", fmt::format("width: {}px", static_cast<int>(filled * 400))},
                {"exp_text", fmt::format("{}/{}", Value(subject.current_exp).ToString(),
                                         Value(subject.next_exp).ToString())}});
   }
-  shown->SetValue("subjectRows", std::move(rows));
-  shown->SetValue("levels_missing", levels_missing);
-  shown->On("click_block", [this](Args arguments) { OnClickBlock(arguments[0]); });
+  shown.SetValues({{"subjectRows", std::move(rows)}, {"levels_missing", levels_missing}});
 }
 
 void SubjectPage::OnClickBlock(const Value&) {}

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "Mod/Lumiko/api/BaseRequest.h"
 #include "Mod/Lumiko/cellar/GUI/Window/AdaptWindow.h"
 #include "engine/core/Lifetime.h"
 #include "engine/core/Value.h"
@@ -11,7 +12,8 @@
 namespace tovimar::lumiko {
 
 /// The user's level in each of the six graded subjects, asked of the service at every opening:
-/// `Use<SubjectPage>()`. The page opens once the answer, or the failure, is in.
+/// `Use<SubjectPage>()`. The page opens once the answer, or the failure, is in; levels that found
+/// no service are asked for again while the page stays open.
 class SubjectPage {
  public:
   static constexpr char kPage[] = "Mod/Lumiko/cellar/GUI/Subject.html";
@@ -46,7 +48,12 @@ class SubjectPage {
 
  private:
   Subject* Find(const Value& levelType);
+  /// Opening, the page opens with the answer; else the open page shows it.
+  void AskForLevels(bool opening);
+  void Fill(host::Page& shown) const;
 
+  /// While the page says that the levels did not come.
+  api::AskWhileOpen levelsAgain_;
   Lifetime lifetime_;
 };
 

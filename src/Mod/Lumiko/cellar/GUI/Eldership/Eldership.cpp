@@ -134,14 +134,17 @@ void Eldership::GetBindStatus(bool scanned, const Value& parentBefore) {
                 // Without a status read for this user, the pages say that the binding is not
                 // known rather than that none is bound; one read before stays what they tell.
                 statusMissing_ = readFor_ != Use<host::UserRecord>().id;
-                // The pages that say so bring it once the service is back.
+                // The pages that say so, and the settings popup, bring it once the service is
+                // back.
                 if (statusMissing_ && (answer.status == 0 || answer.status >= 500)) {
                   statusAgain_.Start(
                       [this] {
+                        const auto& settings = Use<UserInfoPage>().ShowSettingPopupUI;
                         return statusMissing_ &&
-                               std::ranges::any_of(windows_, [](const auto& kept) {
-                                 return kept.second.IsVisible();
-                               });
+                               ((settings && settings->IsVisible()) ||
+                                std::ranges::any_of(windows_, [](const auto& kept) {
+                                  return kept.second.IsVisible();
+                                }));
                       },
                       [this] { GetBindStatus(); });
                 }

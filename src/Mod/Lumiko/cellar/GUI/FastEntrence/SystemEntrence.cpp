@@ -27,6 +27,8 @@ struct School {
   std::vector<std::int64_t> pages;
 };
 
+constexpr char kCounts[] = "/coursewares/by-grade";
+
 constexpr std::array<std::string_view, 12> kYearNames = {"一年级", "二年级", "三年级", "四年级",
                                                          "五年级", "六年级", "初一",   "初二",
                                                          "初三",   "高一",   "高二",   "高三"};
@@ -100,21 +102,19 @@ void SystemEntranceChoosePage::ShowPage(const Value&, const std::string& given,
   page = shownPage < 1 ? 1 : shownPage;
   last_ctrl = caller;
   hasLastCtrl = true;
-  const api::Response answer = api::SendAndWait({.url = "/coursewares/by-grade"});
-  counted_ = counted_ || answer.Succeeded();
-  countsMissing_ = !counted_;
-  if (answer.data["code"].ToInteger() == 200) {
-    for (std::vector<GradeRecord>& records : found->second) {
-      for (GradeRecord& record : records) {
-        for (const Value& entry : answer.data["data"].Items()) {
-          if (entry["grade"].ToInteger() == record.grade_id &&
-              entry["semester"].ToInteger() == record.semester_id &&
-              entry["count"].ToNumber().value_or(0) > 0) {
-            record.open = 1;
-          }
-        }
-      }
-    }
+  countsAgain_.Stop();
+  const api::Response answer = api::SendAndWait({.url = kCounts});
+  TakeCounts(answer);
+  if (countsMissing_ && (answer.status == 0 || answer.status >= 500)) {
+    // The chooser that says so opens its grades once the service is back, without waiting on it.
+    countsAgain_.Start([this] { return countsMissing_ && window.IsVisible(); },
+                       [this] {
+                         api::Send({.url = kCounts},
+                                   lifetime_.Bind([this](const api::Response& again) {
+                                     TakeCounts(again);
+                                     if (const auto open = window.GetPage()) Fill(*open);
+                                   }));
+                       });
   }
   window = older::Open(kPage, 21, "SystemEntranceChoose");
   const auto shown = window.GetPage();
@@ -133,6 +133,23 @@ void SystemEntranceChoosePage::ShowPage(const Value&, const std::string& given,
                                     arguments[1].ToInteger().value_or(0), 1);
   });
   Fill(*shown);
+}
+
+void SystemEntranceChoosePage::TakeCounts(const api::Response& answer) {
+  counted_ = counted_ || answer.Succeeded();
+  countsMissing_ = !counted_;
+  if (answer.data["code"].ToInteger() != 200) return;
+  for (std::vector<GradeRecord>& records : GradeDetails.at(school)) {
+    for (GradeRecord& record : records) {
+      for (const Value& entry : answer.data["data"].Items()) {
+        if (entry["grade"].ToInteger() == record.grade_id &&
+            entry["semester"].ToInteger() == record.semester_id &&
+            entry["count"].ToNumber().value_or(0) > 0) {
+          record.open = 1;
+        }
+      }
+    }
+  }
 }
 
 void SystemEntranceChoosePage::Fill(host::Page& shown) const {

@@ -7,7 +7,9 @@
 #include <string>
 #include <vector>
 
+#include "Mod/Lumiko/api/BaseRequest.h"
 #include "Mod/Lumiko/cellar/GUI/Window/AdaptWindow.h"
+#include "engine/core/Lifetime.h"
 #include "engine/core/Value.h"
 
 // The first generation of the campus's course pages, kept beside the newer catalogue: the main
@@ -68,12 +70,17 @@ class SystemEntranceChoosePage {
   AdaptWindow window;
 
  private:
+  /// Opens the grades of the school shown that the counts give courses.
+  void TakeCounts(const api::Response& answer);
   void Fill(host::Page& shown) const;
 
   /// The counts came once in this run: the open grades are known.
   bool counted_ = false;
   /// The counts did not come and never had: every grade is shut for want of them.
   bool countsMissing_ = false;
+  /// While the chooser says so.
+  api::AskWhileOpen countsAgain_;
+  Lifetime lifetime_;
 };
 
 class SystemLevelPage {

@@ -32,6 +32,7 @@ constexpr int kTrackScene = 10;
 /// The current line of a text field: no highlight while a dialog with one is open, else the usual.
 constexpr char kNoLineHighlight[] = "#e5ebf100";
 constexpr char kLineHighlight[] = "#e5ebf1e0";
+constexpr char kVisitsList[] = "/house-visit/my-visit";
 
 void SetLineHighlight(std::string_view color) {
   Use<host::EditBoxStyle>().SetCurrentLineColour(color);
@@ -43,12 +44,14 @@ void Track(std::int64_t id) {
   ClickStatistics::Track({.track_id = id, .track_scene = kTrackScene, .track_type = 0});
 }
 
-/// A failed request: the service's message in red, or what went wrong without one. A request
-/// that got no answer has told the child so itself.
+/// A failed request: the service's message in red, or what went wrong without one, in place of
+/// the request's own notice (one failure, one notice). A request that got no answer has told the
+/// child so itself; one that no press asked for tells nothing.
 void Failed(const api::Response& response) {
   std::string message = response.data["message"].TextOr();
   if (message.empty() && response.status == 0) return;
-  Utils::Toast(message.empty() ? "请求失败" : std::move(message), "#FF0000");
+  api::ToastFailure(response, message.empty() ? std::string("请求失败") : std::move(message),
+                    "#FF0000");
 }
 
 HomeSocialIcon Icon(std::string name, std::string sprite, double left, bool shown, bool counts) {
@@ -489,39 +492,57 @@ void HomeSocial::GetMyAttentionList(const PagePtr& page) {
 }
 
 void HomeSocial::GetMyVisitList(const PagePtr& page) {
-  FetchList("/house-visit/my-visit", &Busy::visitList, page);
+  FetchList(kVisitsList, &Busy::visitList, page);
 }
 
 void HomeSocial::FetchList(const char* path, bool Busy::*flag, const PagePtr& page) {
   if (Presses().*flag) return;
   busy_.*flag = true;
   asked_ = path;
-  api::Send({.url = path},
-            [this, flag, path, weak = std::weak_ptr(page)](const api::Response& response) {
-              // The list of a child who has signed out since is not the next one's.
-              if (!api::ForTheSignedInUser(response)) return;
-              busy_.*flag = false;
-              const bool last = asked_ == path;
-              if (!response.Succeeded()) {
-                Failed(response);
-                if (!last) return;
-                resultMissing = true;
-                if (const auto shown = weak.lock()) {
-                  FillList(*shown);
-                  shown->Refresh(0ms);
-                }
-                return;
-              }
-              if (last) resultMissing = false;
-              ResultList.clear();
-              for (const Value& entry : response.data["data"].Items()) {
-                ResultList.push_back(CompleteListEntry(entry));
-              }
-              if (const auto shown = weak.lock()) {
-                FillList(*shown);
-                shown->Refresh(0ms);
-              }
-            });
+  api::Send(
+      {.url = path}, [this, flag, path, weak = std::weak_ptr(page)](const api::Response& response) {
+        // The list of a child who has signed out since is not the next one's.
+        if (!api::ForTheSignedInUser(response)) return;
+        busy_.*flag = false;
+        const bool last = asked_ == path;
+        if (!response.Succeeded()) {
+          Failed(response);
+          if (!last) return;
+          resultMissing = true;
+          if (const auto shown = weak.lock()) {
+            FillList(*shown);
+            shown->Refresh(0ms);
+          }
+          // The open panel that says so brings the list once the service is back; a
+          // refusal would be given again.
+          if (response.status != 0 && response.status < 500) return listAgain_.Stop();
+          listAgain_.Start(
+              [this] {
+                const auto panel =
+                    Use<MainUIButtons>().PageOf(MainUIButtons::Window::homesocial_open_window_ui);
+                return panel && resultMissing;
+              },
+              [this] {
+                // The tab chosen last, on the panel open now.
+                const auto panel =
+                    Use<MainUIButtons>().PageOf(MainUIButtons::Window::homesocial_open_window_ui);
+                if (panel) GetResultList(asked_ == kVisitsList ? 2 : 1, panel);
+              });
+          return;
+        }
+        if (last) {
+          resultMissing = false;
+          listAgain_.Stop();
+        }
+        ResultList.clear();
+        for (const Value& entry : response.data["data"].Items()) {
+          ResultList.push_back(CompleteListEntry(entry));
+        }
+        if (const auto shown = weak.lock()) {
+          FillList(*shown);
+          shown->Refresh(0ms);
+        }
+      });
 }
 
 void HomeSocial::FillList(host::Page& page) const {

@@ -7,6 +7,7 @@
 #include <string_view>
 #include <vector>
 
+#include "Mod/Lumiko/api/BaseRequest.h"
 #include "Mod/Lumiko/cellar/GUI/Window/AdaptWindow.h"
 #include "engine/core/Lifetime.h"
 #include "engine/core/Value.h"
@@ -120,6 +121,8 @@ class HomeSocial {
 
   /// The list asked for last; an answer to another is not the tab on show.
   std::string_view asked_;
+  /// While the open panel says that the list of its tab did not come.
+  api::AskWhileOpen listAgain_;
   struct Busy {
     bool attentionList = false, visitList = false, randomVisit = false, attention = false,
          unattention = false, like = false, unlike = false;

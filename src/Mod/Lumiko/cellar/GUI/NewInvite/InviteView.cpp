@@ -372,16 +372,25 @@ void InviteShopView::ShowPage() {
 
 void InviteShopView::GetShopList() {
   if (!isInited) return;
-  Controller().ReqGetShopList(Bound([this](const Value& list) {
-                                Model().goodList = list.Items();
-                                goodsFailed_ = false;
-                                RefreshPage();
-                              }),
-                              Bound([this](const Value& message) {
-                                Red(message, "请求结伴同行商店数据错误");
-                                goodsFailed_ = true;
-                                RefreshPage();
-                              }));
+  Controller().ReqGetShopList(
+      Bound([this](const Value& list) {
+        Model().goodList = list.Items();
+        goodsFailed_ = false;
+        goodsAgain_.Stop();
+        RefreshPage();
+      }),
+      Bound([this](const Value& message) {
+        // Told once: the shelf that says so fills by itself once the service is back.
+        if (!goodsAgain_.IsActive()) Red(message, "请求结伴同行商店数据错误");
+        goodsFailed_ = true;
+        if (Controller().Refused()) {
+          goodsAgain_.Stop();
+        } else {
+          goodsAgain_.Start([this] { return IsOpen() && goodsFailed_ && Model().goodList.empty(); },
+                            [this] { GetShopList(); });
+        }
+        RefreshPage();
+      }));
 }
 
 void InviteShopView::GetInviteStatus() {

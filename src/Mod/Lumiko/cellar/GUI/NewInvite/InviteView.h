@@ -96,6 +96,8 @@ class InviteShopView : public InvitePage {
   bool statusFailed_ = false;
   /// The balance is asked for again while the shop is open, once the service answers.
   api::WhenServiceBack again_;
+  /// While the open shop says that its goods did not come.
+  api::AskWhileOpen goodsAgain_;
 };
 
 /// The poster that a phone shares to invite friends: `Use<InviteShareView>()`.

@@ -145,8 +145,28 @@ void OnlineHallView::GetRoomList(const Record& params, bool clear) {
   };
   Use<api::BaseRequest>()
       .Get("/new-ugc/list", params)
-      .Done([settle](const api::Response& response) { settle(&response.data); },
-            [settle](const api::Rejection&) { settle(nullptr); });
+      .Done(
+          [this, alive, settle](const api::Response& response) {
+            if (!alive.expired()) listAgain_.Stop();
+            settle(&response.data);
+          },
+          [this, alive, settle](const api::Rejection& rejection) {
+            settle(nullptr);
+            if (alive.expired()) return;
+            // The open hall that says so lists its worlds once the service is back; a refusal
+            // would be given again.
+            if (const int status = rejection.response.status; status != 0 && status < 500) {
+              return listAgain_.Stop();
+            }
+            listAgain_.Start(
+                [this] {
+                  const auto page = page_.lock();
+                  return page && page->IsOpen() && listMissing_ && room_list.empty();
+                },
+                [this] {
+                  if (!requestLock) GetRoomList(search_params, true);
+                });
+          });
   refresh();
 }
 
@@ -289,6 +309,7 @@ void OnlineHallView::ShowPage() {
 
 void OnlineHallView::ClosePage() {
   visitsBack_.Stop();
+  listAgain_.Stop();
   if (popui) std::exchange(popui, std::nullopt)->CloseWindow();
 }
 

@@ -64,6 +64,8 @@ class OnlineHallView {
   /// The list's page that holds the room being joined.
   Record joiningPage_;
   api::WhenServiceBack visitsBack_;
+  /// While the open hall says that its list did not come.
+  api::AskWhileOpen listAgain_;
   /// Whether the last list asked for did not come.
   bool listMissing_ = false;
   std::shared_ptr<int> alive_ = std::make_shared<int>();

@@ -253,34 +253,8 @@ void Researchers::OperationActivityLive() {
   }
   livingCoursesData.reset();
   livingCoursesMissing = false;
-  std::weak_ptr<int> alive = alive_;
-  const auto missed = [this] {
-    livingCoursesMissing = true;
-    if (LAui) LAui->Refresh();
-  };
-  Use<api::BaseRequest>()
-      .Get("/trial-live/courses")
-      .Done(
-          [this, alive, missed](const api::Response& response) {
-            if (alive.expired()) return;
-            const Value& courses = response.data["data"]["courses"];
-            if (response.status != 200 || !courses.IsList()) return missed();
-            std::vector<LiveCourse> rows;
-            for (const Value& course : courses.Items()) {
-              rows.push_back({.start_at = course["start_at"],
-                              .end_at = course["end_at"],
-                              .qq_url = course["qq"]["url"],
-                              .wechat_image = course["wechat"]["image"],
-                              .people = course["people"],
-                              .timestamp = course["updated_at"]});
-            }
-            livingCoursesData = std::move(rows);
-            // The page opened before the answer; it shows the lessons once they are here.
-            if (LAui) LAui->Refresh();
-          },
-          [alive, missed](const api::Rejection&) {
-            if (!alive.expired()) missed();
-          });
+  liveAgain_.Stop();
+  AskForLiveCourses();
   if (LAui && LAui->IsVisible()) return;
   LAui = AdaptWindow::QuickWindow({.url = kLiveUrl,
                                    .alignment = "_ct",
@@ -316,6 +290,45 @@ void Researchers::OperationActivityLive() {
     shown->SetValue("liveRows", std::move(rows));
     shown->SetValue("live_missing", livingCoursesMissing);
   });
+}
+
+void Researchers::AskForLiveCourses() {
+  std::weak_ptr<int> alive = alive_;
+  const auto missed = [this] {
+    livingCoursesMissing = true;
+    if (LAui) LAui->Refresh();
+  };
+  Use<api::BaseRequest>()
+      .Get("/trial-live/courses")
+      .Done(
+          [this, alive, missed](const api::Response& response) {
+            if (alive.expired()) return;
+            const Value& courses = response.data["data"]["courses"];
+            if (response.status != 200 || !courses.IsList()) return missed();
+            std::vector<LiveCourse> rows;
+            for (const Value& course : courses.Items()) {
+              rows.push_back({.start_at = course["start_at"],
+                              .end_at = course["end_at"],
+                              .qq_url = course["qq"]["url"],
+                              .wechat_image = course["wechat"]["image"],
+                              .people = course["people"],
+                              .timestamp = course["updated_at"]});
+            }
+            livingCoursesData = std::move(rows);
+            livingCoursesMissing = false;
+            liveAgain_.Stop();
+            // The page opened before the answer; it shows the lessons once they are here.
+            if (LAui) LAui->Refresh();
+          },
+          [this, alive, missed](const api::Rejection& failure) {
+            if (alive.expired()) return;
+            missed();
+            if (const int status = failure.response.status; status == 0 || status >= 500) {
+              // The page that says so brings them once the service is back.
+              liveAgain_.Start([this] { return livingCoursesMissing && LAui && LAui->IsVisible(); },
+                               [this] { AskForLiveCourses(); });
+            }
+          });
 }
 
 void Researchers::CloseOperationActivityLivePage() {

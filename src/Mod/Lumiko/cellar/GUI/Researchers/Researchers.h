@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "Mod/Lumiko/api/BaseRequest.h"
 #include "Mod/Lumiko/cellar/GUI/Window/AdaptWindow.h"
 #include "engine/core/Lifetime.h"
 #include "engine/core/Value.h"
@@ -76,11 +77,14 @@ class Researchers {
 
  private:
   void Click(int button);
+  void AskForLiveCourses();
 
   std::optional<AdaptWindow> ui;
   std::optional<AdaptWindow> advertising_board_ui;
   std::optional<AdaptWindow> LABG;
   std::optional<AdaptWindow> LAui;
+  /// While the lessons page says that they did not come.
+  api::AskWhileOpen liveAgain_;
   std::shared_ptr<int> alive_ = std::make_shared<int>();
   /// Replaced when a world unloads, which ends the callbacks of its programs.
   std::shared_ptr<int> world_ = std::make_shared<int>();

@@ -122,13 +122,29 @@ void ShareApp::RequestPoster(const Value& id, std::function<void()> then) {
         const Value& data = response.data["data"];
         poster_url = data["img_url"].ToText().value_or(data["default_url"].TextOr());
         posterMissing_ = false;
+        posterAgain_.Stop();
         then();
       },
       [this](const api::Rejection& rejection) {
-        bShare = false;
         posterMissing_ = true;
-        Red(MessageOf(rejection));
+        // A request that no press asked for leaves the press's busy flag alone and tells nothing.
+        if (!rejection.response.config.quiet) {
+          bShare = false;
+          Red(MessageOf(rejection));
+        }
         if (ui) ui->Refresh(0ms);
+        // The open popup that says so shows the poster once the service is back; a refusal would
+        // be given again.
+        if (const int status = rejection.response.status; status != 0 && status < 500) {
+          return posterAgain_.Stop();
+        }
+        posterAgain_.Start(
+            [this] { return ui && ui->IsVisible() && posterMissing_ && poster_url.empty(); },
+            [this] {
+              RequestPoster(poster_id, [this] {
+                if (ui) ui->Refresh(0ms);
+              });
+            });
       });
 }
 

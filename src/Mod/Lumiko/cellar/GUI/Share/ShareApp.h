@@ -3,6 +3,7 @@
 #include <optional>
 #include <string>
 
+#include "Mod/Lumiko/api/BaseRequest.h"
 #include "Mod/Lumiko/cellar/GUI/Window/AdaptWindow.h"
 #include "engine/core/Lifetime.h"
 #include "engine/core/Value.h"
@@ -48,6 +49,8 @@ class ShareApp {
 
   /// The last poster request failed: the popup says so instead of waiting for it.
   bool posterMissing_ = false;
+  /// While the open popup says that its poster did not come.
+  api::AskWhileOpen posterAgain_;
   std::optional<AdaptWindow> ui;
   std::optional<AdaptWindow> PCui;
 };

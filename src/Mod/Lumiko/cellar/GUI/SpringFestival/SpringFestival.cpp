@@ -220,11 +220,17 @@ void SpringFestival::LoadAreas() {
         }
         RefreshChooser(ChooseAdressPage);
       },
-      [this, alive](const api::Rejection&) {
-        log::Warn(kTag, "no area tree yet; the form asks again when it opens next");
+      [this, alive](const api::Rejection& failure) {
+        log::Warn(kTag, "no area tree yet; it is asked for again");
         if (alive.expired()) return;
         areasLoaded_ = false;
         areasMissing_ = true;
+        if (const int status = failure.response.status; status == 0 || status >= 500) {
+          // The chooser that says so brings them once the service is back.
+          areasAgain_.Start(
+              [this] { return areasMissing_ && ChooseAdressPage && ChooseAdressPage->IsVisible(); },
+              [this] { LoadAreas(); });
+        }
         RefreshChooser(ChooseAdressPage);
       });
 }
@@ -470,10 +476,19 @@ void SpringFestival::GetGrades() {
               Redraw();
             }
           },
-          [this, alive](const api::Rejection&) {
+          [this, alive](const api::Rejection& failure) {
             if (alive.expired()) return;
-            Red("年级信息获取失败");
+            api::ToastFailure(failure.response, host::L("年级信息获取失败"), "#FF0000");
             gradesMissing_ = true;
+            if (const int status = failure.response.status; status == 0 || status >= 500) {
+              // The chooser that says so brings them once the service is back.
+              gradesAgain_.Start(
+                  [this] {
+                    return gradeList.empty() && gradesMissing_ && ChooseGradePage &&
+                           ChooseGradePage->IsVisible();
+                  },
+                  [this] { GetGrades(); });
+            }
             RefreshChooser(ChooseGradePage);
           });
 }

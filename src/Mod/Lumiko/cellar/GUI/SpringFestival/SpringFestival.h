@@ -7,6 +7,7 @@
 #include <tuple>
 #include <vector>
 
+#include "Mod/Lumiko/api/BaseRequest.h"
 #include "Mod/Lumiko/cellar/GUI/Window/AdaptWindow.h"
 #include "engine/core/Lifetime.h"
 #include "engine/core/Value.h"
@@ -132,6 +133,8 @@ class SpringFestival {
   /// The last fetch of the grades or of the area tree found no service: the choosers say so.
   bool gradesMissing_ = false;
   bool areasMissing_ = false;
+  /// While a chooser says that its list did not come.
+  api::AskWhileOpen gradesAgain_, areasAgain_;
   std::shared_ptr<int> alive_ = std::make_shared<int>();
 };
 

@@ -63,13 +63,49 @@ RankPage::Lists Read(const api::Response& answer, bool schools,
 
 std::string Nickname(const Value& entry) { return entry["user"]["nickname"].TextOr(); }
 
+}  // namespace
+
+/// A ranking's request and how its answer is read.
+struct RankPage::Query {
+  api::RequestConfig config;
+  bool schools = false;
+  std::function<Value(const Value&)> score;
+  std::function<std::string(const Value&)> name = Nickname;
+
+  RankPage::Lists From(const api::Response& answer) const {
+    RankPage::Lists lists = Read(answer, schools, score, name);
+    lists.lost = answer.status == 0 || answer.status >= 500;
+    return lists;
+  }
+  /// Blocks until the answer, as the page's openings and choices do.
+  RankPage::Lists Wait() const { return From(Use<api::BaseRequest>().RequestAndWait(config)); }
+};
+
+namespace {
+
+RankPage::Query SubjectRanks(const Value& id, int range) {
+  return {.config = {.url = "/user-exps/ranks/" + id.TextOr() + (range == 2 ? "?friend=1" : "")},
+          .score = [](const Value& entry) -> Value {
+            return entry["current_level"].TextOr() + host::L("级");
+          }};
+}
+
 /// The score ranks of a game or a time-limited activity, `query` naming which.
-RankPage::Lists ScoreRanks(Record query, int range) {
+RankPage::Query ScoreRanks(Record query, int range) {
   if (range == 2) query.Set("friend", 1);
-  const api::Response answer =
-      Use<api::BaseRequest>().RequestAndWait({.url = "/game-scores/ranks", .query = query});
-  return Read(
-      answer, false, [](const Value& entry) { return entry["score"]; }, Nickname);
+  return {.config = {.url = "/game-scores/ranks", .query = query},
+          .score = [](const Value& entry) { return entry["score"]; }};
+}
+
+std::optional<RankPage::Query> SchoolRanks(const std::string& type) {
+  if (type != "week" && type != "total") return std::nullopt;
+  const std::string field = type == "week" ? "weekly_activity" : "total_activity";
+  return RankPage::Query{.config = {.url = "/schools/rank/" + type},
+                         .schools = true,
+                         .score = [field](const Value& entry) -> Value {
+                           return rank::DigitalProcessing(entry[field]);
+                         },
+                         .name = [](const Value& entry) { return entry["name"].TextOr(); }};
 }
 
 void Refresh(const std::weak_ptr<host::Page>& page) {
@@ -96,31 +132,21 @@ void RankPage::InitParams() {
 }
 
 RankPage::Lists RankPage::GetSubjectItem(const Value& id, int range) {
-  const std::string path = "/user-exps/ranks/" + id.TextOr() + (range == 2 ? "?friend=1" : "");
-  const api::Response answer = Use<api::BaseRequest>().RequestAndWait({.url = path});
-  return Read(
-      answer, false,
-      [](const Value& entry) -> Value { return entry["current_level"].TextOr() + host::L("级"); },
-      Nickname);
+  return SubjectRanks(id, range).Wait();
 }
 
 RankPage::Lists RankPage::GetGameItem(const Value& id, int range) {
-  return ScoreRanks({{"game_name", id}, {"game_limited_time_rank_config_id", 0}}, range);
+  return ScoreRanks({{"game_name", id}, {"game_limited_time_rank_config_id", 0}}, range).Wait();
 }
 
 RankPage::Lists RankPage::GetActivityItem(const Value& id, int range, const Value& activity_id) {
-  return ScoreRanks({{"game_id", id}, {"game_limited_time_rank_config_id", activity_id}}, range);
+  return ScoreRanks({{"game_id", id}, {"game_limited_time_rank_config_id", activity_id}}, range)
+      .Wait();
 }
 
 RankPage::Lists RankPage::GetSchoolyardItem(const std::string& type) {
-  if (type != "week" && type != "total") return {};
-  const std::string field = type == "week" ? "weekly_activity" : "total_activity";
-  const api::Response answer =
-      Use<api::BaseRequest>().RequestAndWait({.url = "/schools/rank/" + type});
-  return Read(
-      answer, true,
-      [field](const Value& entry) -> Value { return rank::DigitalProcessing(entry[field]); },
-      [](const Value& entry) { return entry["name"].TextOr(); });
+  const auto query = SchoolRanks(type);
+  return query ? query->Wait() : Lists{};
 }
 
 void RankPage::GetActivityLists() {
@@ -189,9 +215,7 @@ void RankPage::ShowPage(const Value& PageIndex, const Value& bShow) {
     default:
       return;
   }
-  userinfo = std::move(lists.rows);
-  myinfo = std::move(lists.own);
-  missing_ = lists.missing;
+  Take(std::move(lists));
   Open(key);
 }
 
@@ -225,20 +249,52 @@ void RankPage::Open(const std::string& key) {
   Fill(*page);
 }
 
-void RankPage::Reload() {
-  Lists lists;
-  if (shown_ == "subject") lists = GetSubjectItem(choice_.subject, choice_.range);
-  if (shown_ == "game") lists = GetGameItem(choice_.game, choice_.range);
-  if (shown_ == "schoolyard") lists = GetSchoolyardItem(choice_.period);
+std::optional<RankPage::Query> RankPage::ShownQuery() const {
+  if (shown_ == "subject") return SubjectRanks(choice_.subject, choice_.range);
+  if (shown_ == "game") {
+    return ScoreRanks({{"game_name", choice_.game}, {"game_limited_time_rank_config_id", 0}},
+                      choice_.range);
+  }
+  if (shown_ == "schoolyard") return SchoolRanks(choice_.period);
   if (shown_ == "activity" && activity_navig && choice_.activity >= 1 &&
       choice_.activity <= activity_navig->size()) {
     const Value& activity = (*activity_navig)[choice_.activity - 1];
-    lists = GetActivityItem(activity["game_id"], choice_.range, activity["id"]);
+    return ScoreRanks(
+        {{"game_id", activity["game_id"]}, {"game_limited_time_rank_config_id", activity["id"]}},
+        choice_.range);
   }
+  return std::nullopt;
+}
+
+void RankPage::Reload() {
+  const auto query = ShownQuery();
+  Take(query ? query->Wait() : Lists{});
+  Refresh(page_);
+}
+
+void RankPage::Take(Lists lists) {
+  ++asked_;
   userinfo = std::move(lists.rows);
   myinfo = std::move(lists.own);
   missing_ = lists.missing;
-  Refresh(page_);
+  if (!lists.lost) return listAgain_.Stop();
+  // The board that says that its ranking found no service asks for it again by itself while it
+  // is open, without waiting: the client goes on meanwhile.
+  listAgain_.Start([this] { return missing_ && ui && ui->IsVisible(); },
+                   [this] {
+                     const auto query = ShownQuery();
+                     if (!query) return listAgain_.Stop();
+                     std::weak_ptr<int> alive = alive_;
+                     api::Send(query->config,
+                               [this, alive, query, asked = ++asked_](const api::Response& answer) {
+                                 // A choice or an opening since then has asked for its own.
+                                 if (alive.expired() || asked != asked_ || !missing_) return;
+                                 Lists lists = query->From(answer);
+                                 if (lists.missing && lists.lost) return;
+                                 Take(std::move(lists));
+                                 Refresh(page_);
+                               });
+                   });
 }
 
 void RankPage::Fill(host::Page& page) const {
@@ -339,11 +395,19 @@ void RankPage::GetRankTable(const Value& choose_index, const std::weak_ptr<host:
           if (StandtoendRank.empty() && !ste_show_empty_content) {
             steMissing_ = true;
             Refresh(shown);
+            // The open page that says so brings the day lit once the service is back; a refusal
+            // would be given again.
+            if (answer.status != 0 && answer.status < 500) return steAgain_.Stop();
+            steAgain_.Start([this] { return steMissing_ && STEUI && STEUI->IsVisible(); },
+                            [this] {
+                              if (STEUI) GetRankTable(choice_.day, STEUI->GetPage());
+                            });
           }
           return;
         }
         choice_.day = day == 2 ? 2 : 1;
         steMissing_ = false;
+        steAgain_.Stop();
         StandtoendRank.clear();
         for (const Value& entry : answer.data["data"].Items()) {
           StandtoendRank.emplace_back(

@@ -5,6 +5,7 @@
 #include <optional>
 #include <string>
 
+#include "Mod/Lumiko/api/BaseRequest.h"
 #include "Mod/Lumiko/cellar/GUI/Window/AdaptWindow.h"
 #include "engine/core/Lifetime.h"
 #include "engine/core/Value.h"
@@ -28,7 +29,10 @@ class RankPage {
     List own;
     /// The ranking did not come: no rows is no answer, not an empty board.
     bool missing = false;
+    /// It found no service, which may answer later.
+    bool lost = false;
   };
+  struct Query;
   /// `range` 1 is the world, 2 the user's friends.
   Lists GetSubjectItem(const Value& id, int range);
   Lists GetGameItem(const Value& id, int range);
@@ -75,6 +79,15 @@ class RankPage {
   void InitParams();
   void Open(const std::string& key);
   void Reload();
+  std::optional<Query> ShownQuery() const;
+  /// What a ranking brought, for the board shown.
+  void Take(Lists lists);
+  /// While the open board says that its ranking did not come.
+  api::AskWhileOpen listAgain_;
+  /// While the open stand-to-end page says that its rounds did not come.
+  api::AskWhileOpen steAgain_;
+  /// Counts the rankings asked for, so that a quiet one's answer knows whether it is still wanted.
+  std::uint64_t asked_ = 0;
   void Fill(host::Page& page) const;
   void FillStandToEnd(host::Page& page) const;
   Choice choice_;

@@ -129,6 +129,7 @@ void Pet::GetPetItems(const Value& params, bool clear) {
               return log::Error(kTag, "GetPetItems: the answer holds no list");
             }
             listMissing_ = false;
+            listAgain_.Stop();
             items_pagination =
                 response.data["pages"].IsRecord() ? response.data["pages"] : Value(Record{});
             for (const Value& pet : pets.Items()) {
@@ -156,11 +157,16 @@ void Pet::GetPetItems(const Value& params, bool clear) {
             if (generation != generation_) return;
             requestLock = false;
             log::Error(kTag, "GetPetItems: {}", rejection.response.status);
-            if (const int status = rejection.response.status; status != 0 && status < 500) {
-              afterLostUnlock_.Stop();
-            }
-            // The page says that the pets did not come, not that there are none.
+            // The page says that the pets did not come, not that there are none, and brings them
+            // once the service is back; a refusal would be given again.
             listMissing_ = true;
+            if (ReachedNoService(rejection.response)) {
+              listAgain_.Start([this] { return OpenPage() && listMissing_ && item_list.empty(); },
+                               [this] { GetPetItems(search_params, true); });
+            } else {
+              afterLostUnlock_.Stop();
+              listAgain_.Stop();
+            }
             RefreshPage();
           });
 }

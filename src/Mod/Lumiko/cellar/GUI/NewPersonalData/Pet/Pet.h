@@ -78,6 +78,8 @@ class Pet {
   std::uint64_t generation_ = 0;
   /// Whether the last list asked for did not come.
   bool listMissing_ = false;
+  /// While the open tab says that the pets did not come.
+  api::AskWhileOpen listAgain_;
   api::WhenServiceBack followedAgain_;
   /// After an unlock that got no answer: the list, asked for until one comes.
   api::WhenServiceBack afterLostUnlock_;
