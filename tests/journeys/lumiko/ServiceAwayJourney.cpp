@@ -859,6 +859,30 @@ TEST_P(LumikoServiceAway, ThePersonalCentreSaysWhatDidNotComeAndFetchesItOnceThe
   Shot(app, "profile-titles");
 }
 
+// The personal centre whose record met a fault of the service, which answered, says so and fetches
+// it by itself, as it does once a service that was away is back.
+TEST_P(LumikoServiceAway, ThePersonalCentreWhoseRecordMetAFaultOfTheServiceFetchesItByItself) {
+  App& app = InTheHall();
+  lumiko_->AddFault(
+      {.on = {"GET", "/users/profile"}, .status = 503, .times = local::Fault::kAlways});
+  app.Click("ClickAvatar");
+  app.UntilPage("NewUserInfo");
+  app.Until("资料暂时获取不到，请稍后再试");
+  Shot(app, "profile-fault");
+  const auto told = app.notices.size();
+  for (int i = 0; i < 300; ++i) app.Advance(100ms);
+  EXPECT_EQ(app.notices.size(), told) << "told again of the failure";
+
+  lumiko_->ClearFaults();
+  app.Until([&] {
+    app.Advance(1s);
+    return app.Shows("参观 0");
+  });
+  EXPECT_FALSE(app.Shows("资料暂时获取不到，请稍后再试"));
+  EXPECT_EQ(app.notices.size(), told) << "told again of the failure";
+  Shot(app, "profile-fault-back");
+}
+
 // The rename dialog opened while the service is away does not know whether the next rename is
 // paid: it promises no free rename, asks again when the new name is sent, and names the price once
 // the service tells it.

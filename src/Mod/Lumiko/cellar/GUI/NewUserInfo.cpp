@@ -109,8 +109,9 @@ void NewUserInfo::ForgetShownUser() {
 void NewUserInfo::Missed(bool& part, int status) {
   part = true;
   if (MainUI) MainUI->Refresh(kRefreshDelay);
-  // Only a request that found no service is asked again: a refusal would be refused again.
-  if (status != 0 || again_.IsActive()) return;
+  // Only a request that found no service, or met a fault of it, is asked again: a refusal would
+  // be refused again.
+  if ((status != 0 && status < 500) || again_.IsActive()) return;
   again_.Start([this] { AskAgainForWhatIsMissing(); }, std::chrono::seconds{10});
 }
 
