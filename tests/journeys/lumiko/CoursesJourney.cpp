@@ -840,7 +840,8 @@ TEST_P(LumikoCoursesAway, ATasksWayLeadsIntoItsAreaWhereTheTaskListStaysOpen) {
 }
 
 // A course page left open while it says that what it shows found no service shows it by itself
-// once the service is back, with no press and no second word of the failure.
+// once the service is back, with no press and no second word of the failure, and asks once while
+// a slow answer is on its way.
 TEST_P(LumikoCoursesAway, ACoursePageLeftOpenWithoutWhatItShowsFillsOnceTheServiceIsBack) {
   App& app = SignedInAtTheHall();
   lumiko_->Sql(
@@ -853,6 +854,7 @@ TEST_P(LumikoCoursesAway, ACoursePageLeftOpenWithoutWhatItShowsFillsOnceTheServi
     std::vector<const char*> clicks;
     const char* page;
     const char* missing;
+    const char* asked;
     std::function<bool()> came;
     /// The pages that led there, closed after it.
     std::vector<const char*> under;
@@ -862,12 +864,14 @@ TEST_P(LumikoCoursesAway, ACoursePageLeftOpenWithoutWhatItShowsFillsOnceTheServi
        {"entrance_levels"},
        "Subject",
        "等级暂时获取不到",
+       "/users/levels",
        [&] { return app.Shows("45/60"); },
        {}},
       {"older-grades-by-itself",
        {"entrance_older", "main_entrance_system", "school_primary"},
        "SystemEntranceChoose",
        "课程数量暂时获取不到，请稍后再试",
+       "/coursewares/by-grade",
        [&] { return ShownControl(app, "older_grade_2_1")->enabled; },
        {"SystemEntrence", "MainEntrence"}},
   };
@@ -883,6 +887,7 @@ TEST_P(LumikoCoursesAway, ACoursePageLeftOpenWithoutWhatItShowsFillsOnceTheServi
     const std::vector<std::string> told = app.notices;
 
     lumiko_.Restart();
+    AskedOnceWhileTheAnswerIsSlow(app, lumiko_, shown.asked);
     app.Until([&] {
       app.Advance(1s);
       return shown.came();

@@ -67,10 +67,12 @@ class LumikoFestival : public Journey, public testing::WithParamInterface<Screen
   }
 
   /// Starts the service again under an open page that said that `listed` did not come: the page
-  /// shows it by itself, and the child hears nothing more of the failure.
-  void ListedOnceBackWithoutAWord(App& app, std::string_view listed) {
+  /// asks for it once while a slow answer is on its way, shows it by itself, and the child hears
+  /// nothing more of the failure.
+  void ListedOnceBackWithoutAWord(App& app, std::string_view listed, std::string_view asked) {
     const std::vector<std::string> told = app.notices;
     lumiko_.Restart();
+    AskedOnceWhileTheAnswerIsSlow(app, lumiko_, asked);
     app.Until([&] {
       app.Advance(1s);
       return app.Shows(listed);
@@ -195,11 +197,12 @@ TEST_P(LumikoFestival, TheFormsChoosersSayWhatDidNotComeAndListItOnceTheServiceI
     const char* close;
     const char* missing;
     const char* listed;
+    const char* asked;
   };
-  const Chooser choosers[] = {
-      {"festival_grade", "ChooseGrade", "grade_close", "年级暂时获取不到，请稍后再试", "三年级"},
-      {"festival_address", "ChooseAdress", "address_close", "地区暂时获取不到，请稍后再试",
-       "北京市"}};
+  const Chooser choosers[] = {{"festival_grade", "ChooseGrade", "grade_close",
+                               "年级暂时获取不到，请稍后再试", "三年级", "retainedUserGrades"},
+                              {"festival_address", "ChooseAdress", "address_close",
+                               "地区暂时获取不到，请稍后再试", "北京市", "/areas"}};
   for (const Chooser& c : choosers) {
     SCOPED_TRACE(c.page);
     const std::size_t before = app.notices.size();
@@ -210,7 +213,7 @@ TEST_P(LumikoFestival, TheFormsChoosersSayWhatDidNotComeAndListItOnceTheServiceI
     EXPECT_FALSE(app.Shows("暂无地区数据"));
     Shot(app, fmt::format("festival-{}-away", c.page));
     // Left open, the chooser lists them once the service is back.
-    ListedOnceBackWithoutAWord(app, c.listed);
+    ListedOnceBackWithoutAWord(app, c.listed, c.asked);
     EXPECT_FALSE(app.Shows(c.missing));
     Shot(app, fmt::format("festival-{}-back", c.page));
     app.Click(c.close);
@@ -446,7 +449,7 @@ TEST_P(LumikoFestival, AWorldProgramOpensTheBoardAndThePopupWithItsOwnActions) {
   app.Until("试听课暂时获取不到，请稍后再试");
   EXPECT_FALSE(app.Shows("暂无可报名的试听课"));
   Shot(app, "researchers-live-away");
-  ListedOnceBackWithoutAWord(app, "28人已报名");
+  ListedOnceBackWithoutAWord(app, "28人已报名", "/trial-live/courses");
   EXPECT_FALSE(app.Shows("试听课暂时获取不到，请稍后再试"));
   Shot(app, "researchers-live-back");
   app.Click("live_close");

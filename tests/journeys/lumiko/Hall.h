@@ -75,6 +75,23 @@ inline void StartAgainWithTheServiceLate(App& app, LumikoLocal& lumiko, gui::Siz
   });
 }
 
+/// Under a page left open without what it shows, the service has come back slow: the page asks for
+/// it (`asked`, a GET) once, and asks no more while that answer is on its way past its next try;
+/// then the answer goes through.
+inline void AskedOnceWhileTheAnswerIsSlow(App& app, LumikoLocal& lumiko, std::string_view asked) {
+  const local::RequestFilter request{"GET", std::string(asked)};
+  lumiko->AddFault(
+      {.on = request, .kind = local::Fault::Kind::Hold, .times = local::Fault::kAlways});
+  app.Until([&] {
+    app.Advance(std::chrono::seconds(1));
+    return !lumiko->Requests(request).empty();
+  });
+  for (int second = 0; second < 12; ++second) app.Advance(std::chrono::seconds(1));
+  EXPECT_EQ(lumiko->Requests(request).size(), 1U) << "asked again while the answer was on its way";
+  lumiko->ClearFaults();
+  lumiko->ReleaseHeld();
+}
+
 /// From the sign-in page as a visitor who takes the name offered, on to StartLearning.
 inline void AsAVisitorToStartLearning(App& app) {
   app.UntilPage("MainLogin");

@@ -73,9 +73,11 @@ void SubjectPage::GetLevels() {
 }
 
 void SubjectPage::AskForLevels(bool opening) {
+  ++levelsOnTheWay_;
   Use<api::BaseRequest>()
       .Get("/users/levels")
       .Done(lifetime_.Bind([this, opening](const api::Response& answer) {
+        --levelsOnTheWay_;
         for (const Value& level : LevelRecords(answer.data["data"])) {
           Subject* subject = Find(level["level_type"]);
           if (!subject) continue;
@@ -90,6 +92,7 @@ void SubjectPage::AskForLevels(bool opening) {
         if (const auto shown = page.GetPage()) Fill(*shown);
       }),
             lifetime_.Bind([this, opening](const api::Rejection& failure) {
+              --levelsOnTheWay_;
               log::Warn(kTag, "the levels could not be fetched: {}", failure.response.status);
               const std::string message = failure.response.data["message"].TextOr();
               api::ToastFailure(failure.response,
@@ -99,7 +102,9 @@ void SubjectPage::AskForLevels(bool opening) {
               if (const int status = failure.response.status; status == 0 || status >= 500) {
                 // The page that says so brings them once the service is back.
                 levelsAgain_.Start([this] { return levels_missing && page.IsVisible(); },
-                                   [this] { AskForLevels(false); });
+                                   [this] {
+                                     if (levelsOnTheWay_ == 0) AskForLevels(false);
+                                   });
               }
               if (opening) InitWindow();
             }));

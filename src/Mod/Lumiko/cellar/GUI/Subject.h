@@ -54,6 +54,8 @@ class SubjectPage {
 
   /// While the page says that the levels did not come.
   api::AskWhileOpen levelsAgain_;
+  /// Requests for the levels not yet answered: the page asks again only when none is.
+  int levelsOnTheWay_ = 0;
   Lifetime lifetime_;
 };
 

@@ -1,6 +1,7 @@
 #include "Mod/Lumiko/cellar/GUI/FastEntrence/SystemEntrence.h"
 
 #include <array>
+#include <utility>
 
 #include <fmt/format.h>
 
@@ -109,8 +110,10 @@ void SystemEntranceChoosePage::ShowPage(const Value&, const std::string& given,
     // The chooser that says so opens its grades once the service is back, without waiting on it.
     countsAgain_.Start([this] { return countsMissing_ && window.IsVisible(); },
                        [this] {
+                         if (std::exchange(countsOnTheWay_, true)) return;
                          api::Send({.url = kCounts},
                                    lifetime_.Bind([this](const api::Response& again) {
+                                     countsOnTheWay_ = false;
                                      TakeCounts(again);
                                      if (const auto open = window.GetPage()) Fill(*open);
                                    }));

@@ -80,6 +80,8 @@ class SystemEntranceChoosePage {
   bool countsMissing_ = false;
   /// While the chooser says so.
   api::AskWhileOpen countsAgain_;
+  /// The counts it asked for are on their way: it asks again only once they are in.
+  bool countsOnTheWay_ = false;
   Lifetime lifetime_;
 };
 

@@ -293,6 +293,7 @@ void Researchers::OperationActivityLive() {
 }
 
 void Researchers::AskForLiveCourses() {
+  ++liveOnTheWay_;
   std::weak_ptr<int> alive = alive_;
   const auto missed = [this] {
     livingCoursesMissing = true;
@@ -303,6 +304,7 @@ void Researchers::AskForLiveCourses() {
       .Done(
           [this, alive, missed](const api::Response& response) {
             if (alive.expired()) return;
+            --liveOnTheWay_;
             const Value& courses = response.data["data"]["courses"];
             if (response.status != 200 || !courses.IsList()) return missed();
             std::vector<LiveCourse> rows;
@@ -322,11 +324,14 @@ void Researchers::AskForLiveCourses() {
           },
           [this, alive, missed](const api::Rejection& failure) {
             if (alive.expired()) return;
+            --liveOnTheWay_;
             missed();
             if (const int status = failure.response.status; status == 0 || status >= 500) {
               // The page that says so brings them once the service is back.
               liveAgain_.Start([this] { return livingCoursesMissing && LAui && LAui->IsVisible(); },
-                               [this] { AskForLiveCourses(); });
+                               [this] {
+                                 if (liveOnTheWay_ == 0) AskForLiveCourses();
+                               });
             }
           });
 }

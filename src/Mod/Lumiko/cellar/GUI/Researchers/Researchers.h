@@ -85,6 +85,8 @@ class Researchers {
   std::optional<AdaptWindow> LAui;
   /// While the lessons page says that they did not come.
   api::AskWhileOpen liveAgain_;
+  /// Requests for the lessons not yet answered: the page asks again only when none is.
+  int liveOnTheWay_ = 0;
   std::shared_ptr<int> alive_ = std::make_shared<int>();
   /// Replaced when a world unloads, which ends the callbacks of its programs.
   std::shared_ptr<int> world_ = std::make_shared<int>();

@@ -462,12 +462,14 @@ std::optional<std::array<std::string, 3>> SpringFestival::GetNameByCode(
 
 void SpringFestival::GetGrades() {
   if (!gradeList.empty()) return;
+  ++gradesOnTheWay_;
   std::weak_ptr<int> alive = alive_;
   Use<api::BaseRequest>()
       .Get("/dictionaries/dynamic", Record{{"type_str", "retainedUserGrades"}})
       .Done(
           [this, alive](const api::Response& response) {
             if (alive.expired()) return;
+            --gradesOnTheWay_;
             gradeList = response.data["data"]["retainedUserGrades"].Items();
             gradesMissing_ = false;
             RefreshChooser(ChooseGradePage);
@@ -478,6 +480,7 @@ void SpringFestival::GetGrades() {
           },
           [this, alive](const api::Rejection& failure) {
             if (alive.expired()) return;
+            --gradesOnTheWay_;
             api::ToastFailure(failure.response, host::L("年级信息获取失败"), "#FF0000");
             gradesMissing_ = true;
             if (const int status = failure.response.status; status == 0 || status >= 500) {
@@ -487,7 +490,9 @@ void SpringFestival::GetGrades() {
                     return gradeList.empty() && gradesMissing_ && ChooseGradePage &&
                            ChooseGradePage->IsVisible();
                   },
-                  [this] { GetGrades(); });
+                  [this] {
+                    if (gradesOnTheWay_ == 0) GetGrades();
+                  });
             }
             RefreshChooser(ChooseGradePage);
           });

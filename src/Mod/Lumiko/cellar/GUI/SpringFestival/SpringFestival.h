@@ -135,6 +135,8 @@ class SpringFestival {
   bool areasMissing_ = false;
   /// While a chooser says that its list did not come.
   api::AskWhileOpen gradesAgain_, areasAgain_;
+  /// Requests for the grades not yet answered: the chooser asks again only when none is.
+  int gradesOnTheWay_ = 0;
   std::shared_ptr<int> alive_ = std::make_shared<int>();
 };
 
