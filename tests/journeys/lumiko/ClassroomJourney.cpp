@@ -28,6 +28,7 @@
 #include "tests/journeys/lumiko/FullChat.h"
 #include "tests/journeys/lumiko/Hall.h"
 #include "tests/journeys/lumiko/OnlineJourney.h"
+#include "tests/journeys/lumiko/Shots.h"
 #include "tests/journeys/lumiko/TouchPanels.h"
 #include "tests/journeys/lumiko/TouchProfile.h"
 
@@ -2724,6 +2725,83 @@ INSTANTIATE_TEST_SUITE_P(Profiles, LumikoClassroomKeys,
                          testing::Values(Profile{"touch_1920x1080", true, 1920, 1080},
                                          Profile{"touch_1024x768", true, 1024, 768},
                                          Profile{"desktop_1024x768", false, 1024, 768}),
+                         ProfileName);
+
+/// A lesson whose pupil plays on the screen and in the profile given, a finger's tap on a phone.
+class LumikoClassroomOutage : public LumikoClassroom, public testing::WithParamInterface<Profile> {
+ protected:
+  static void Press(Member& member, std::string_view name) {
+    App& app = member.app->Activate();
+    if (!lumiko::touch::IsTouchPlatform()) return app.Click(name);
+    const auto control = ShownControl(app, name);
+    ASSERT_TRUE(control.has_value()) << name;
+    Tap({control->rect.x + control->rect.width / 2, control->rect.y + control->rect.height / 2});
+    app.Advance(300ms);
+  }
+  void Shot(Member& member, std::string_view name) {
+    member.app->Activate().Shot(
+        fmt::format("lumiko-classroom-{}-{}-{}", name, member.id, GetParam().name));
+  }
+};
+
+// The lesson's server goes and comes back under a teacher and two pupils. Meanwhile the teacher's
+// lists count nobody and say that the link is down, not that nobody has come in; a pupil's tool is
+// told that it reaches nobody. Everybody is back in the room by himself once the server is.
+TEST_P(LumikoClassroomOutage, TheListsSayTheLinkIsDownAndEverybodyComesBackWithTheServer) {
+  StartServer();
+  const gui::Size size{GetParam().width, GetParam().height};
+  Member teacher = Join({.mobile = "13900000510", .nickname = "林老师"}, true, {}, size);
+  Member pupil = Join({.mobile = "13900000511", .nickname = "小丙"}, false,
+                      ClientSettings(lumiko_, GetParam().touch), size);
+  Member other = Join({.mobile = "13900000512", .nickname = "小丁"}, false);
+  const std::string code = OpenRoom(teacher);
+  teacher.app->Activate();
+  Use<gui::Screen>().Resize(size);
+  for (Member* member : {&pupil, &other}) {
+    TypeCode(*member, code);
+    PlayUntil(*member->app, [] { return InRoom(); });
+  }
+  PlayUntil(*teacher.app, [] { return ListedStudents() == 2; });
+
+  constexpr std::string_view kListUnlinked = "暂时连不上教室";
+  server_.reset();
+  AdvanceTogether(6s);
+  PlayUntil(*teacher.app, [] { return ListedStudents() == 0; });
+  teacher.app->Until(kListUnlinked);
+  EXPECT_FALSE(teacher.app->Shows("还没有学生进来"));
+  Shot(teacher, "server-gone");
+  Press(teacher, "teach_tool_4");
+  teacher.app->Until([&] { return ShownControl(*teacher.app, "award_close").has_value(); });
+  EXPECT_EQ(TimesShown(*teacher.app, std::string(kListUnlinked)), 2) << "the list and the awards";
+  Shot(teacher, "award-server-gone");
+  Press(teacher, "award_close");
+  Press(pupil, "student_tool_1");
+  pupil.app->Until(lumiko::LiveLessonBasic::kRoomUnreached);
+  Shot(pupil, "server-gone");
+
+  StartServer();
+  const auto back = [&] {
+    pupil.app->Activate();
+    if (!InRoom() || Other("林老师") == nullptr) return false;
+    teacher.app->Activate();
+    return ListedStudents() == 2;
+  };
+  for (int second = 0; second < 300 && !back(); ++second) {
+    AdvanceTogether(1s);
+    PlayFrames(3);
+  }
+  ASSERT_TRUE(back());
+  EXPECT_FALSE(teacher.app->Shows(kListUnlinked));
+  Shot(teacher, "server-back");
+  Shot(pupil, "server-back");
+  other.app->Activate();
+  EXPECT_TRUE(InRoom());
+}
+
+INSTANTIATE_TEST_SUITE_P(Profiles, LumikoClassroomOutage,
+                         testing::Values(Profile{"touch_1024x768", true, 1024, 768},
+                                         Profile{"desktop_1024x768", false, 1024, 768},
+                                         Profile{"touch_1920x1080", true, 1920, 1080}),
                          ProfileName);
 
 }  // namespace

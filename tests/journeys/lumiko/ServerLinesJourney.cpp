@@ -38,6 +38,15 @@ class LumikoServerLines : public LumikoOnlineJourney {
     app.Activate();
   }
 
+  struct Pupils {
+    App& ann;
+    App& bo;
+  };
+  /// Ann, with `settings` on a screen of that size, in one copy of the course world and Bo in
+  /// another, once the servers have reported both.
+  Pupils InTwoCopies(const Environment::Table& settings, gui::Size screen,
+                     std::string_view annMobile, std::string_view boMobile);
+
   /// The servers report their worlds now and then: asks again, for up to a minute.
   void AskForWorldsUntil(App& app, const std::function<bool()>& done) {
     for (int second = 0; second < 60 && !done(); ++second) {
@@ -59,6 +68,26 @@ std::vector<lumiko::branch::Line> Lines() {
 std::string WorldName(const std::string& key) {
   const auto pieces = text::Words(key, "_");
   return pieces.size() >= 5 ? pieces[4] : "";
+}
+
+LumikoServerLines::Pupils LumikoServerLines::InTwoCopies(const Environment::Table& settings,
+                                                         gui::Size screen,
+                                                         std::string_view annMobile,
+                                                         std::string_view boMobile) {
+  App& ann = StartPerson(settings);
+  Use<gui::Screen>().Resize(screen);
+  PublishWorld(ann, kCourse);
+  lumiko_->Sql("UPDATE worlds SET name = '搭建小课堂' WHERE wevoraProjectId = ?", {kCourse});
+  SignIn(ann, {.mobile = std::string(annMobile), .nickname = "安安"});
+  App& bo = StartPerson();
+  SignIn(bo, {.mobile = std::string(boMobile), .nickname = "波波"});
+  ann.Command(fmt::format("/connectLumiko {} one", kCourse));
+  PlayUntil(ann, [] { return IsIn(); });
+  bo.Command(fmt::format("/connectLumiko {} two", kCourse));
+  PlayUntil(bo, [] { return IsIn(); });
+  ann.Activate();
+  AskForWorldsUntil(ann, [] { return Lines().size() >= 2; });
+  return {ann, bo};
 }
 
 TEST_F(LumikoServerLines, TheChooserListsBothCopiesAndMovesThePupilToTheOther) {
@@ -218,19 +247,9 @@ TEST_F(LumikoServerLines, TheChooserListsBothCopiesAndMovesThePupilToTheOther) {
 // the line.
 TEST_F(LumikoServerLines, OnAPhoneAFingerFromTheHudMovesThePupilToAnotherLine) {
   StartServer();
-  App& ann = StartPerson({{"platform", "android"}, {"touch", "true"}});
-  Use<gui::Screen>().Resize({1024, 768});
-  PublishWorld(ann, kCourse);
-  lumiko_->Sql("UPDATE worlds SET name = '搭建小课堂' WHERE wevoraProjectId = ?", {kCourse});
-  SignIn(ann, {.mobile = "13900000064", .nickname = "安安"});
-  App& bo = StartPerson();
-  SignIn(bo, {.mobile = "13900000065", .nickname = "波波"});
-  ann.Command(fmt::format("/connectLumiko {} one", kCourse));
-  PlayUntil(ann, [] { return IsIn(); });
-  bo.Command(fmt::format("/connectLumiko {} two", kCourse));
-  PlayUntil(bo, [] { return IsIn(); });
-  ann.Activate();
-  AskForWorldsUntil(ann, [] { return Lines().size() >= 2; });
+  App& ann = InTwoCopies({{"platform", "android"}, {"touch", "true"}}, {1024, 768}, "13900000064",
+                         "13900000065")
+                 .ann;
   ASSERT_EQ(Lines().size(), 2U);
 
   Tap(ann, "ClickSetting");
@@ -283,19 +302,9 @@ class LumikoServerLinesAway : public LumikoServerLines,
 // once the server is back both pupils are in again by themselves and the lines are listed anew.
 TEST_P(LumikoServerLinesAway, TheChooserListsNoLinesOfAServerThatIsGone) {
   StartServer();
-  App& ann = StartPerson(ClientSettings(lumiko_, GetParam().touch));
-  Use<gui::Screen>().Resize({GetParam().width, GetParam().height});
-  PublishWorld(ann, kCourse);
-  lumiko_->Sql("UPDATE worlds SET name = '搭建小课堂' WHERE wevoraProjectId = ?", {kCourse});
-  SignIn(ann, {.mobile = "13900000066", .nickname = "安安"});
-  App& bo = StartPerson();
-  SignIn(bo, {.mobile = "13900000067", .nickname = "波波"});
-  ann.Command(fmt::format("/connectLumiko {} one", kCourse));
-  PlayUntil(ann, [] { return IsIn(); });
-  bo.Command(fmt::format("/connectLumiko {} two", kCourse));
-  PlayUntil(bo, [] { return IsIn(); });
-  ann.Activate();
-  AskForWorldsUntil(ann, [] { return Lines().size() >= 2; });
+  const auto [ann, bo] =
+      InTwoCopies(ClientSettings(lumiko_, GetParam().touch), {GetParam().width, GetParam().height},
+                  "13900000066", "13900000067");
   ASSERT_EQ(Lines().size(), 2U);
 
   const auto linked = [] {

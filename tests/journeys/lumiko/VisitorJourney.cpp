@@ -15,6 +15,7 @@
 #include "host/world/CreateNewWorld.h"
 #include "host/world/Game.h"
 #include "tests/journeys/lumiko/AgeQuestion.h"
+#include "tests/journeys/lumiko/Answers.h"
 #include "tests/journeys/lumiko/Hall.h"
 #include "tests/journeys/lumiko/TouchProfile.h"
 #include "tests/support/app/Journey.h"
@@ -34,6 +35,7 @@ void AskForAPassword(App& app) {
   app.UntilPage("SettingTips");
 }
 
+using testing::Contains;
 using testing::HasSubstr;
 
 constexpr char kMobile[] = "13900000202";
@@ -177,17 +179,22 @@ TEST_P(LumikoVisitor, AVisitorUpgradesSetsAPasswordAndSignsInWithIt) {
 
 // An upgrade whose answer was lost, after the service bound the number or before it could: the
 // page finds out what the service holds. A number that it bound is the visitor's, upgraded at the
-// press she tries again rather than refused as another account's; one that it never bound is
-// bound by that press.
+// press she tries again rather than refused as another account's, also when the page finds it
+// bound before that press is answered; one that it never bound is bound by that press.
 TEST_P(LumikoVisitor, AnUpgradeWhoseAnswerWasLostEndsAsTheServiceHasIt) {
   struct Case {
     const char* what;
     local::Fault::Kind fault;
     const char* mobile;
+    /// The answer to the press she tries again comes only once the page has found the number
+    /// bound: it refuses the number as bound already, which she is not told.
+    bool againAnsweredLate = false;
   };
   bool published = false;
   for (const Case& step : {Case{"answer lost", local::Fault::Kind::LoseAnswer, "13900000203"},
-                           Case{"service away", local::Fault::Kind::Drop, "13900000204"}}) {
+                           Case{"service away", local::Fault::Kind::Drop, "13900000204"},
+                           Case{"answer lost, the next one late", local::Fault::Kind::LoseAnswer,
+                                "13900000205", true}}) {
     SCOPED_TRACE(step.what);
     App& app = AtTheUpgrade(step.mobile, !std::exchange(published, true));
     const local::RequestFilter upgrade{"PATCH", "/users/mobile"};
@@ -206,15 +213,31 @@ TEST_P(LumikoVisitor, AnUpgradeWhoseAnswerWasLostEndsAsTheServiceHasIt) {
       EXPECT_TRUE(Use<host::UserRecord>().isVisitor.value_or(false));
     }
     // The press a child tries again.
-    app.Click("upgrade");
-    app.Until("账号升级成功");
+    if (step.againAnsweredLate) {
+      lumiko_->AddFault({.on = upgrade, .kind = local::Fault::Kind::Hold});
+      const std::size_t pressed = lumiko_->Requests(upgrade).size();
+      app.Click("upgrade");
+      app.Until([&] { return lumiko_->Requests(upgrade).size() > pressed; });
+      // The page finds the number bound by the press whose answer was lost.
+      for (int second = 0; second < 6; ++second) app.Advance(1s);
+      app.Until([] { return !Use<host::UserRecord>().isVisitor.value_or(false); });
+      EXPECT_THAT(app.notices, Contains("账号升级成功"));
+      lumiko_->ReleaseHeld();
+      UntilAnswered();
+      app.Advance(1s);
+    } else {
+      app.Click("upgrade");
+      app.Until("账号升级成功");
+    }
     app.UntilClosed("AccountUp");
     EXPECT_FALSE(Use<host::UserRecord>().isVisitor.value_or(false));
     EXPECT_EQ(Use<host::UserRecord>().mobile, step.mobile);
     EXPECT_THAT(SessionsFile(app), HasSubstr(step.mobile));
     app.Until([&] { return !app.GetDriver().Find("ClickUpBtn").has_value(); });
     EXPECT_THAT(app.notices, testing::Not(testing::Contains("该手机号已绑定其他账号")));
-    Shot(app, fmt::format("account-up-unheard-{}", step.fault == local::Fault::Kind::Drop));
+    if (!step.againAnsweredLate) {
+      Shot(app, fmt::format("account-up-unheard-{}", step.fault == local::Fault::Kind::Drop));
+    }
     // The next case is another visitor on a machine of her own.
     app.Stop();
   }

@@ -196,6 +196,10 @@ void AccountUp::OnSureBtnCLicked() {
               }
               const std::optional<std::string> message = answer.data["message"].ToText();
               if (unheardMobile_ == mobile) return AskWhetherBound(mobile, token, message);
+              // The page found the number bound by a press whose answer was lost, before this
+              // press was answered: the refusal of the number as bound already is no news.
+              const host::UserRecord& user = Use<host::UserRecord>();
+              if (!user.isVisitor.value_or(false) && user.mobile == mobile) return;
               if (message) Refused(*message);
             }));
 }

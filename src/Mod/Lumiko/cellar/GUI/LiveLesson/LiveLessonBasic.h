@@ -151,6 +151,8 @@ void AskAgainForMissingBroadcastTips();
 
 /// What a command for the others of the room says while the link to its server is down.
 inline constexpr char kRoomUnreached[] = "和教室的连接断开了，大家收不到，请稍后再试";
+/// Whether the link to the room's server is up, so that what is sent to the room reaches it.
+bool RoomReached();
 /// Sends a classroom command to the whole room; see the table of names in the .cpp. Whether
 /// something ran.
 bool RunRUZCommand(std::string_view commandName, const Value& params = {});

@@ -62,13 +62,6 @@ constexpr std::string_view kForTheRoom[] = {"broadcast",   "call",          "cha
                                             "changeVoice", "redflower",     "kickout",
                                             "forceVoice",  "forceplaymode", "movegroup"};
 
-bool RoomReached() {
-  if (const LinkCheck& check = Room().linkCheck) return check();
-  const ruz::NetClientHandler* handler = online::GeneralGameClient::Get().GetWorldNetHandler();
-  const auto& connection = handler ? handler->GetConnection() : nullptr;
-  return connection && !connection->IsConnectionClosed();
-}
-
 std::string Number(const Value& value) {
   if (const auto number = value.ToInteger()) return std::to_string(*number);
   return {};
@@ -111,6 +104,13 @@ bool RedFlower(const Value& params) {
 }
 
 }  // namespace
+
+bool RoomReached() {
+  if (const LinkCheck& check = Room().linkCheck) return check();
+  const ruz::NetClientHandler* handler = online::GeneralGameClient::Get().GetWorldNetHandler();
+  const auto& connection = handler ? handler->GetConnection() : nullptr;
+  return connection && !connection->IsConnectionClosed();
+}
 
 bool RunRUZCommand(std::string_view commandName, const Value& params) {
   const std::string name(commandName);

@@ -107,7 +107,8 @@ void FillRight(host::Page& page) {
                   {"list_width", Room().windowRightWidth},
                   {"is_teacher", GetIdentity()},
                   {"studentRows", StudentRows()},
-                  {"student_count", static_cast<std::int64_t>(GetStudents().size())}});
+                  {"student_count", static_cast<std::int64_t>(GetStudents().size())},
+                  {"unreached", !RoomReached()}});
 }
 
 void FillBottom(host::Page& page) {
