@@ -1,6 +1,7 @@
 #pragma once
 
 #include <chrono>
+#include <functional>
 
 #include <gtest/gtest.h>
 
@@ -30,6 +31,21 @@ inline void AdvanceAnswered(App& app, Duration duration, Duration step = 1s) {
     UntilAnswered();
     app.Advance(step);
   }
+}
+
+/// The clock of `app` runs on a `step` at a time, each after the answers of the one before, until
+/// `done` holds or `most` has passed; whether it held.
+inline bool AdvanceAnsweredUntil(App& app, const std::function<bool()>& done, Duration most,
+                                 Duration step = 1s) {
+  for (Duration ran{}; ran < most; ran += step) {
+    app.Activate();
+    UntilAnswered();
+    if (done()) return true;
+    app.Advance(step);
+  }
+  app.Activate();
+  UntilAnswered();
+  return done();
 }
 
 }  // namespace tovimar::test

@@ -23,6 +23,7 @@
 #include "host/ui/PageManager.h"
 #include "host/world/Game.h"
 #include "tests/journeys/lumiko/AgeQuestion.h"
+#include "tests/journeys/lumiko/Answers.h"
 #include "tests/journeys/lumiko/Homes.h"
 #include "tests/journeys/lumiko/Shots.h"
 #include "tests/support/app/Journey.h"
@@ -1082,7 +1083,8 @@ TEST_F(LumikoHomeSocial, AClaimRefusedAsMadeAlreadyOffersTheNextLevel) {
       {std::string(kMobileA)});
   app.Click("home_reward_claim");
   app.Until([&] { return std::ranges::count(app.notices, std::string("领取失败")) == 1; });
-  for (int i = 0; i < 20 && rewards.CurrentRewardLevel() != 2; ++i) app.Advance(250ms);
+  AdvanceAnsweredUntil(
+      app, [&] { return rewards.CurrentRewardLevel() == 2; }, 5s, 250ms);
   EXPECT_EQ(rewards.CurrentRewardLevel(), 2);
   app.Until([] { return host::FindPage("HomeRewardsMain")->GetValue("reward_level") == Value(2); });
   EXPECT_EQ(Wallet(1), 0) << "nothing was given here";
