@@ -2744,9 +2744,10 @@ class LumikoClassroomOutage : public LumikoClassroom, public testing::WithParamI
   }
 };
 
-// The lesson's server goes and comes back under a teacher and two pupils. Meanwhile the teacher's
-// lists count nobody and say that the link is down, not that nobody has come in; a pupil's tool is
-// told that it reaches nobody. Everybody is back in the room by himself once the server is.
+// The lesson's server goes and comes back under a teacher and two grouped pupils. Meanwhile the
+// teacher's lists count nobody and say that the link is down, not that nobody has come in or that
+// all are grouped; a pupil's tool is told that it reaches nobody. Everybody is back in the room by
+// himself once the server is.
 TEST_P(LumikoClassroomOutage, TheListsSayTheLinkIsDownAndEverybodyComesBackWithTheServer) {
   StartServer();
   const gui::Size size{GetParam().width, GetParam().height};
@@ -2762,6 +2763,15 @@ TEST_P(LumikoClassroomOutage, TheListsSayTheLinkIsDownAndEverybodyComesBackWithT
     PlayUntil(*member->app, [] { return InRoom(); });
   }
   PlayUntil(*teacher.app, [] { return ListedStudents() == 2; });
+  Press(teacher, "group_toggle");
+  teacher.app->UntilPage("LiveLesson_tipboard");
+  teacher.app->Type("group_num", "2");
+  Press(teacher, "grouping_confirm");
+  teacher.app->UntilClosed("LiveLesson_tipboard");
+  for (Member* member : {&teacher, &pupil, &other}) {
+    PlayUntil(*member->app,
+              [&] { return basic::GetStudentGroupByUserId(Value(pupil.id)).has_value(); });
+  }
 
   constexpr std::string_view kListUnlinked = "暂时连不上教室";
   server_.reset();
@@ -2775,6 +2785,13 @@ TEST_P(LumikoClassroomOutage, TheListsSayTheLinkIsDownAndEverybodyComesBackWithT
   EXPECT_EQ(TimesShown(*teacher.app, std::string(kListUnlinked)), 2) << "the list and the awards";
   Shot(teacher, "award-server-gone");
   Press(teacher, "award_close");
+  Press(teacher, "group_toggle");
+  teacher.app->UntilPage("LiveLesson_group");
+  EXPECT_EQ(TimesShown(*teacher.app, std::string(kListUnlinked)), 3)
+      << "the list and both groupings";
+  EXPECT_FALSE(teacher.app->Shows("所有学生都已分组"));
+  Shot(teacher, "groups-server-gone");
+  Press(teacher, "group_close");
   Press(pupil, "student_tool_1");
   pupil.app->Until(lumiko::LiveLessonBasic::kRoomUnreached);
   Shot(pupil, "server-gone");
@@ -2788,7 +2805,11 @@ TEST_P(LumikoClassroomOutage, TheListsSayTheLinkIsDownAndEverybodyComesBackWithT
   };
   for (int second = 0; second < 300 && !back(); ++second) {
     AdvanceTogether(1s);
-    PlayFrames(3);
+    // The logins cross real sockets: each second of the clocks gives them some real time too.
+    const auto until = std::chrono::steady_clock::now() + 200ms;
+    do {
+      PlayFrames(1);
+    } while (!back() && std::chrono::steady_clock::now() < until);
   }
   ASSERT_TRUE(back());
   EXPECT_FALSE(teacher.app->Shows(kListUnlinked));

@@ -79,6 +79,28 @@ class LumikoHomeSocial : public LumikoHome {
     });
     return app;
   }
+
+  /// Three saved homes of other pupils: 小一 liked most, 小二 next, 小三 not open.
+  void SaveThreeHomesOfOthers() {
+    const Value file = lumiko_->Sql(
+        "INSERT INTO houseFiles(userId, kind, path, md5, size, createdAt) "
+        "VALUES (0, 'world', '/none.zip', '', 0, '') RETURNING id")[0]["id"];
+    for (const auto& [no, nickname, open, likes] :
+         {std::tuple("247001", "小一", 1, 2), std::tuple("247002", "小二", 1, 1),
+          std::tuple("247003", "小三", 0, 0)}) {
+      const Value user = lumiko_->Sql(
+          "INSERT INTO users(no, nickname, createdAt) VALUES (?, ?, 'now') RETURNING id",
+          {no, nickname})[0]["id"];
+      const Value house = lumiko_->Sql(
+          "INSERT INTO houses(userId, isOpen, fileId, createdAt) VALUES (?, ?, ?, 'now') "
+          "RETURNING id",
+          {user, open, file})[0]["id"];
+      for (int i = 0; i < likes; ++i) {
+        lumiko_->Sql("INSERT INTO houseLikes(houseId, userId, at) VALUES (?, ?, 0)",
+                     {house, 9000 + i});
+      }
+    }
+  }
 };
 
 TEST_F(LumikoHomeSocial, OwnerClaimsAndSavesVisitorFollowsAndLikesOwnerSeesTheNews) {
@@ -1221,25 +1243,7 @@ TEST_F(LumikoHomeSocial, AHomeFoundByTheRankingsSearchShowsItsOwnPlace) {
   lumiko_.SignUp(kMobileA, kPassword);
   SignIn(app, kMobileA);
   EnterOwnHome(app);
-  // Three saved homes of other pupils: 小一 liked most, 小二 next, 小三 not open.
-  const Value file = lumiko_->Sql(
-      "INSERT INTO houseFiles(userId, kind, path, md5, size, createdAt) "
-      "VALUES (0, 'world', '/none.zip', '', 0, '') RETURNING id")[0]["id"];
-  for (const auto& [no, nickname, open, likes] :
-       {std::tuple("247001", "小一", 1, 2), std::tuple("247002", "小二", 1, 1),
-        std::tuple("247003", "小三", 0, 0)}) {
-    const Value user =
-        lumiko_->Sql("INSERT INTO users(no, nickname, createdAt) VALUES (?, ?, 'now') RETURNING id",
-                     {no, nickname})[0]["id"];
-    const Value house = lumiko_->Sql(
-        "INSERT INTO houses(userId, isOpen, fileId, createdAt) VALUES (?, ?, ?, 'now') "
-        "RETURNING id",
-        {user, open, file})[0]["id"];
-    for (int i = 0; i < likes; ++i) {
-      lumiko_->Sql("INSERT INTO houseLikes(houseId, userId, at) VALUES (?, ?, 0)",
-                   {house, 9000 + i});
-    }
-  }
+  SaveThreeHomesOfOthers();
   auto& rank = Use<lumiko::HomeRank>();
   constexpr char kMissing[] = "家园排行暂时获取不到，请稍后再试";
   lumiko_->AddFault({.on = {"GET", "/house/excellents"}, .kind = local::Fault::Kind::Drop});
@@ -1266,6 +1270,31 @@ TEST_F(LumikoHomeSocial, AHomeFoundByTheRankingsSearchShowsItsOwnPlace) {
     EXPECT_TRUE(app.Shows(each.keyword));
   }
   Shots(app, "lumiko-home-rank-search-place");
+}
+
+// A tab's list that comes after the child chose the other tab is not shown under it: the festival's
+// tab keeps its own (empty) list when the homes' list, asked for at the opening, comes late.
+TEST_F(LumikoHomeSocial, ARankingListThatComesAfterTheOtherTabWasChosenStaysOffIt) {
+  App& app = PassAgeQuestion(Start(lumiko_.Settings()));
+  lumiko_.SignUp(kMobileA, kPassword);
+  SignIn(app, kMobileA);
+  EnterOwnHome(app);
+  SaveThreeHomesOfOthers();
+  const local::RequestFilter homes{"GET", "/house/excellents"};
+  lumiko_->AddFault({.on = homes, .kind = local::Fault::Kind::Hold});
+  Use<lumiko::HomeRank>().ShowPage();
+  app.UntilPage("HomeRank");
+  app.Until([&] { return !lumiko_->Requests(homes).empty(); });
+  app.Click("rank_tab_2");
+  app.Until([] { return host::FindPage("HomeRank")->GetValue("rank_type") == Value("2"); });
+  lumiko_->ReleaseHeld();
+  lumiko_->ClearFaults();
+  app.Until([] { return net::PendingRequestCount() == 0; });
+  app.Advance(100ms);
+  EXPECT_EQ(host::FindPage("HomeRank")->GetValue("rank_type"), Value("2"));
+  EXPECT_TRUE(host::FindPage("HomeRank")->GetValue("rankRows").Items().empty())
+      << "the homes' list shown under the festival's tab";
+  EXPECT_FALSE(app.Shows("小一"));
 }
 
 TEST_F(LumikoHomeSocial, AtFourToThreeTheEditBarLeavesTheRewardTipAndTheSaveDialogReachable) {

@@ -352,8 +352,12 @@ TEST_P(LumikoServerLinesAway, TheChooserListsNoLinesOfAServerThatIsGone) {
   const auto back = [&] { return linked() && choose.branchStateTable.has_value(); };
   for (int second = 0; second < 300 && !back(); ++second) {
     for (App* app : {&ann, &bo}) app->Advance(1s);
-    PlayFrames(5);
-    ann.Activate();
+    // The logins cross real sockets: each second of the clocks gives them some real time too.
+    const auto until = std::chrono::steady_clock::now() + 200ms;
+    do {
+      PlayFrames(1);
+      ann.Activate();
+    } while (!back() && std::chrono::steady_clock::now() < until);
   }
   ASSERT_TRUE(back());
   EXPECT_FALSE(ann.Shows("分线暂时获取不到，请稍后再试"));

@@ -70,8 +70,10 @@ void HomeRank::GetHomeRankList() {
                 Failed(response, "家园排行榜获取失败，请重试");
                 return MissedList(asked, response);
               }
-              if (asked == type) listAgain_.Stop();
               HomeTopList = Answer(response);
+              // A list of a tab left since it was asked for is not shown under the other tab.
+              if (asked != type) return;
+              listAgain_.Stop();
               HomeRankList = HomeTopList;
               listMissing = false;
               condition = 1;
@@ -86,8 +88,10 @@ void HomeRank::GetActivityList() {
                 Failed(response, "新春活动排行榜获取失败，请重试");
                 return MissedList(asked, response);
               }
-              if (asked == type) listAgain_.Stop();
               HomeActivityList = Answer(response);
+              // A list of a tab left since it was asked for is not shown under the other tab.
+              if (asked != type) return;
+              listAgain_.Stop();
               HomeRankList = HomeActivityList;
               listMissing = false;
               condition = 1;

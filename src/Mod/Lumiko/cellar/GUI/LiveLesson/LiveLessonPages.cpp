@@ -141,7 +141,7 @@ void FillGroup(host::Page& page) {
   List others;
   for (const LiveLessonStudent& student : GetOtherStudents())
     others.push_back(Record{{"userid", student.userid.ToString()}, {"name", student.name}});
-  page.SetValues({{"groupRows", groups}, {"otherRows", others}});
+  page.SetValues({{"groupRows", groups}, {"otherRows", others}, {"unreached", !RoomReached()}});
 }
 
 void FillTipBoard(host::Page& page) {
