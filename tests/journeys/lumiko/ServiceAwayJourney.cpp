@@ -18,6 +18,7 @@
 #include "host/ui/PageManager.h"
 #include "host/world/Game.h"
 #include "tests/journeys/lumiko/AgeQuestion.h"
+#include "tests/journeys/lumiko/Answers.h"
 #include "tests/journeys/lumiko/Hall.h"
 #include "tests/journeys/lumiko/Shots.h"
 #include "tests/journeys/lumiko/SignedIn.h"
@@ -451,10 +452,9 @@ void LumikoServiceAway::FillsByItselfOnceBack(App& app, const OpenCase& shown) {
 
   lumiko_.Restart();
   AskedOnceWhileTheAnswerIsSlow(app, lumiko_, shown.asked);
-  app.Until([&] {
-    app.Advance(1s);
-    return app.Shows(shown.came);
-  });
+  ASSERT_TRUE(AdvanceAnsweredUntil(
+      app, [&] { return app.Shows(shown.came); }, 60s))
+      << "still without what it shows";
   EXPECT_FALSE(app.Shows(shown.missing));
   EXPECT_EQ(app.notices.size(), told) << "told again of the failure";
   Shot(app, std::string(shown.shot) + "-back");
