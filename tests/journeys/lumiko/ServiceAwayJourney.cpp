@@ -426,13 +426,16 @@ TEST_P(LumikoServiceAway, AListPageSaysItsListDidNotComeAndAnotherTabBringsIt) {
 }
 
 // A page left open while it says that what it shows found no service fills by itself once the
-// service is back, with no press and no second word of the failure.
+// service is back, with no press and no second word of the failure, asking once while a slow
+// answer is on its way.
 struct OpenCase {
   const char* shot;
   std::function<void(App&)> open;
   const char* page;
   const char* missing;
   const char* came;
+  /// What it asks for.
+  const char* asked;
 };
 
 void LumikoServiceAway::FillsByItselfOnceBack(App& app, const OpenCase& shown) {
@@ -448,6 +451,7 @@ void LumikoServiceAway::FillsByItselfOnceBack(App& app, const OpenCase& shown) {
   const auto told = app.notices.size();
 
   lumiko_.Restart();
+  AskedOnceWhileTheAnswerIsSlow(app, lumiko_, shown.asked);
   ASSERT_TRUE(AdvanceAnsweredUntil(
       app, [&] { return app.Shows(shown.came); }, 60s))
       << "still without what it shows";
@@ -476,33 +480,34 @@ TEST_P(LumikoServiceAway, AnOpenPageWhoseListFoundNoServiceFillsOnceTheServiceIs
   };
   const OpenCase cases[] = {
       {"friends-by-itself", [](App& on) { on.Click("ClickFriend"); }, "NewFriendView",
-       "列表暂时获取不到，请稍后再试", "还没有好友，快去添加吧"},
+       "列表暂时获取不到，请稍后再试", "还没有好友，快去添加吧", "/contacts"},
       {"family-by-itself", filter("Mod.Lumiko.Guild.ShowPage"), "Guild",
-       "家族信息暂时获取不到，请稍后再试", "星星家族"},
+       "家族信息暂时获取不到，请稍后再试", "星星家族", "/schools/mime"},
       {"parent-by-itself", [](App& on) { on.Click("ClickEldership"); }, "Eldership",
-       "我的家长：暂时获取不到，请稍后再试", "我的家长：未绑定微信"},
+       "我的家长：暂时获取不到，请稍后再试", "我的家长：未绑定微信", "/users/bind-status"},
       {"titles-by-itself",
        [](App& on) {
          host::ApplyFilters("Mod.Lumiko.UserInfoPage.ShowPage");
          on.UntilPage("UserInfo");
          on.Click("change_title");
        },
-       "TitlePage", "称号暂时获取不到，请稍后再试", "佩戴中"},
+       "TitlePage", "称号暂时获取不到，请稍后再试", "佩戴中", "/users/titles"},
       {"pets-by-itself", [](App& on) { on.Click("ClickPet"); }, "NewUserInfo",
-       "宠物暂时获取不到，请稍后再试", "未解锁"},
+       "宠物暂时获取不到，请稍后再试", "未解锁", "/pet/list"},
       {"invite-shop-by-itself",
        [](App& on) {
          host::ApplyFilters("InviteView.ShowPage");
          on.UntilPage("Invite");
          on.Click("show_shop");
        },
-       "InviteShop", "商品暂时获取不到，请稍后再试", "兑换"},
+       "InviteShop", "商品暂时获取不到，请稍后再试", "兑换", "/together/goods"},
       {"online-hall-by-itself", filter("OnlineHallView.ShowPage"), "OnlineHallView",
-       "世界列表暂时获取不到，请稍后再试", "还没有同学分享世界"},
+       "世界列表暂时获取不到，请稍后再试", "还没有同学分享世界", "/new-ugc/list"},
       {"older-rank-by-itself", filter("Mod.Lumiko.RankPage.ShowPage", Value(1)), "RankPage",
-       "排行榜暂时获取不到，请稍后再试", "暂时还没有人上榜"},
+       "排行榜暂时获取不到，请稍后再试", "暂时还没有人上榜", "/user-exps/ranks"},
       {"stand-to-end-by-itself", filter("Mod.Lumiko.RankPage.ShowStandToEndPage"), "StandToEnd",
-       "排行榜暂时获取不到，请稍后再试", "今天还没有人闯关，快去挑战吧"},
+       "排行榜暂时获取不到，请稍后再试", "今天还没有人闯关，快去挑战吧",
+       "/custom-questions/pass-count-rank"},
   };
   for (const OpenCase& shown : cases) FillsByItselfOnceBack(app, shown);
 }
@@ -512,9 +517,10 @@ TEST_P(LumikoServiceAway, AnOpenPageWhoseListFoundNoServiceFillsOnceTheServiceIs
 TEST_P(LumikoServiceAway, TheSettingsPopupWhoseParentDidNotComeNamesItOnceTheServiceIsBack) {
   App& app = InTheHall();
   FillsByItselfOnceBack(
-      app, {"settings-by-itself",
-            [](App&) { host::ApplyFilters("Mod.Lumiko.UserInfoPage.ShowSettingPopup"); },
-            "UserSetting", "家长微信：暂时获取不到，请稍后再试", "家长微信：未绑定微信"});
+      app,
+      {"settings-by-itself",
+       [](App&) { host::ApplyFilters("Mod.Lumiko.UserInfoPage.ShowSettingPopup"); }, "UserSetting",
+       "家长微信：暂时获取不到，请稍后再试", "家长微信：未绑定微信", "/users/bind-status"});
 }
 
 // The family and school pages opened while the service is away do not tell a member that she has

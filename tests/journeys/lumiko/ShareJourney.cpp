@@ -184,8 +184,8 @@ TEST_P(LumikoShare, TheHomesPictureIsTakenOnceAndSharedFromAPhone) {
 }
 
 // A world's poster on a phone, asked for while the service is away: the popup says that it did
-// not come instead of loading for ever, shows it by itself once the service is back, quietly, and
-// the share press shares it.
+// not come instead of loading for ever, shows it by itself once the service is back, quietly and
+// asking once while a slow answer is on its way, and the share press shares it.
 TEST_P(LumikoShare, AWorldsPosterThatDidNotComeSaysSoAndComesOnceTheServiceIsBack) {
   App& app = InTheHall();
   lumiko_.Stop();
@@ -199,6 +199,7 @@ TEST_P(LumikoShare, AWorldsPosterThatDidNotComeSaysSoAndComesOnceTheServiceIsBac
   const std::vector<std::string> told = app.notices;
 
   lumiko_.Restart();
+  AskedOnceWhileTheAnswerIsSlow(app, lumiko_, "/posters/show");
   app.Until([&] {
     app.Advance(1s);
     return !host::FindPage("ShareApp")->GetValue("poster").TextOr().empty();

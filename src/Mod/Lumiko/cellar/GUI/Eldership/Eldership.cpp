@@ -126,8 +126,10 @@ void Eldership::FollowUser() {
 
 void Eldership::GetBindStatus(bool scanned, const Value& parentBefore) {
   FollowUser();
+  ++statusOnTheWay_;
   api::Send({.url = "/users/bind-status"},
             lifetime_.Bind([this, scanned, parentBefore](const api::Response& answer) {
+              --statusOnTheWay_;
               // The parent of a child who has signed out since is not the next child's.
               if (!api::ForTheSignedInUser(answer)) return;
               if (answer.status != 200) {
@@ -146,7 +148,9 @@ void Eldership::GetBindStatus(bool scanned, const Value& parentBefore) {
                                   return kept.second.IsVisible();
                                 }));
                       },
-                      [this] { GetBindStatus(); });
+                      [this] {
+                        if (statusOnTheWay_ == 0) GetBindStatus();
+                      });
                 }
                 Fill();
                 if (const auto& settings = Use<UserInfoPage>().ShowSettingPopupUI) {

@@ -80,6 +80,8 @@ class Eldership {
   bool statusMissing_ = false;
   /// While a page says that the binding did not come.
   api::AskWhileOpen statusAgain_;
+  /// Reads of the status not yet answered: the pages ask again by themselves only when none is.
+  int statusOnTheWay_ = 0;
   /// The user whose binding status was last read.
   std::optional<std::int64_t> readFor_;
   /// The user whose codes and parent the pages hold.

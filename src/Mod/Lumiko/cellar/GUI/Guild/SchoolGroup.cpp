@@ -166,7 +166,7 @@ void SchoolGroup::FollowUser() {
     // out, would hold its mark for good: her list, join or registration would never go again.
     // A list of it that comes after all is dropped: it would free the mark of one asked for since
     // and, found older than that one, have the list asked for again, answer after answer.
-    membersLoading_ = trendsLoading_ = joining_ = registering_ = false;
+    membersLoading_ = trendsLoading_ = joining_ = registering_ = lookingUp_ = false;
   }
   const auto user = Use<host::UserRecord>().id;
   if (user == owner_) return;
@@ -265,9 +265,11 @@ std::optional<std::array<std::string, 3>> SchoolGroup::GetNameByCode(
 
 void SchoolGroup::GetMyInfo(std::optional<AdaptWindow> page) {
   FollowUser();
+  lookingUp_ = true;
   Ask(
       alive_, {.url = "/schools/mime"},
       [this, page](const Value& body) {
+        lookingUp_ = false;
         const bool retried = std::exchange(lookupFailed_, false);
         TakeSchool(body["data"], page);
         // A tab chosen while the group was unknown loads its list now that the group is known.
@@ -276,6 +278,7 @@ void SchoolGroup::GetMyInfo(std::optional<AdaptWindow> page) {
         if (tabs_select_index == 3 && trends_table.empty()) GetTrends(1, page);
       },
       [this, page](const Failure& failure) {
+        lookingUp_ = false;
         lookupFailed_ = true;
         if (failure.Lost()) AskWhileMissing();
         RefreshNow(page);
@@ -291,7 +294,10 @@ void SchoolGroup::AskWhileMissing() {
                 (tabs_select_index == 3 && trendsMissing_));
       },
       [this] {
-        if (lookupFailed_) return GetMyInfo(main_ui);
+        if (lookupFailed_) {
+          if (!lookingUp_) GetMyInfo(main_ui);
+          return;
+        }
         if (tabs_select_index == 2) return GetMembers(1, main_ui);
         GetTrends(1, main_ui);
       });

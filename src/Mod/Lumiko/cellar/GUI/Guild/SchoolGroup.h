@@ -181,6 +181,8 @@ class SchoolGroup {
   bool registering_ = false;
   /// The last lookup of the user's group did not come: without a group held, none is known.
   bool lookupFailed_ = false;
+  /// A lookup is on its way: the page asks again by itself only once it is in.
+  bool lookingUp_ = false;
   /// The last page of members or news did not come while none was held.
   bool membersMissing_ = false;
   bool trendsMissing_ = false;

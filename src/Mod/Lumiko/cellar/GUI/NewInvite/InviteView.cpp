@@ -372,14 +372,23 @@ void InviteShopView::ShowPage() {
 
 void InviteShopView::GetShopList() {
   if (!isInited) return;
+  ++goodsOnTheWay_;
+  // Counted off before a handler that another user's sign-in drops.
+  const auto settled = [this,
+                        alive = std::weak_ptr(alive_)](std::function<void(const Value&)> then) {
+    return [this, alive, then = std::move(then)](const Value& value) {
+      if (!alive.expired()) --goodsOnTheWay_;
+      then(value);
+    };
+  };
   Controller().ReqGetShopList(
-      Bound([this](const Value& list) {
+      settled(Bound([this](const Value& list) {
         Model().goodList = list.Items();
         goodsFailed_ = false;
         goodsAgain_.Stop();
         RefreshPage();
-      }),
-      Bound([this](const Value& message) {
+      })),
+      settled(Bound([this](const Value& message) {
         // Told once: the shelf that says so fills by itself once the service is back.
         if (!goodsAgain_.IsActive()) Red(message, "请求结伴同行商店数据错误");
         goodsFailed_ = true;
@@ -387,10 +396,12 @@ void InviteShopView::GetShopList() {
           goodsAgain_.Stop();
         } else {
           goodsAgain_.Start([this] { return IsOpen() && goodsFailed_ && Model().goodList.empty(); },
-                            [this] { GetShopList(); });
+                            [this] {
+                              if (goodsOnTheWay_ == 0) GetShopList();
+                            });
         }
         RefreshPage();
-      }));
+      })));
 }
 
 void InviteShopView::GetInviteStatus() {

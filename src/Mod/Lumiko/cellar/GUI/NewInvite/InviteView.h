@@ -98,6 +98,9 @@ class InviteShopView : public InvitePage {
   api::WhenServiceBack again_;
   /// While the open shop says that its goods did not come.
   api::AskWhileOpen goodsAgain_;
+  /// Lists of goods asked for and not yet answered: the shop asks again by itself only when none
+  /// is.
+  int goodsOnTheWay_ = 0;
 };
 
 /// The poster that a phone shares to invite friends: `Use<InviteShareView>()`.

@@ -117,8 +117,10 @@ std::string ShareApp::GetIconPathStr(std::string_view name) {
 
 void ShareApp::RequestPoster(const Value& id, std::function<void()> then) {
   const std::string path = fmt::format("/posters/show?type={}", id.ToInteger().value_or(0));
+  ++posterOnTheWay_;
   Use<api::BaseRequest>().Get(path).Done(
       [this, then](const api::Response& response) {
+        --posterOnTheWay_;
         const Value& data = response.data["data"];
         poster_url = data["img_url"].ToText().value_or(data["default_url"].TextOr());
         posterMissing_ = false;
@@ -126,6 +128,7 @@ void ShareApp::RequestPoster(const Value& id, std::function<void()> then) {
         then();
       },
       [this](const api::Rejection& rejection) {
+        --posterOnTheWay_;
         posterMissing_ = true;
         // A request that no press asked for leaves the press's busy flag alone and tells nothing.
         if (!rejection.response.config.quiet) {
@@ -141,6 +144,7 @@ void ShareApp::RequestPoster(const Value& id, std::function<void()> then) {
         posterAgain_.Start(
             [this] { return ui && ui->IsVisible() && posterMissing_ && poster_url.empty(); },
             [this] {
+              if (posterOnTheWay_ > 0) return;
               RequestPoster(poster_id, [this] {
                 if (ui) ui->Refresh(0ms);
               });

@@ -51,6 +51,8 @@ class ShareApp {
   bool posterMissing_ = false;
   /// While the open popup says that its poster did not come.
   api::AskWhileOpen posterAgain_;
+  /// Posters asked for and not yet answered: the popup asks again by itself only when none is.
+  int posterOnTheWay_ = 0;
   std::optional<AdaptWindow> ui;
   std::optional<AdaptWindow> PCui;
 };

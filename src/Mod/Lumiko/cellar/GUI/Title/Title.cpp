@@ -28,6 +28,8 @@ struct State {
   std::optional<std::int64_t> catchUpUser;
   /// While the page says that the titles did not come.
   api::AskWhileOpen listAgain;
+  /// Lists asked for and not yet answered: the page asks again by itself only when none is.
+  int onTheWay = 0;
 };
 
 State& Held() { return Use<State>(); }
@@ -146,10 +148,12 @@ void CatchUpWhenBack() {
 }
 
 void GetTtilesTitle() {
+  ++Held().onTheWay;
   Use<api::BaseRequest>()
       .Get("/users/titles")
       .Done(
           [](const api::Response& response) {
+            --Held().onTheWay;
             // The titles of a child who has signed out since are not the next child's.
             if (!api::ForTheSignedInUser(response)) return;
             if (!response.Accepted()) return Refuse(response);
@@ -168,13 +172,16 @@ void GetTtilesTitle() {
             RefreshPage();
           },
           [](const api::Rejection& rejection) {
+            --Held().onTheWay;
             if (!api::ForTheSignedInUser(rejection.response)) return;
             Refuse(rejection.response);
             Held().missing = true;
             if (const int status = rejection.response.status; status == 0 || status >= 500) {
               // The page that says so brings them once the service is back.
               Held().listAgain.Start([] { return Window().has_value() && !Held().arrived; },
-                                     [] { GetTtilesTitle(); });
+                                     [] {
+                                       if (Held().onTheWay == 0) GetTtilesTitle();
+                                     });
             }
             Fill();
             RefreshPage();

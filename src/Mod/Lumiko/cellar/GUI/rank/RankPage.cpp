@@ -284,11 +284,15 @@ void RankPage::Take(Lists lists) {
                    [this] {
                      const auto query = ShownQuery();
                      if (!query) return listAgain_.Stop();
+                     if (askingAgain_) return;
+                     askingAgain_ = true;
                      std::weak_ptr<int> alive = alive_;
                      api::Send(query->config,
                                [this, alive, query, asked = ++asked_](const api::Response& answer) {
+                                 if (alive.expired()) return;
+                                 askingAgain_ = false;
                                  // A choice or an opening since then has asked for its own.
-                                 if (alive.expired() || asked != asked_ || !missing_) return;
+                                 if (asked != asked_ || !missing_) return;
                                  Lists lists = query->From(answer);
                                  if (lists.missing && lists.lost) return;
                                  Take(std::move(lists));

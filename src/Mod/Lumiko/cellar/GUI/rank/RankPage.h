@@ -88,6 +88,8 @@ class RankPage {
   api::AskWhileOpen steAgain_;
   /// Counts the rankings asked for, so that a quiet one's answer knows whether it is still wanted.
   std::uint64_t asked_ = 0;
+  /// A ranking that the board asked for by itself is on its way: it asks no other meanwhile.
+  bool askingAgain_ = false;
   void Fill(host::Page& page) const;
   void FillStandToEnd(host::Page& page) const;
   Choice choice_;
