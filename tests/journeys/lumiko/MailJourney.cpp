@@ -17,6 +17,7 @@
 #include "host/world/CreateNewWorld.h"
 #include "host/world/Game.h"
 #include "tests/journeys/lumiko/AgeQuestion.h"
+#include "tests/journeys/lumiko/Answers.h"
 #include "tests/journeys/lumiko/Hall.h"
 #include "tests/journeys/lumiko/Shots.h"
 #include "tests/journeys/lumiko/SignedIn.h"
@@ -408,7 +409,9 @@ TEST_P(LumikoMailAway, AListThatLandsAfterAClaimShowsThatMailClaimed) {
     }
     return std::int64_t{-1};
   };
-  for (int i = 0; i < 40 && first() != lumiko::MailRecord::kClaimed; ++i) app.Advance(250ms);
+  ASSERT_TRUE(AdvanceAnsweredUntil(
+      app, [&] { return first() == lumiko::MailRecord::kClaimed; }, 10s, 250ms))
+      << "the first claim not shown";
   EXPECT_EQ(std::ranges::count(mail.mailList, lumiko::MailRecord::kUnclaimed,
                                &lumiko::MailRecord::annex_status),
             0);
