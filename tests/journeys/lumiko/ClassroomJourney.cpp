@@ -350,8 +350,12 @@ TEST_F(LumikoClassroom, ATeacherOpensARoomPupilsComeInRaiseHandsGatherAndTakeOve
   // back to edit. The locked pupil stays in play mode.
   teacher.app->Activate();
   teacher.app->Click(fmt::format("lock_{}", first.id));
-  PlayUntil(*first.app, [] { return Mode("game"); });
-  EXPECT_THAT(first.app->notices, Contains("你已被禁用编辑模式"));
+  // He plays already: the lock is seen by its word.
+  PlayUntil(*first.app, [&] {
+    return std::ranges::count(first.app->notices, std::string_view("你已被禁用编辑模式")) > 0;
+  });
+  first.app->Activate();
+  EXPECT_TRUE(Mode("game"));
   teacher.app->Activate();
   teacher.app->Click("change_mode");
   PlayUntil(*second.app, [] { return Mode("game"); });

@@ -8,6 +8,7 @@
 #include "host/ui/PageManager.h"
 #include "host/world/WorldCommon.h"
 #include "tests/journeys/lumiko/AgeQuestion.h"
+#include "tests/journeys/lumiko/Answers.h"
 #include "tests/journeys/lumiko/Hall.h"
 #include "tests/journeys/lumiko/OnlineJourney.h"
 #include "tests/journeys/lumiko/TouchProfile.h"
@@ -268,9 +269,9 @@ TEST_P(LumikoOnlineHallPages, TheCountOfALostJoinIsNotAskedForWithoutEnd) {
       app.Advance(1s);
       Use<lumiko::LumikoServiceSession>().Logout();
     }
-    app.Advance(2s);
+    AdvanceAnswered(app, 2s, 250ms);
     lumiko_->ClearRequests();
-    for (int second = 0; second < 30; ++second) app.Advance(1s);
+    AdvanceAnswered(app, 30s);
     EXPECT_THAT(lumiko_->Requests(list), testing::IsEmpty());
     app.Stop();
     lumiko_->ClearFaults();
