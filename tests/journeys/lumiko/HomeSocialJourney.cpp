@@ -80,6 +80,16 @@ class LumikoHomeSocial : public LumikoHome {
     return app;
   }
 
+  /// 阿满 (kMobileA) in her own home, and three homes of others saved.
+  App& InTheOwnHomeAmongThreeOthers() {
+    App& app = PassAgeQuestion(Start(lumiko_.Settings()));
+    lumiko_.SignUp(kMobileA, kPassword);
+    SignIn(app, kMobileA);
+    EnterOwnHome(app);
+    SaveThreeHomesOfOthers();
+    return app;
+  }
+
   /// Three saved homes of other pupils: 小一 liked most, 小二 next, 小三 not open.
   void SaveThreeHomesOfOthers() {
     const Value file = lumiko_->Sql(
@@ -1239,11 +1249,7 @@ TEST_F(LumikoHomeSocial, TheBuildingLevelsOfTheChildBeforeAreNotTheNextOnesPanel
 // place among the homes found, which is another home's rank; a home without a place shows none.
 // The results show also where the top list did not come.
 TEST_F(LumikoHomeSocial, AHomeFoundByTheRankingsSearchShowsItsOwnPlace) {
-  App& app = PassAgeQuestion(Start(lumiko_.Settings()));
-  lumiko_.SignUp(kMobileA, kPassword);
-  SignIn(app, kMobileA);
-  EnterOwnHome(app);
-  SaveThreeHomesOfOthers();
+  App& app = InTheOwnHomeAmongThreeOthers();
   auto& rank = Use<lumiko::HomeRank>();
   constexpr char kMissing[] = "家园排行暂时获取不到，请稍后再试";
   lumiko_->AddFault({.on = {"GET", "/house/excellents"}, .kind = local::Fault::Kind::Drop});
@@ -1275,11 +1281,7 @@ TEST_F(LumikoHomeSocial, AHomeFoundByTheRankingsSearchShowsItsOwnPlace) {
 // A tab's list that comes after the child chose the other tab is not shown under it: the festival's
 // tab keeps its own (empty) list when the homes' list, asked for at the opening, comes late.
 TEST_F(LumikoHomeSocial, ARankingListThatComesAfterTheOtherTabWasChosenStaysOffIt) {
-  App& app = PassAgeQuestion(Start(lumiko_.Settings()));
-  lumiko_.SignUp(kMobileA, kPassword);
-  SignIn(app, kMobileA);
-  EnterOwnHome(app);
-  SaveThreeHomesOfOthers();
+  App& app = InTheOwnHomeAmongThreeOthers();
   const local::RequestFilter homes{"GET", "/house/excellents"};
   lumiko_->AddFault({.on = homes, .kind = local::Fault::Kind::Hold});
   Use<lumiko::HomeRank>().ShowPage();

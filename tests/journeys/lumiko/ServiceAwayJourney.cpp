@@ -478,6 +478,14 @@ TEST_P(LumikoServiceAway, AnOpenPageWhoseListFoundNoServiceFillsOnceTheServiceIs
       return host::ApplyFilters(name, {argument});
     };
   };
+  // A page opened from a control of another page, which a filter opens.
+  const auto from = [](const char* name, const char* page, const char* control) {
+    return [name, page, control](App& on) {
+      host::ApplyFilters(name);
+      on.UntilPage(page);
+      on.Click(control);
+    };
+  };
   const OpenCase cases[] = {
       {"friends-by-itself", [](App& on) { on.Click("ClickFriend"); }, "NewFriendView",
        "列表暂时获取不到，请稍后再试", "还没有好友，快去添加吧", "/contacts"},
@@ -485,22 +493,12 @@ TEST_P(LumikoServiceAway, AnOpenPageWhoseListFoundNoServiceFillsOnceTheServiceIs
        "家族信息暂时获取不到，请稍后再试", "星星家族", "/schools/mime"},
       {"parent-by-itself", [](App& on) { on.Click("ClickEldership"); }, "Eldership",
        "我的家长：暂时获取不到，请稍后再试", "我的家长：未绑定微信", "/users/bind-status"},
-      {"titles-by-itself",
-       [](App& on) {
-         host::ApplyFilters("Mod.Lumiko.UserInfoPage.ShowPage");
-         on.UntilPage("UserInfo");
-         on.Click("change_title");
-       },
+      {"titles-by-itself", from("Mod.Lumiko.UserInfoPage.ShowPage", "UserInfo", "change_title"),
        "TitlePage", "称号暂时获取不到，请稍后再试", "佩戴中", "/users/titles"},
       {"pets-by-itself", [](App& on) { on.Click("ClickPet"); }, "NewUserInfo",
        "宠物暂时获取不到，请稍后再试", "未解锁", "/pet/list"},
-      {"invite-shop-by-itself",
-       [](App& on) {
-         host::ApplyFilters("InviteView.ShowPage");
-         on.UntilPage("Invite");
-         on.Click("show_shop");
-       },
-       "InviteShop", "商品暂时获取不到，请稍后再试", "兑换", "/together/goods"},
+      {"invite-shop-by-itself", from("InviteView.ShowPage", "Invite", "show_shop"), "InviteShop",
+       "商品暂时获取不到，请稍后再试", "兑换", "/together/goods"},
       {"online-hall-by-itself", filter("OnlineHallView.ShowPage"), "OnlineHallView",
        "世界列表暂时获取不到，请稍后再试", "还没有同学分享世界", "/new-ugc/list"},
       {"older-rank-by-itself", filter("Mod.Lumiko.RankPage.ShowPage", Value(1)), "RankPage",
